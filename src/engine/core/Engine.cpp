@@ -1,0 +1,784 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/data/SceneBuilder.h"
+#include "engine/data/Template.h"
+
+namespace engine {
+namespace {
+
+Engine* g_current = nullptr;
+
+std::vector<std::function<void(Engine&)>>& startupHooks() {
+    static std::vector<std::function<void(Engine&)>> hooks;
+    return hooks;
+}
+
+bool alive(const std::shared_ptr<LifeToken>& t) { return t && t->object; }
+
+}  // namespace
+
+struct Engine::DelayedCall {
+    uint64_t id = 0;
+    Component* owner = nullptr;
+    std::shared_ptr<LifeToken> life;
+    std::string operation;
+    std::function<void()> fn;
+    double due = 0;
+    double period = -1;
+    bool cancelled = false;
+};
+
+struct Engine::PendingDestroy {
+    Handle<GameObject> object;
+    Handle<Component> component;
+    double due = 0;
+};
+
+Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed) {
+    previous_ = g_current;
+    g_current = this;
+    assets_ = std::make_unique<Assets>(config_.assetDir);
+    Screen::setSize(config_.screenWidth, config_.screenHeight);
+    loadSettings();
+    for (auto& l : lists_) l.reserve(256);
+    startQueue_.reserve(256);
+    routines_.reserve(64);
+    delayed_.reserve(64);
+}
+
+Engine::~Engine() {
+    g_current = this;
+    // Objects first: their OnDisable/OnDestroy still talk to the systems.
+    for (GameObject* root : rootObjects()) destroyNow(*root);
+    while (!objects_.empty()) releaseObject(*objects_.back());
+    for (auto& r : routines_)
+        if (r->root) r->root.destroy();
+    routines_.clear();
+    systemOrder_.clear();
+    systems_.clear();
+    g_current = previous_;
+}
+
+Engine& Engine::current() {
+    if (!g_current) {
+        Log::error("no engine is running");
+        std::abort();
+    }
+    return *g_current;
+}
+
+Engine* Engine::currentOrNull() { return g_current; }
+
+void Engine::loadSettings() {
+    auto text = assets_->loadText("game");
+    if (!text) return;
+    try {
+        settings_ = parseDataFile(*text, "game.json");
+    } catch (const DataError& e) {
+        Log::error("{}", e.what());
+        return;
+    }
+    if (auto it = settings_.find("layers"); it != settings_.end() && it->is_object()) {
+        for (auto l = it->begin(); l != it->end(); ++l) {
+            if (!l.value().is_number_integer()) continue;
+            Layers::setName(l.value().get<int>(), l.key());
+        }
+    }
+}
+
+void Engine::addStartupHook(std::function<void(Engine&)> hook) { startupHooks().push_back(std::move(hook)); }
+
+bool Engine::start(std::string_view firstScene) {
+    g_current = this;
+    if (!started_) {
+        started_ = true;
+        for (auto& h : startupHooks()) h(*this);
+    }
+    return loadSceneNow(firstScene);
+}
+
+// ---------------------------------------------------------------- frame
+
+void Engine::step(float dt) {
+    g_current = this;
+    if (!started_) {
+        started_ = true;
+        for (auto& h : startupHooks()) h(*this);
+    }
+    if (!(dt >= 0)) dt = 0;
+    TimeState& t = time_;
+    t.unscaledDeltaTime = dt;
+    t.unscaledTime += dt;
+    const float capped = std::min(dt, t.maximumDeltaTime);
+    t.deltaTime = capped * t.timeScale;
+    t.time += t.deltaTime;
+    ++t.frameCount;
+
+    for (System* s : systemOrder_) s->beginFrame();
+    runStarts();
+    fixedUpdates();
+    runStarts();
+    dispatch(0, &Component::Update);
+    runDelayedCalls();
+    runRoutines();
+    for (System* s : systemOrder_) s->lateTick(t.deltaTime);
+    dispatch(2, &Component::LateUpdate);
+    for (System* s : systemOrder_) s->afterLateUpdate();
+    for (System* s : systemOrder_) s->render();
+    endOfFrame();
+}
+
+void Engine::runFrames(int frames, float dt) {
+    for (int i = 0; i < frames; ++i) step(dt);
+}
+
+void Engine::runFor(float seconds, float dt) {
+    const int frames = static_cast<int>(std::ceil(seconds / dt - 1e-6));
+    runFrames(frames, dt);
+}
+
+void Engine::fixedUpdates() {
+    TimeState& t = time_;
+    t.accumulator += t.deltaTime;
+    while (t.accumulator + 1e-7 >= t.fixedDeltaTime) {
+        t.accumulator -= t.fixedDeltaTime;
+        t.fixedTime += t.fixedDeltaTime;
+        t.inFixedStep = true;
+        dispatch(1, &Component::FixedUpdate);
+        for (System* s : systemOrder_) s->fixedStep(t.fixedDeltaTime);
+        t.inFixedStep = false;
+    }
+    if (t.accumulator < 0) t.accumulator = 0;
+}
+
+void Engine::runStarts() {
+    for (size_t i = 0; i < startQueue_.size(); ++i) {
+        Component* c = startQueue_[i];
+        if (!c) continue;
+        c->startQueued_ = false;
+        startQueue_[i] = nullptr;
+        if (c->started_ || !c->onEnabled_) continue;  // queued again when enabled
+        c->started_ = true;
+        c->Start();
+    }
+    startQueue_.clear();
+}
+
+void Engine::dispatch(int list, void (Component::*)()) {
+    // Direct virtual calls (not through the member pointer): this loop is the per-frame hot path.
+    std::vector<Component*>& l = lists_[list];
+    switch (list) {
+        case 0:
+            for (size_t i = 0; i < l.size(); ++i)
+                if (Component* c = l[i]; c && c->started_) c->Update();
+            break;
+        case 1:
+            for (size_t i = 0; i < l.size(); ++i)
+                if (Component* c = l[i]; c && c->started_) c->FixedUpdate();
+            break;
+        default:
+            for (size_t i = 0; i < l.size(); ++i)
+                if (Component* c = l[i]; c && c->started_) c->LateUpdate();
+            break;
+    }
+}
+
+void Engine::endOfFrame() {
+    if (!pendingDestroys_.empty()) {
+        const double now = time_.time;
+        // Index loop: OnDestroy may ask for more destroys, which then run this frame too.
+        for (size_t i = 0; i < pendingDestroys_.size(); ++i) {
+            if (pendingDestroys_[i].due > now + 1e-9) continue;
+            PendingDestroy d = pendingDestroys_[i];
+            pendingDestroys_[i].due = -1;  // done
+            pendingDestroys_[i].object.reset();
+            pendingDestroys_[i].component.reset();
+            if (GameObject* g = d.object.get()) destroyNow(*g);
+            else if (Component* c = d.component.get()) destroyComponentNow(*c);
+        }
+        std::erase_if(pendingDestroys_, [](const PendingDestroy& d) { return d.due < 0 || (!d.object && !d.component); });
+    }
+    std::erase_if(delayed_, [](const std::unique_ptr<DelayedCall>& d) { return d->cancelled; });
+    compactLists();
+    if (scenePending_) {
+        scenePending_ = false;
+        replaceScene(pendingScene_);
+    }
+}
+
+// ---------------------------------------------------------------- objects
+
+GameObject& Engine::newObject(std::string name, GameObject* parent, bool staged) {
+    auto go = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
+    GameObject& ref = *go;
+    ref.staged_ = staged;
+    ref.slot_ = objects_.size();
+    objects_.push_back(std::move(go));
+    if (parent) ref.transform().attach(&parent->transform(), -1);
+    return ref;
+}
+
+GameObject& Engine::createObject(std::string name, GameObject* parent) {
+    GameObject& go = newObject(std::move(name), parent, false);
+    activationChanged(go);
+    return go;
+}
+
+GameObject* Engine::instantiate(const Template& tpl, Transform* parent) {
+    SceneBuilder b(*this, tpl.file);
+    GameObject* root = nullptr;
+    try {
+        root = b.buildTemplate(tpl, parent);
+        b.resolve();
+    } catch (const DataError& e) {
+        Log::error("{}", e.what());
+        discardStaged(b.built());
+        return nullptr;
+    }
+    root->setName(tpl.name() + "(Clone)");
+    commitStaged(b.built());
+    return root;
+}
+
+GameObject* Engine::instantiate(const Template& tpl, const Vector3& position, const Quaternion& rotation,
+                                Transform* parent) {
+    SceneBuilder b(*this, tpl.file);
+    GameObject* root = nullptr;
+    try {
+        root = b.buildTemplate(tpl, parent);
+        b.resolve();
+    } catch (const DataError& e) {
+        Log::error("{}", e.what());
+        discardStaged(b.built());
+        return nullptr;
+    }
+    root->setName(tpl.name() + "(Clone)");
+    root->transform().setPosition(position);
+    root->transform().setRotation(rotation);
+    commitStaged(b.built());
+    return root;
+}
+
+GameObject* Engine::instantiate(GameObject& original, Transform* parent) {
+    SaveContext save(&original);
+    const nlohmann::json desc = writeObjectTree(original, save);
+    SceneBuilder b(*this, "copy of " + original.path());
+    GameObject* root = nullptr;
+    try {
+        root = b.buildCopy(desc, save.pinned, parent);
+        b.resolve();
+    } catch (const DataError& e) {
+        Log::error("{}", e.what());
+        discardStaged(b.built());
+        return nullptr;
+    }
+    root->setName(original.name() + "(Clone)");
+    if (!parent) {
+        root->transform().setPosition(original.transform().position());
+        root->transform().setRotation(original.transform().rotation());
+    }
+    commitStaged(b.built());
+    return root;
+}
+
+void Engine::commitStaged(const std::vector<GameObject*>& built) {
+    for (GameObject* g : built) g->staged_ = false;
+    std::vector<Handle<GameObject>> roots;
+    for (GameObject* g : built) {
+        Transform* p = g->transform().parent();
+        if (!p || std::find(built.begin(), built.end(), &p->gameObject()) == built.end()) roots.emplace_back(g);
+    }
+    for (auto& r : roots)
+        if (GameObject* g = r.get()) activationChanged(*g);
+}
+
+void Engine::discardStaged(const std::vector<GameObject*>& built) {
+    for (auto it = built.rbegin(); it != built.rend(); ++it) releaseObject(**it);
+}
+
+void Engine::destroy(GameObject* object, float delay) {
+    if (!object) return;
+    if (delay <= 0) object->destroyPending_ = true;
+    pendingDestroys_.push_back({Handle<GameObject>(object), {}, time_.time + std::max(0.0f, delay)});
+}
+
+void Engine::destroy(Component* component, float delay) {
+    if (!component) return;
+    if (dynamic_cast<Transform*>(component)) {
+        Log::error("a transform cannot be destroyed on its own; destroy its object");
+        return;
+    }
+    if (delay <= 0) component->destroyPending_ = true;
+    pendingDestroys_.push_back({{}, Handle<Component>(component), time_.time + std::max(0.0f, delay)});
+}
+
+void Engine::destroyImmediate(GameObject* object) {
+    if (object) destroyNow(*object);
+}
+
+void Engine::destroyImmediate(Component* component) {
+    if (component && !dynamic_cast<Transform*>(component)) destroyComponentNow(*component);
+}
+
+void Engine::dontDestroyOnLoad(GameObject& object) {
+    GameObject& root = object.transform().root().gameObject();
+    if (&root != &object) Log::warning("only root objects survive scene loads; '{}' keeps its root '{}'", object.path(), root.name());
+    root.persistent_ = true;
+}
+
+void Engine::destroyNow(GameObject& go) {
+    std::vector<Handle<GameObject>> tree;
+    std::vector<GameObject*> stack{&go};
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        tree.emplace_back(g);
+        const auto& kids = g->transform().children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
+    }
+    for (auto& h : tree)
+        if (GameObject* g = h.get()) {
+            g->destroyPending_ = true;
+            for (size_t i = 0; i < g->components_.size(); ++i) {
+                Component* c = g->components_[i].get();
+                if (c->onEnabled_) disableComponent(*c);
+            }
+            g->activeInHierarchy_ = false;
+        }
+    for (auto& h : tree)
+        if (GameObject* g = h.get())
+            for (size_t i = 0; i < g->components_.size(); ++i) {
+                Component* c = g->components_[i].get();
+                forgetOwner(*c);
+                if (c->awoken_) {
+                    c->awoken_ = false;
+                    c->OnDestroy();
+                }
+            }
+    for (auto it = tree.rbegin(); it != tree.rend(); ++it)
+        if (GameObject* g = it->get()) releaseObject(*g);
+}
+
+void Engine::destroyComponentNow(Component& c) {
+    Handle<Component> h(&c);
+    if (c.onEnabled_) disableComponent(c);
+    if (!h) return;
+    forgetOwner(c);
+    if (c.awoken_) {
+        c.awoken_ = false;
+        c.OnDestroy();
+    }
+    if (!h) return;
+    removeFromLists(c);
+    auto& comps = c.owner_->components_;
+    for (auto it = comps.begin(); it != comps.end(); ++it)
+        if (it->get() == &c) {
+            std::unique_ptr<Component> dead = std::move(*it);
+            comps.erase(it);
+            break;
+        }
+}
+
+void Engine::releaseObject(GameObject& go) {
+    for (auto& c : go.components_) {
+        removeFromLists(*c);
+        forgetOwner(*c);
+    }
+    for (Transform* ch : go.transform().children()) ch->parent_ = nullptr;
+    go.transform().children_.clear();
+    go.transform().detach();
+    const size_t slot = go.slot_;
+    std::unique_ptr<GameObject> dead = std::move(objects_[slot]);
+    if (slot + 1 != objects_.size()) {
+        objects_[slot] = std::move(objects_.back());
+        objects_[slot]->slot_ = slot;
+    }
+    objects_.pop_back();
+    // Released children (when a tree is dropped root first) stay owned until their own turn.
+}
+
+GameObject* Engine::find(std::string_view nameOrPath) const {
+    const size_t slash = nameOrPath.find('/');
+    if (slash == std::string_view::npos) {
+        for (const auto& go : objects_)
+            if (!go->staged_ && go->activeInHierarchy_ && go->name_ == nameOrPath) return go.get();
+        return nullptr;
+    }
+    const bool absolute = slash == 0;
+    std::string_view path = absolute ? nameOrPath.substr(1) : nameOrPath;
+    const size_t s2 = path.find('/');
+    const std::string_view first = path.substr(0, s2);
+    const std::string_view rest = s2 == std::string_view::npos ? std::string_view() : path.substr(s2 + 1);
+    for (const auto& go : objects_) {
+        if (go->staged_ || go->name_ != first) continue;
+        if (absolute && go->transform().parent()) continue;
+        if (rest.empty()) {
+            if (go->activeInHierarchy_) return go.get();
+            continue;
+        }
+        if (Transform* t = go->transform().find(rest); t && t->gameObject().activeInHierarchy_) return &t->gameObject();
+    }
+    return nullptr;
+}
+
+GameObject* Engine::findWithTag(std::string_view tag) const {
+    for (const auto& go : objects_)
+        if (!go->staged_ && go->activeInHierarchy_ && go->tag_ == tag) return go.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (const auto& go : objects_)
+        if (!go->staged_ && go->activeInHierarchy_ && go->tag_ == tag) out.push_back(go.get());
+    return out;
+}
+
+std::vector<GameObject*> Engine::rootObjects() const {
+    std::vector<GameObject*> out;
+    for (const auto& go : objects_)
+        if (!go->staged_ && !go->transform().parent()) out.push_back(go.get());
+    return out;
+}
+
+// ---------------------------------------------------------------- activation
+
+void Engine::activationChanged(GameObject& go) {
+    const Transform* p = go.transform().parent();
+    const bool now = go.activeSelf_ && (!p || p->gameObject().activeInHierarchy_) && !go.destroyPending_;
+    if (go.staged_) {
+        go.activeInHierarchy_ = false;
+        return;
+    }
+    if (now == go.activeInHierarchy_) return;
+    if (now) activateTree(go);
+    else deactivateTree(go);
+}
+
+void Engine::activateTree(GameObject& go) {
+    Handle<GameObject> h(&go);
+    go.activeInHierarchy_ = true;
+    for (size_t i = 0; i < go.components_.size(); ++i) {
+        Component* c = go.components_[i].get();
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            c->Awake();
+            if (!h || !go.activeInHierarchy_) return;
+        }
+        if (c->enabled_ && !c->onEnabled_) enableComponent(*c);
+        if (!h || !go.activeInHierarchy_) return;
+    }
+    auto kids = go.transform().children();
+    for (Transform* k : kids) {
+        if (!h || !go.activeInHierarchy_) return;
+        GameObject& kg = k->gameObject();
+        if (kg.activeSelf_ && !kg.activeInHierarchy_ && !kg.staged_) activateTree(kg);
+    }
+}
+
+void Engine::deactivateTree(GameObject& go) {
+    Handle<GameObject> h(&go);
+    go.activeInHierarchy_ = false;
+    for (size_t i = 0; i < go.components_.size(); ++i) {
+        Component* c = go.components_[i].get();
+        if (c->onEnabled_) disableComponent(*c);
+        if (!h) return;
+    }
+    auto kids = go.transform().children();
+    for (Transform* k : kids)
+        if (k->gameObject().activeInHierarchy_) deactivateTree(k->gameObject());
+}
+
+void Engine::componentEnabledChanged(Component& c) {
+    GameObject& go = *c.owner_;
+    if (go.staged_ || !go.activeInHierarchy_) return;
+    if (!c.awoken_) {
+        Handle<Component> h(&c);
+        c.awoken_ = true;
+        c.Awake();
+        if (!h || !go.activeInHierarchy_) return;
+    }
+    if (c.enabled_ && !c.onEnabled_) enableComponent(c);
+    else if (!c.enabled_ && c.onEnabled_) disableComponent(c);
+}
+
+void Engine::enableComponent(Component& c) {
+    c.onEnabled_ = true;
+    addToLists(c);
+    if (!c.started_ && !c.startQueued_) {
+        c.startQueued_ = true;
+        startQueue_.push_back(&c);
+    }
+    c.OnEnable();
+}
+
+void Engine::disableComponent(Component& c) {
+    c.onEnabled_ = false;
+    removeFromLists(c);
+    stopRoutinesOf(c);
+    c.OnDisable();
+}
+
+void Engine::addToLists(Component& c) {
+    for (int k = 0; k < 3; ++k) {
+        if (!(c.callbacks_ & (1u << k)) || c.slots_[k] >= 0) continue;
+        c.slots_[k] = static_cast<int>(lists_[k].size());
+        lists_[k].push_back(&c);
+    }
+}
+
+void Engine::removeFromLists(Component& c) {
+    for (int k = 0; k < 3; ++k) {
+        if (c.slots_[k] < 0) continue;
+        lists_[k][c.slots_[k]] = nullptr;
+        c.slots_[k] = -1;
+        listsDirty_ = true;
+    }
+    if (c.startQueued_) {
+        for (auto& s : startQueue_)
+            if (s == &c) s = nullptr;
+        c.startQueued_ = false;
+    }
+}
+
+void Engine::compactLists() {
+    if (!listsDirty_) return;
+    listsDirty_ = false;
+    for (int k = 0; k < 3; ++k) {
+        auto& l = lists_[k];
+        size_t w = 0;
+        for (size_t r = 0; r < l.size(); ++r) {
+            if (!l[r]) continue;
+            l[r]->slots_[k] = static_cast<int>(w);
+            l[w++] = l[r];
+        }
+        l.resize(w);
+    }
+}
+
+// ---------------------------------------------------------------- delayed calls
+
+void Engine::invoke(Component& owner, std::string_view operation, float delay, float period) {
+    const TypeInfo* info = owner.typeInfo();
+    if (!info || !info->findOperation(operation)) {
+        Log::error("cannot invoke '{}' on '{}': {} has no such operation", operation, owner.gameObject().path(),
+                   owner.typeName());
+        return;
+    }
+    auto d = std::make_unique<DelayedCall>();
+    d->id = ++nextDelayedId_;
+    d->owner = &owner;
+    d->life = owner.lifeToken();
+    d->operation = std::string(operation);
+    d->due = time_.time + std::max(0.0f, delay);
+    d->period = period;
+    delayed_.push_back(std::move(d));
+}
+
+void Engine::invokeFunction(std::function<void()> fn, float delay, Component* owner) {
+    auto d = std::make_unique<DelayedCall>();
+    d->id = ++nextDelayedId_;
+    d->owner = owner;
+    if (owner) d->life = owner->lifeToken();
+    d->fn = std::move(fn);
+    d->due = time_.time + std::max(0.0f, delay);
+    delayed_.push_back(std::move(d));
+}
+
+void Engine::cancelInvoke(Component& owner, std::string_view operation) {
+    for (auto& d : delayed_)
+        if (d->owner == &owner && (operation.empty() || d->operation == operation)) d->cancelled = true;
+}
+
+bool Engine::isInvoking(const Component& owner, std::string_view operation) const {
+    for (const auto& d : delayed_)
+        if (!d->cancelled && d->owner == &owner && (operation.empty() || d->operation == operation)) return true;
+    return false;
+}
+
+void Engine::runDelayedCalls() {
+    const double now = time_.time + 1e-9;
+    for (size_t i = 0; i < delayed_.size(); ++i) {
+        DelayedCall* d = delayed_[i].get();
+        if (d->cancelled || d->due > now) continue;
+        if (d->owner && !alive(d->life)) {
+            d->cancelled = true;
+            continue;
+        }
+        if (d->period > 0) d->due += d->period;
+        else d->cancelled = true;
+        if (d->fn) {
+            auto fn = d->fn;  // the call may cancel (and so free) this entry
+            fn();
+        } else if (!d->owner->call(d->operation)) {
+            Log::error("delayed call '{}' on '{}' failed", d->operation, d->owner->gameObject().path());
+        }
+    }
+}
+
+void Engine::forgetOwner(const Component& c) {
+    for (auto& d : delayed_)
+        if (d->owner == &c) d->cancelled = true;
+    stopRoutinesOf(c);
+}
+
+// ---------------------------------------------------------------- routines
+
+RoutineId Engine::startRoutine(Component& owner, Routine routine) {
+    Routine::Handle h = routine.release();
+    if (!h) return {};
+    if (!owner.gameObject().activeInHierarchy()) {
+        Log::error("routine cannot start: '{}' is inactive", owner.gameObject().path());
+        h.destroy();
+        return {};
+    }
+    auto rec = std::make_unique<RoutineRecord>();
+    rec->id = ++nextRoutineId_;
+    rec->root = h;
+    rec->leaf = h;
+    rec->owner = &owner;
+    rec->ownerLife = owner.lifeToken();
+    h.promise().record = rec.get();
+    RoutineRecord* r = rec.get();
+    const RoutineId id{r->id};
+    routines_.push_back(std::move(rec));
+    r->running = true;
+    r->leaf.resume();
+    r->running = false;
+    return id;
+}
+
+void Engine::stopRoutine(RoutineId id) {
+    for (auto& r : routines_)
+        if (r->id == id.value) r->finished = true;
+}
+
+void Engine::stopAllRoutines(const Component& owner) { stopRoutinesOf(owner); }
+
+void Engine::stopRoutinesOf(const Component& c) {
+    for (auto& r : routines_)
+        if (r->owner == &c) r->finished = true;
+}
+
+size_t Engine::runningRoutines() const {
+    return static_cast<size_t>(std::count_if(routines_.begin(), routines_.end(), [](const auto& r) { return !r->finished; }));
+}
+
+void Engine::runRoutines() {
+    const uint64_t frame = time_.frameCount;
+    const double now = time_.time + 1e-9;
+    const double unow = time_.unscaledTime + 1e-9;
+    for (size_t i = 0; i < routines_.size(); ++i) {
+        RoutineRecord* r = routines_[i].get();
+        if (r->finished || r->running) continue;
+        if (r->ownerLife.expired() || !r->ownerLife.lock()->object) {
+            r->finished = true;
+            continue;
+        }
+        if (r->waitFrame >= frame) continue;  // waits set this frame resume next frame at the earliest
+        bool ready = false;
+        switch (r->wait) {
+            case RoutineWait::Frame: ready = true; break;
+            case RoutineWait::Seconds: ready = now >= r->resumeAt; break;
+            case RoutineWait::SecondsRealtime: ready = unow >= r->resumeAt; break;
+            case RoutineWait::Until: ready = r->condition && r->condition(); break;
+            case RoutineWait::While: ready = !r->condition || !r->condition(); break;
+            case RoutineWait::None: ready = false; break;
+        }
+        if (!ready || r->finished) continue;
+        r->condition = nullptr;
+        r->wait = RoutineWait::None;
+        r->running = true;
+        r->leaf.resume();
+        r->running = false;
+    }
+    // Drop ended routines; stable so that resumption order stays the start order.
+    size_t w = 0;
+    for (size_t i = 0; i < routines_.size(); ++i) {
+        if (routines_[i]->finished && !routines_[i]->running) {
+            routines_[i]->root.destroy();
+            routines_[i].reset();
+            continue;
+        }
+        if (w != i) routines_[w] = std::move(routines_[i]);
+        ++w;
+    }
+    routines_.resize(w);
+}
+
+// ---------------------------------------------------------------- scenes
+
+void Engine::loadScene(std::string_view name) {
+    if (!assets_->sceneFile(name)) {
+        Log::error("Scene '{}' couldn't be loaded because it is not in the asset catalogue", name);
+        return;
+    }
+    pendingScene_ = std::string(name);
+    scenePending_ = true;
+}
+
+bool Engine::loadSceneNow(std::string_view name) {
+    if (!assets_->sceneFile(name)) {
+        Log::error("Scene '{}' couldn't be loaded because it is not in the asset catalogue", name);
+        return false;
+    }
+    return replaceScene(name);
+}
+
+bool Engine::replaceScene(std::string_view name) {
+    const auto file = assets_->sceneFile(name);
+    if (!file) return false;
+    const std::string label = file->lexically_relative(assets_->root()).string();
+    SceneBuilder b(*this, label);
+    try {
+        AssetSource src{std::string(name), *file, assets_.get()};
+        const nlohmann::json scene = parseDataFile(src.readText(), label);
+        b.buildScene(scene);
+        b.resolve();
+        if (auto o = scene.find("orientation"); o != scene.end() && o->is_string()) {
+            const std::string s = o->get<std::string>();
+            Screen::setOrientation(s == "portrait" ? Orientation::Portrait
+                                   : s == "landscape" ? Orientation::Landscape
+                                                      : Orientation::Any);
+        }
+    } catch (const DataError& e) {
+        Log::error("{}", e.what());
+        discardStaged(b.built());
+        return false;
+    }
+    for (GameObject* root : rootObjects())
+        if (!root->persistent_ && !root->staged_) destroyNow(*root);
+    std::erase_if(pendingDestroys_, [](const PendingDestroy& d) { return !d.object && !d.component; });
+    activeScene_ = std::string(name);
+    ++sceneGeneration_;
+    for (System* s : systemOrder_) s->sceneChanged();
+    commitStaged(b.built());
+    auto callbacks = sceneLoaded_;
+    for (auto& cb : callbacks) cb.second(activeScene_);
+    return true;
+}
+
+int Engine::onSceneLoaded(std::function<void(const std::string&)> cb) {
+    sceneLoaded_.emplace_back(++nextSceneLoadedId_, std::move(cb));
+    return nextSceneLoadedId_;
+}
+
+void Engine::removeSceneLoaded(int id) {
+    std::erase_if(sceneLoaded_, [id](const auto& p) { return p.first == id; });
+}
+
+void Engine::collectUnused() {
+    // Destroyed objects are freed at the end of their frame; what is left to drop is cached assets.
+    std::erase_if(pendingDestroys_, [](const PendingDestroy& d) { return !d.object && !d.component; });
+    compactLists();
+    const size_t n = assets_->purgeUnused();
+    Log::info("collected unused objects: {} assets released", n);
+}
+
+}  // namespace engine

@@ -1,0 +1,217 @@
+#pragma once
+// The engine: owns the objects, runs the frame in its fixed order, loads scenes, and gives the
+// systems (physics, tweens, ...) their places in the frame. Tests drive it with step(dt).
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Screen.h"
+#include "engine/core/System.h"
+#include "engine/core/Time.h"
+#include "engine/data/Assets.h"
+
+namespace engine {
+
+struct Template;
+struct OperationInfo;
+
+struct EngineConfig {
+    std::filesystem::path assetDir = ENGINE_ASSET_DIR;
+    uint64_t seed = 0x5eed;
+    int screenWidth = 1280;
+    int screenHeight = 720;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// The engine the static helpers (Time, SceneManager, GameObject::find...) talk to.
+    static Engine& current();
+    static Engine* currentOrNull();
+
+    /// Runs the start-up hooks and loads the first scene (an error keeps an empty scene).
+    bool start(std::string_view firstScene);
+    /// One frame of `dt` seconds of real time.
+    void step(float dt);
+    void runFrames(int frames, float dt = 1.0f / 60.0f);
+    void runFor(float seconds, float dt = 1.0f / 60.0f);
+
+    // Objects.
+    GameObject& createObject(std::string name = "GameObject", GameObject* parent = nullptr);
+    /// Builds a template's object tree (references inside it point into the copy).
+    GameObject* instantiate(const Template& tpl, Transform* parent = nullptr);
+    GameObject* instantiate(const Template& tpl, const Vector3& position, const Quaternion& rotation,
+                            Transform* parent = nullptr);
+    /// Copies a live object and its children.
+    GameObject* instantiate(GameObject& original, Transform* parent = nullptr);
+    /// Destroys at the end of the frame, or after `delay` seconds of scaled time.
+    void destroy(GameObject* object, float delay = 0);
+    void destroy(Component* component, float delay = 0);
+    void destroyImmediate(GameObject* object);
+    void destroyImmediate(Component* component);
+    void dontDestroyOnLoad(GameObject& object);
+
+    GameObject* find(std::string_view nameOrPath) const;
+    GameObject* findWithTag(std::string_view tag) const;
+    std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    template <class T>
+    T* findObjectOfType(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> findObjectsOfType(bool includeInactive = false) const;
+    std::vector<GameObject*> rootObjects() const;
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+
+    // Scenes.
+    void loadScene(std::string_view name);
+    void reloadActiveScene() { loadScene(activeScene_); }
+    const std::string& activeSceneName() const { return activeScene_; }
+    /// Loads a scene right now (outside a frame); false if it is unknown or broken.
+    bool loadSceneNow(std::string_view name);
+    int onSceneLoaded(std::function<void(const std::string&)> cb);
+    void removeSceneLoaded(int id);
+    /// Functions run once before the first scene of every engine is loaded.
+    static void addStartupHook(std::function<void(Engine&)> hook);
+    /// Frees what destroy left behind and assets no longer referenced.
+    void collectUnused();
+
+    // Services.
+    TimeState& time() { return time_; }
+    RandomSource& random() { return random_; }
+    Assets& assets() { return *assets_; }
+    const nlohmann::json& settings() const { return settings_; }
+    template <class T>
+    T& system();
+    template <class T>
+    T* findSystem() const;
+
+    // Delayed calls by operation name (scaled time).
+    void invoke(Component& owner, std::string_view operation, float delay, float period = -1);
+    void cancelInvoke(Component& owner, std::string_view operation = {});
+    bool isInvoking(const Component& owner, std::string_view operation = {}) const;
+    /// A delayed call of a function (for engine code; stops with `owner` if one is given).
+    void invokeFunction(std::function<void()> fn, float delay, Component* owner = nullptr);
+
+    // Routines.
+    RoutineId startRoutine(Component& owner, Routine routine);
+    void stopRoutine(RoutineId id);
+    void stopAllRoutines(const Component& owner);
+    size_t runningRoutines() const;
+
+    // Used by GameObject and Component.
+    void componentEnabledChanged(Component& c);
+    void activationChanged(GameObject& root);
+    int sceneGeneration() const { return sceneGeneration_; }
+
+private:
+    friend class GameObject;
+    friend class SceneBuilder;
+    struct DelayedCall;
+    struct PendingDestroy;
+
+    void fixedUpdates();
+    void runStarts();
+    void dispatch(int list, void (Component::*fn)());
+    void runDelayedCalls();
+    void runRoutines();
+    void endOfFrame();
+    void activateTree(GameObject& go);
+    void deactivateTree(GameObject& go);
+    void enableComponent(Component& c);
+    void disableComponent(Component& c);
+    void addToLists(Component& c);
+    void removeFromLists(Component& c);
+    void compactLists();
+    void destroyNow(GameObject& go);
+    void destroyComponentNow(Component& c);
+    void releaseObject(GameObject& go);
+    void forgetOwner(const Component& c);
+    void stopRoutinesOf(const Component& c);
+    bool replaceScene(std::string_view name);
+    void commitStaged(const std::vector<GameObject*>& built);
+    void discardStaged(const std::vector<GameObject*>& built);
+    GameObject& newObject(std::string name, GameObject* parent, bool staged);
+    void loadSettings();
+
+    EngineConfig config_;
+    TimeState time_;
+    RandomSource random_;
+    std::unique_ptr<Assets> assets_;
+    nlohmann::json settings_;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> lists_[3];  // Update, FixedUpdate, LateUpdate (null = removed)
+    bool listsDirty_ = false;
+    std::vector<Component*> startQueue_;
+    std::vector<PendingDestroy> pendingDestroys_;
+    std::vector<std::unique_ptr<DelayedCall>> delayed_;
+    uint64_t nextDelayedId_ = 0;
+    std::vector<std::unique_ptr<RoutineRecord>> routines_;
+    uint64_t nextRoutineId_ = 0;
+
+    std::unordered_map<std::type_index, std::unique_ptr<System>> systems_;
+    std::vector<System*> systemOrder_;
+
+    std::string activeScene_;
+    std::string pendingScene_;
+    bool scenePending_ = false;
+    int sceneGeneration_ = 0;
+    std::vector<std::pair<int, std::function<void(const std::string&)>>> sceneLoaded_;
+    int nextSceneLoadedId_ = 0;
+    bool started_ = false;
+    Engine* previous_ = nullptr;
+};
+
+template <class T>
+T& Engine::system() {
+    auto it = systems_.find(typeid(T));
+    if (it != systems_.end()) return static_cast<T&>(*it->second);
+    auto sys = std::make_unique<T>(*this);
+    T& ref = *sys;
+    systems_.emplace(typeid(T), std::move(sys));
+    systemOrder_.push_back(&ref);
+    std::stable_sort(systemOrder_.begin(), systemOrder_.end(),
+                     [](System* a, System* b) { return a->order() < b->order(); });
+    return ref;
+}
+
+template <class T>
+T* Engine::findSystem() const {
+    auto it = systems_.find(typeid(T));
+    return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+}
+
+template <class T>
+T* Engine::findObjectOfType(bool includeInactive) const {
+    for (const auto& go : objects_) {
+        if (go->staged_ || (!includeInactive && !go->activeInHierarchy())) continue;
+        if (T* t = go->getComponent<T>()) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> Engine::findObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    for (const auto& go : objects_) {
+        if (go->staged_ || (!includeInactive && !go->activeInHierarchy())) continue;
+        for (T* t : go->getComponents<T>()) out.push_back(t);
+    }
+    return out;
+}
+
+}  // namespace engine

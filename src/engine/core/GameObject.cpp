@@ -1,0 +1,94 @@
+#include "engine/core/GameObject.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/TypeRegistry.h"
+
+namespace engine {
+
+GameObject::GameObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {
+    auto t = std::make_unique<Transform>();
+    t->owner_ = this;
+    transform_ = t.get();
+    components_.push_back(std::move(t));
+}
+
+GameObject::~GameObject() = default;
+
+void GameObject::setLayer(int layer) { layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer); }
+
+void GameObject::setActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    engine_->activationChanged(*this);
+}
+
+bool GameObject::persistent() const {
+    const Transform& r = const_cast<GameObject*>(this)->transform().root();
+    return r.gameObject().persistent_;
+}
+
+std::string GameObject::path() const {
+    std::string p = name_;
+    for (const Transform* t = transform_->parent(); t; t = t->parent()) p = t->gameObject().name() + "/" + p;
+    return p;
+}
+
+Component& GameObject::attachComponent(std::unique_ptr<Component> c, const TypeInfo* info, uint32_t callbacks) {
+    c->owner_ = this;
+    if (!info) info = TypeRegistry::instance().find(typeid(*c));
+    c->typeInfo_ = info;
+    c->callbacks_ = callbacks;
+    Component& ref = *c;
+    components_.push_back(std::move(c));
+    if (!staged_ && activeInHierarchy_) engine_->componentEnabledChanged(ref);
+    return ref;
+}
+
+Component* GameObject::addComponent(std::string_view typeName) {
+    const TypeInfo* info = TypeRegistry::instance().find(typeName);
+    if (!info || !info->create) return nullptr;
+    return &attachComponent(info->create(), info, info->callbacks);
+}
+
+Component* GameObject::getComponent(std::string_view typeName) const {
+    for (const auto& c : components_)
+        if (c->typeInfo() && c->typeInfo()->isA(typeName)) return c.get();
+    if (typeName == "Transform") return transform_;
+    return nullptr;
+}
+
+int GameObject::sendMessage(std::string_view operation, const Value& arg) {
+    if (operation == "SetActive") {
+        Value b;
+        if (!convertValue(arg, ArgKind::Bool, b)) return 0;
+        setActive(std::get<bool>(b));
+        return 1;
+    }
+    int n = 0;
+    // Index loop: an operation may add components.
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (!c->typeInfo()) continue;
+        const OperationInfo* op = c->typeInfo()->findOperation(operation);
+        if (!op) continue;
+        if (op->call(*c, arg)) ++n;
+        else Log::error("'{}' on '{}' cannot take a {} argument", operation, path(), argKindName(kindOf(arg)));
+    }
+    return n;
+}
+
+int GameObject::broadcastMessage(std::string_view operation, const Value& arg) {
+    int n = sendMessage(operation, arg);
+    auto kids = transform_->children();
+    for (Transform* c : kids) n += c->gameObject().broadcastMessage(operation, arg);
+    return n;
+}
+
+GameObject* GameObject::find(std::string_view nameOrPath) { return Engine::current().find(nameOrPath); }
+GameObject* GameObject::findWithTag(std::string_view tag) { return Engine::current().findWithTag(tag); }
+std::vector<GameObject*> GameObject::findGameObjectsWithTag(std::string_view tag) {
+    return Engine::current().findAllWithTag(tag);
+}
+
+}  // namespace engine

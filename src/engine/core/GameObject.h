@@ -1,0 +1,151 @@
+#pragma once
+// A scene object: name, tag, layer, active flag, a transform and components.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+class GameObject final : public Object {
+public:
+    ~GameObject() override;
+
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+    bool compareTag(std::string_view tag) const { return tag_ == tag; }
+    int layer() const { return layer_; }
+    void setLayer(int layer);
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void setActive(bool active);
+
+    Transform& transform() { return *transform_; }
+    const Transform& transform() const { return *transform_; }
+    Engine& engine() const { return *engine_; }
+    Handle<GameObject> handle() { return Handle<GameObject>(this); }
+    /// Marked to survive scene loads (only roots are kept; children follow their root).
+    bool persistent() const;
+    /// Object path from its root, "Root/Child/Leaf".
+    std::string path() const;
+
+    template <class T, class... A>
+    T& addComponent(A&&... args);
+    /// Adds a component by its registered type name; null if the name is unknown.
+    Component* addComponent(std::string_view typeName);
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    template <class T>
+    T* getComponent() const;
+    template <class T>
+    std::vector<T*> getComponents() const;
+    template <class T>
+    T* getComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* getComponentInParent() const;
+    template <class T>
+    std::vector<T*> getComponentsInParent() const;
+    Component* getComponent(std::string_view typeName) const;
+
+    /// Calls the operation on every component of this object that has it ("SetActive" is also
+    /// understood). Returns how many received it.
+    int sendMessage(std::string_view operation, const Value& arg = {});
+    /// As sendMessage, on this object and all of its descendants.
+    int broadcastMessage(std::string_view operation, const Value& arg = {});
+
+    // Finding, in the running engine.
+    static GameObject* find(std::string_view nameOrPath);
+    static GameObject* findWithTag(std::string_view tag);
+    static std::vector<GameObject*> findGameObjectsWithTag(std::string_view tag);
+
+private:
+    friend class SceneBuilder;
+    friend class Engine;
+    GameObject(Engine& engine, std::string name);
+    Component& attachComponent(std::unique_ptr<Component> c, const TypeInfo* info, uint32_t callbacks);
+
+    Engine* engine_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool persistent_ = false;
+    bool staged_ = false;  // built by a scene load that has not been committed yet
+    Transform* transform_ = nullptr;
+    std::vector<std::unique_ptr<Component>> components_;
+    size_t slot_ = 0;  // index in the engine's object list
+};
+
+template <class T, class... A>
+T& GameObject::addComponent(A&&... args) {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto c = std::make_unique<T>(std::forward<A>(args)...);
+    return static_cast<T&>(attachComponent(std::move(c), nullptr, callbacksOf<T>()));
+}
+
+template <class T>
+T* GameObject::getComponent() const {
+    for (const auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::getComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+}
+
+template <class T>
+T* GameObject::getComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (T* t = getComponent<T>()) return t;
+    for (Transform* ch : transform_->children())
+        if (T* t = ch->gameObject().getComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::getComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    if (!includeInactive && !activeInHierarchy_) return out;
+    for (T* t : getComponents<T>()) out.push_back(t);
+    for (Transform* ch : transform_->children()) {
+        auto sub = ch->gameObject().getComponentsInChildren<T>(includeInactive);
+        out.insert(out.end(), sub.begin(), sub.end());
+    }
+    return out;
+}
+
+template <class T>
+T* GameObject::getComponentInParent() const {
+    for (const Transform* t = transform_; t; t = t->parent())
+        if (T* c = t->gameObject().getComponent<T>()) return c;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::getComponentsInParent() const {
+    std::vector<T*> out;
+    for (const Transform* t = transform_; t; t = t->parent())
+        for (T* c : t->gameObject().getComponents<T>()) out.push_back(c);
+    return out;
+}
+
+template <class T>
+T* Component::getComponent() const {
+    return owner_->getComponent<T>();
+}
+
+}  // namespace engine

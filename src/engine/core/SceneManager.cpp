@@ -1,0 +1,15 @@
+#include "engine/core/SceneManager.h"
+
+#include "engine/core/Engine.h"
+
+namespace engine {
+
+void SceneManager::loadScene(std::string_view name) { Engine::current().loadScene(name); }
+void SceneManager::reloadActiveScene() { Engine::current().reloadActiveScene(); }
+const std::string& SceneManager::activeSceneName() { return Engine::current().activeSceneName(); }
+int SceneManager::onSceneLoaded(std::function<void(const std::string&)> cb) {
+    return Engine::current().onSceneLoaded(std::move(cb));
+}
+void SceneManager::removeSceneLoaded(int id) { Engine::current().removeSceneLoaded(id); }
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+#include "engine/core/Screen.h"
+
+namespace engine {
+namespace {
+struct ScreenState {
+    int width = 1280, height = 720;
+    int sleepTimeout = -2;  // system setting
+    Orientation orientation = Orientation::Any;
+    bool quit = false;
+    int targetFrameRate = -1;
+};
+ScreenState& s() {
+    static ScreenState st;
+    return st;
+}
+}  // namespace
+
+int Screen::width() { return s().width; }
+int Screen::height() { return s().height; }
+void Screen::setSize(int w, int h) {
+    s().width = w > 1 ? w : 1;
+    s().height = h > 1 ? h : 1;
+}
+float Screen::dpi() { return 160.0f; }
+int Screen::sleepTimeout() { return s().sleepTimeout; }
+void Screen::setSleepTimeout(int seconds) { s().sleepTimeout = seconds; }
+Orientation Screen::orientation() { return s().orientation; }
+void Screen::setOrientation(Orientation o) { s().orientation = o; }
+
+void Application::quit() { s().quit = true; }
+bool Application::quitRequested() { return s().quit; }
+int Application::targetFrameRate() { return s().targetFrameRate; }
+void Application::setTargetFrameRate(int fps) { s().targetFrameRate = fps; }
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+#pragma once
+// Screen size (set by the front end or by tests) and application-wide switches.
+namespace engine {
+
+enum class Orientation { Any, Landscape, Portrait };
+
+class Screen {
+public:
+    static int width();
+    static int height();
+    static void setSize(int width, int height);
+    static float dpi();
+    /// Screen-sleep timeout in seconds; -1 never sleeps.
+    static int sleepTimeout();
+    static void setSleepTimeout(int seconds);
+    static Orientation orientation();
+    static void setOrientation(Orientation o);
+};
+
+class Application {
+public:
+    static void quit();
+    static bool quitRequested();
+    static int targetFrameRate();
+    static void setTargetFrameRate(int fps);
+};
+
+}  // namespace engine

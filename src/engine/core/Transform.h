@@ -1,0 +1,97 @@
+#pragma once
+// Placement of a GameObject: local position, rotation and scale under an optional parent.
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/math/MathUtil.h"
+
+namespace engine {
+
+class Transform final : public Component {
+public:
+    Transform() = default;
+
+    // Local placement.
+    const Vector3& localPosition() const { return localPosition_; }
+    const Quaternion& localRotation() const { return localRotation_; }
+    const Vector3& localScale() const { return localScale_; }
+    void setLocalPosition(const Vector3& p);
+    void setLocalRotation(const Quaternion& q);
+    void setLocalScale(const Vector3& s);
+    Vector3 localEulerAngles() const { return math::eulerAngles(localRotation_); }
+    void setLocalEulerAngles(const Vector3& degrees) { setLocalRotation(math::euler(degrees)); }
+
+    // World placement.
+    Vector3 position() const;
+    Quaternion rotation() const;
+    void setPosition(const Vector3& p);
+    void setRotation(const Quaternion& q);
+    Vector3 eulerAngles() const { return math::eulerAngles(rotation()); }
+    void setEulerAngles(const Vector3& degrees) { setRotation(math::euler(degrees)); }
+    /// World scale, exact only without skew.
+    Vector3 lossyScale() const;
+    void setPositionAndRotation(const Vector3& p, const Quaternion& q);
+
+    Vector3 forward() const { return rotation() * vec3::forward; }
+    Vector3 right() const { return rotation() * vec3::right; }
+    Vector3 up() const { return rotation() * vec3::up; }
+    void setForward(const Vector3& f) { setRotation(math::lookRotation(f)); }
+
+    const Matrix4& localToWorldMatrix() const;
+    Matrix4 worldToLocalMatrix() const;
+    Vector3 transformPoint(const Vector3& p) const;
+    Vector3 inverseTransformPoint(const Vector3& p) const;
+    Vector3 transformDirection(const Vector3& d) const;
+    Vector3 inverseTransformDirection(const Vector3& d) const;
+    Vector3 transformVector(const Vector3& v) const;
+    Vector3 inverseTransformVector(const Vector3& v) const;
+
+    enum class Space { Self, World };
+    void translate(const Vector3& d, Space space = Space::Self);
+    void rotate(const Vector3& eulerDegrees, Space space = Space::Self);
+    void rotate(const Vector3& axis, float degrees, Space space = Space::Self);
+    void rotateAround(const Vector3& point, const Vector3& axis, float degrees);
+    void lookAt(const Vector3& worldPoint, const Vector3& worldUp = vec3::up);
+    void lookAt(const Transform& target, const Vector3& worldUp = vec3::up) { lookAt(target.position(), worldUp); }
+
+    // Hierarchy.
+    Transform* parent() const { return parent_; }
+    /// worldPositionStays keeps the world placement; otherwise the local values are kept.
+    void setParent(Transform* parent, bool worldPositionStays = true);
+    Transform& root();
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* child(int index) const;
+    const std::vector<Transform*>& children() const { return children_; }
+    /// Child by name, or by a path "A/B/C" of names below this transform.
+    Transform* find(std::string_view nameOrPath) const;
+    bool isChildOf(const Transform& other) const;
+    int siblingIndex() const;
+    void setSiblingIndex(int index);
+    void setAsFirstSibling() { setSiblingIndex(0); }
+    void setAsLastSibling();
+    void detachChildren();
+
+    /// Increases whenever this transform's world placement may have changed.
+    uint64_t version() const { return version_; }
+    /// Increases whenever any transform changes (systems use it to skip unchanged frames).
+    static uint64_t globalVersion();
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    void markDirty();
+    void attach(Transform* parent, int index);
+    void detach();
+
+    Vector3 localPosition_{0};
+    Quaternion localRotation_{1, 0, 0, 0};
+    Vector3 localScale_{1};
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    mutable Matrix4 world_{1.0f};
+    mutable bool dirty_ = true;
+    uint64_t version_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,171 @@
+#pragma once
+// Reflection: each component class registers its type name, designer fields and operations
+// callable by name. Scene data, button wiring, event lists, delayed calls and animation events all
+// go through this registry.
+//
+//   ENGINE_REGISTER(Coin, "Coin") {
+//       t.base<Pickup>();
+//       t.field("value", &Coin::value);
+//       t.op("Collect", &Coin::Collect);
+//   }
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Value.h"
+#include "engine/data/FieldCodec.h"
+
+namespace engine {
+
+struct FieldInfo {
+    std::string name;
+    std::function<void(Component&, const nlohmann::json&, LoadContext&)> read;
+    std::function<nlohmann::json(const Component&, SaveContext&)> write;
+};
+
+struct OperationInfo {
+    std::string name;
+    ArgKind arg = ArgKind::None;
+    std::function<void(Component&, const Value&)> invoke;
+    /// Converts `arg` to the operation's kind and calls it; false if it cannot be converted.
+    bool call(Component& c, const Value& arg) const;
+};
+
+struct TypeInfo {
+    std::string name;
+    std::type_index type = typeid(void);
+    std::optional<std::type_index> baseType;
+    std::function<std::unique_ptr<Component>()> create;
+    uint32_t callbacks = 0;
+    std::vector<FieldInfo> fields;
+    std::vector<OperationInfo> operations;
+
+    const TypeInfo* base() const;
+    /// Looks in this class, then its registered bases.
+    const FieldInfo* findField(std::string_view name) const;
+    const OperationInfo* findOperation(std::string_view name) const;
+    /// Every field of the class and its bases, bases first.
+    std::vector<const FieldInfo*> allFields() const;
+    bool isA(std::string_view typeName) const;
+};
+
+class TypeRegistry {
+public:
+    static TypeRegistry& instance();
+    TypeInfo& add(TypeInfo info);
+    const TypeInfo* find(std::string_view name) const;
+    const TypeInfo* find(std::type_index type) const;
+    std::vector<const TypeInfo*> all() const;
+
+private:
+    std::vector<std::unique_ptr<TypeInfo>> types_;
+    std::unordered_map<std::string, TypeInfo*> byName_;
+    std::unordered_map<std::type_index, TypeInfo*> byType_;
+};
+
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(std::string name) {
+        TypeInfo info;
+        info.name = std::move(name);
+        info.type = typeid(T);
+        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+            info.create = [] { return std::unique_ptr<Component>(new T()); };
+        info.callbacks = callbacksOf<T>();
+        info_ = &TypeRegistry::instance().add(std::move(info));
+    }
+
+    template <class B>
+    TypeBuilder& base() {
+        static_assert(std::is_base_of_v<B, T>);
+        info_->baseType = std::type_index(typeid(B));
+        return *this;
+    }
+
+    template <class C, class F>
+    TypeBuilder& field(std::string name, F C::*member) {
+        static_assert(std::is_base_of_v<C, T>);
+        FieldInfo f;
+        f.name = std::move(name);
+        f.read = [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+            FieldCodec<F>::read(j, static_cast<T&>(c).*member, ctx);
+        };
+        f.write = [member](const Component& c, SaveContext& ctx) {
+            return FieldCodec<F>::write(static_cast<const T&>(c).*member, ctx);
+        };
+        info_->fields.push_back(std::move(f));
+        return *this;
+    }
+
+    /// A field reached through a setter and getter (for state that must react when set).
+    template <class V>
+    TypeBuilder& property(std::string name, std::function<V(const T&)> get, std::function<void(T&, V)> set) {
+        FieldInfo f;
+        f.name = std::move(name);
+        f.read = [set](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+            V v{};
+            FieldCodec<V>::read(j, v, ctx);
+            set(static_cast<T&>(c), std::move(v));
+        };
+        f.write = [get](const Component& c, SaveContext& ctx) {
+            return FieldCodec<V>::write(get(static_cast<const T&>(c)), ctx);
+        };
+        info_->fields.push_back(std::move(f));
+        return *this;
+    }
+
+    template <class C>
+    TypeBuilder& op(std::string name, void (C::*fn)()) {
+        static_assert(std::is_base_of_v<C, T>);
+        add(std::move(name), ArgKind::None, [fn](Component& c, const Value&) { (static_cast<T&>(c).*fn)(); });
+        return *this;
+    }
+
+    template <class C, class A>
+    TypeBuilder& op(std::string name, void (C::*fn)(A)) {
+        static_assert(std::is_base_of_v<C, T>);
+        using U = std::remove_cvref_t<A>;
+        constexpr ArgKind kind = argKindOf<U>();
+        add(std::move(name), kind, [fn](Component& c, const Value& v) {
+            if constexpr (std::is_same_v<U, std::string_view>)
+                (static_cast<T&>(c).*fn)(std::string_view(std::get<std::string>(v)));
+            else
+                (static_cast<T&>(c).*fn)(std::get<U>(v));
+        });
+        return *this;
+    }
+
+    /// An operation written as a function of the component and the argument.
+    TypeBuilder& op(std::string name, ArgKind kind, std::function<void(T&, const Value&)> fn) {
+        add(std::move(name), kind, [fn = std::move(fn)](Component& c, const Value& v) { fn(static_cast<T&>(c), v); });
+        return *this;
+    }
+
+    TypeInfo& info() { return *info_; }
+
+private:
+    void add(std::string name, ArgKind kind, std::function<void(Component&, const Value&)> fn) {
+        info_->operations.push_back(OperationInfo{std::move(name), kind, std::move(fn)});
+    }
+    TypeInfo* info_;
+};
+
+/// Registers a component class under a type name; the braces that follow fill `t`.
+#define ENGINE_REGISTER(Type, Name)                                                               \
+    static void ENGINE_CONCAT(engineRegister_, __LINE__)(::engine::TypeBuilder<Type> & t);      \
+    [[maybe_unused]] static const bool ENGINE_CONCAT(engineRegistered_, __LINE__) = [] {        \
+        ::engine::TypeBuilder<Type> builder(Name);                                                \
+        ENGINE_CONCAT(engineRegister_, __LINE__)(builder);                                        \
+        return true;                                                                              \
+    }();                                                                                          \
+    static void ENGINE_CONCAT(engineRegister_, __LINE__)([[maybe_unused]] ::engine::TypeBuilder<Type> & t)
+
+}  // namespace engine

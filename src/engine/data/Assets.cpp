@@ -1,0 +1,164 @@
+#include "engine/data/Assets.h"
+
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#include "engine/core/Log.h"
+#include "engine/data/LoadContext.h"
+
+namespace engine {
+namespace {
+
+struct Kind {
+    std::string suffix;
+    Assets::Loader loader;
+};
+
+std::map<std::type_index, Kind>& kinds() {
+    static std::map<std::type_index, Kind> k;
+    return k;
+}
+
+std::map<const void*, std::string>& reversePaths() {
+    static std::map<const void*, std::string> m;
+    return m;
+}
+
+// "templates/Coin.prefab.json" → ("templates/Coin", ".prefab.json")
+std::pair<std::string, std::string> splitAssetPath(const std::filesystem::path& rel) {
+    std::string s = rel.generic_string();
+    const size_t slash = s.rfind('/');
+    const size_t dot = s.find('.', slash == std::string::npos ? 0 : slash + 1);
+    if (dot == std::string::npos || dot == (slash == std::string::npos ? 0 : slash + 1)) return {s, ""};
+    return {s.substr(0, dot), s.substr(dot)};
+}
+
+}  // namespace
+
+std::string AssetSource::readText() const {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+Assets::Assets(std::filesystem::path root) : root_(std::move(root)) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(root_, ec)) {
+        Log::error("asset folder '{}' does not exist", root_.string());
+        return;
+    }
+    for (auto it = std::filesystem::recursive_directory_iterator(root_, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (!it->is_regular_file()) continue;
+        const auto rel = it->path().lexically_relative(root_);
+        auto [path, suffix] = splitAssetPath(rel);
+        files_[path][suffix] = it->path();
+        if (suffix == ".scene.json") {
+            const std::string name = rel.filename().string().substr(0, rel.filename().string().find('.'));
+            if (scenes_.count(name)) Log::warning("two scenes are named '{}'; keeping {}", name, scenes_[name].string());
+            else scenes_[name] = it->path();
+        }
+    }
+}
+
+std::optional<std::filesystem::path> Assets::file(std::string_view assetPath, std::string_view suffix) const {
+    auto it = files_.find(assetPath);
+    if (it == files_.end()) return std::nullopt;
+    auto f = it->second.find(std::string(suffix));
+    if (f == it->second.end()) return std::nullopt;
+    return f->second;
+}
+
+std::vector<std::string> Assets::list(std::string_view prefix, std::string_view suffix) const {
+    std::string folder(prefix);
+    while (!folder.empty() && folder.back() == '/') folder.pop_back();
+    std::vector<std::string> out;
+    for (const auto& [path, bySuffix] : files_) {
+        if (!bySuffix.count(std::string(suffix))) continue;
+        if (!folder.empty() && !(path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+                                 path[folder.size()] == '/'))
+            continue;
+        out.push_back(path);
+    }
+    return out;
+}
+
+std::optional<std::filesystem::path> Assets::sceneFile(std::string_view sceneName) const {
+    auto it = scenes_.find(sceneName);
+    if (it == scenes_.end()) return std::nullopt;
+    return it->second;
+}
+
+std::vector<std::string> Assets::sceneNames() const {
+    std::vector<std::string> out;
+    for (const auto& [n, f] : scenes_) out.push_back(n);
+    return out;
+}
+
+std::optional<std::string> Assets::loadText(std::string_view assetPath) const {
+    for (const char* suffix : {".txt", ".xml", ".json"}) {
+        if (auto f = file(assetPath, suffix)) {
+            AssetSource src{std::string(assetPath), *f, const_cast<Assets*>(this)};
+            return src.readText();
+        }
+    }
+    return std::nullopt;
+}
+
+void Assets::registerErased(std::type_index type, std::string suffix, Loader loader) {
+    kinds()[type] = Kind{std::move(suffix), std::move(loader)};
+}
+
+std::string Assets::suffixOf(std::type_index type) {
+    auto it = kinds().find(type);
+    return it == kinds().end() ? std::string() : it->second.suffix;
+}
+
+std::string Assets::pathOf(const void* asset) {
+    auto it = reversePaths().find(asset);
+    return it == reversePaths().end() ? std::string() : it->second;
+}
+
+std::shared_ptr<const void> Assets::loadErased(std::type_index type, std::string_view assetPath) {
+    auto key = std::make_pair(type, std::string(assetPath));
+    if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+    auto kind = kinds().find(type);
+    if (kind == kinds().end()) {
+        Log::error("no loader for the kind of asset '{}'", assetPath);
+        return nullptr;
+    }
+    auto f = file(assetPath, kind->second.suffix);
+    if (!f) return nullptr;
+    std::shared_ptr<const void> asset;
+    try {
+        asset = kind->second.loader(AssetSource{std::string(assetPath), *f, this});
+    } catch (const DataError& e) {
+        Log::error("{}", e.what());
+        return nullptr;
+    } catch (const std::exception& e) {
+        Log::error("{}: {}", f->lexically_relative(root_).string(), e.what());
+        return nullptr;
+    }
+    if (!asset) return nullptr;
+    cache_[key] = asset;
+    reversePaths()[asset.get()] = std::string(assetPath);
+    return asset;
+}
+
+size_t Assets::purgeUnused() {
+    size_t n = 0;
+    for (auto it = cache_.begin(); it != cache_.end();) {
+        if (it->second.use_count() == 1) {
+            reversePaths().erase(it->second.get());
+            it = cache_.erase(it);
+            ++n;
+        } else {
+            ++it;
+        }
+    }
+    return n;
+}
+
+}  // namespace engine

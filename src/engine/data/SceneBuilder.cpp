@@ -1,0 +1,332 @@
+#include "engine/data/SceneBuilder.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "engine/core/TypeRegistry.h"
+
+namespace engine {
+namespace {
+
+constexpr int kMaxTemplateDepth = 16;
+
+std::string join(const std::string& parent, const std::string& name) {
+    return parent.empty() ? name : parent + "/" + name;
+}
+
+GameObject* findBelow(GameObject* root, std::string_view path) {
+    if (!root) return nullptr;
+    if (path.empty() || path == ".") return root;
+    Transform* t = root->transform().find(path);
+    return t ? &t->gameObject() : nullptr;
+}
+
+}  // namespace
+
+SceneBuilder::SceneBuilder(Engine& engine, std::string file) : engine_(engine), ctx_(engine, std::move(file)) {}
+
+void SceneBuilder::buildScene(const nlohmann::json& scene) {
+    if (!scene.is_object()) ctx_.fail("a scene is an object with \"objects\"");
+    auto it = scene.find("objects");
+    if (it == scene.end() || !it->is_array()) {
+        ctx_.field = "objects";
+        ctx_.fail("expected a list of objects");
+    }
+    for (auto k = scene.begin(); k != scene.end(); ++k)
+        if (k.key() != "objects" && k.key() != "orientation" && k.key() != "name" && k.key() != "settings") {
+            ctx_.field = k.key();
+            ctx_.fail("unknown key");
+        }
+    scopes_.push_back(std::make_unique<BuildScope>(BuildScope{nullptr, "", &sceneRoots_}));
+    BuildScope* scope = scopes_.back().get();
+    for (const auto& desc : *it) buildObject(desc, nullptr, "", scope);
+}
+
+GameObject* SceneBuilder::buildTemplate(const Template& tpl, Transform* parent) {
+    nlohmann::json desc = {{"template", tpl.path}};
+    scopes_.push_back(std::make_unique<BuildScope>(BuildScope{nullptr, "", &sceneRoots_}));
+    return buildInstance(desc, parent, "", scopes_.back().get());
+}
+
+GameObject* SceneBuilder::buildCopy(const nlohmann::json& desc, const std::vector<GameObject*>& pinned,
+                                    Transform* parent) {
+    pinned_ = &pinned;
+    scopes_.push_back(std::make_unique<BuildScope>(BuildScope{nullptr, "", nullptr}));
+    BuildScope* scope = scopes_.back().get();
+    GameObject* go = buildObject(desc, parent, "", scope);
+    scope->root = go;
+    return go;
+}
+
+GameObject* SceneBuilder::buildObject(const nlohmann::json& desc, Transform* parent, const std::string& parentPath,
+                                      BuildScope* scope) {
+    if (!desc.is_object()) {
+        ctx_.objectPath = parentPath;
+        ctx_.field.clear();
+        ctx_.fail("an object description must be a JSON object");
+    }
+    if (desc.contains("template")) return buildInstance(desc, parent, parentPath, scope);
+    std::string name = "GameObject";
+    if (auto n = desc.find("name"); n != desc.end()) {
+        if (!n->is_string()) {
+            ctx_.objectPath = parentPath;
+            ctx_.field = "name";
+            ctx_.fail("expected a text");
+        }
+        name = n->get<std::string>();
+    }
+    const std::string path = join(parentPath, name);
+    GameObject& go = engine_.newObject(name, parent ? &parent->gameObject() : nullptr, true);
+    built_.push_back(&go);
+    if (!parent && scope->roots) scope->roots->push_back(&go);
+    BuildScope* saved = ctx_.scope;
+    ctx_.scope = scope;
+    applyObjectKeys(go, desc, path, false);
+    if (auto ch = desc.find("children"); ch != desc.end()) {
+        if (!ch->is_array()) {
+            ctx_.objectPath = path;
+            ctx_.field = "children";
+            ctx_.fail("expected a list of objects");
+        }
+        for (const auto& c : *ch) buildObject(c, &go.transform(), path, scope);
+    }
+    ctx_.scope = saved;
+    return &go;
+}
+
+GameObject* SceneBuilder::buildInstance(const nlohmann::json& desc, Transform* parent, const std::string& parentPath,
+                                        BuildScope* scope) {
+    ctx_.objectPath = join(parentPath, desc.value("name", std::string("?")));
+    ctx_.field = "template";
+    if (!desc["template"].is_string()) ctx_.fail("expected a template asset path");
+    const std::string tplPath = desc["template"].get<std::string>();
+    if (++depth_ > kMaxTemplateDepth) ctx_.fail("templates nest too deep (does '" + tplPath + "' contain itself?)");
+    auto tpl = engine_.assets().load<Template>(tplPath);
+    if (!tpl) ctx_.fail("no template '" + tplPath + "'");
+
+    // The template's own content is read in its own file and scope.
+    const std::string outerFile = ctx_.file();
+    scopes_.push_back(std::make_unique<BuildScope>(BuildScope{nullptr, tpl->name(), nullptr}));
+    BuildScope* inner = scopes_.back().get();
+    ctx_.setFile(tpl->file);
+    GameObject* go = buildObject(tpl->root, parent, "", inner);
+    inner->root = go;
+    ctx_.setFile(outerFile);
+    if (!parent && scope->roots) scope->roots->push_back(go);
+
+    // Instance keys replace or extend what the template says, read in the outer document.
+    BuildScope* saved = ctx_.scope;
+    ctx_.scope = scope;
+    nlohmann::json own = desc;
+    own.erase("template");
+    nlohmann::json overrides = own.contains("overrides") ? own["overrides"] : nlohmann::json();
+    own.erase("overrides");
+    nlohmann::json children = own.contains("children") ? own["children"] : nlohmann::json();
+    own.erase("children");
+    if (auto n = own.find("name"); n != own.end() && n->is_string()) go->setName(n->get<std::string>());
+    const std::string path = join(parentPath, go->name());
+    applyObjectKeys(*go, own, path, true);
+    if (!overrides.is_null()) {
+        if (!overrides.is_object()) {
+            ctx_.objectPath = path;
+            ctx_.field = "overrides";
+            ctx_.fail("expected {\"Child/Path\": {...}}");
+        }
+        for (auto o = overrides.begin(); o != overrides.end(); ++o) {
+            GameObject* target = findBelow(go, o.key());
+            if (!target) {
+                ctx_.objectPath = path;
+                ctx_.field = "overrides";
+                ctx_.fail("no child '" + o.key() + "' in template '" + tplPath + "'");
+            }
+            applyObjectKeys(*target, o.value(), join(path, o.key()), true);
+        }
+    }
+    if (children.is_array())
+        for (const auto& c : children) buildObject(c, &go->transform(), path, scope);
+    ctx_.scope = saved;
+    --depth_;
+    return go;
+}
+
+void SceneBuilder::applyObjectKeys(GameObject& go, const nlohmann::json& desc, const std::string& path,
+                                   bool isOverride) {
+    ctx_.objectPath = path;
+    if (!desc.is_object()) {
+        ctx_.field.clear();
+        ctx_.fail("expected an object description");
+    }
+    for (auto it = desc.begin(); it != desc.end(); ++it) {
+        const std::string& key = it.key();
+        const nlohmann::json& v = it.value();
+        ctx_.objectPath = path;
+        ctx_.field = key;
+        if (key == "name") {
+            if (!v.is_string()) ctx_.fail("expected a text");
+            go.setName(v.get<std::string>());
+        } else if (key == "tag") {
+            if (!v.is_string()) ctx_.fail("expected a text");
+            go.setTag(v.get<std::string>());
+        } else if (key == "layer") {
+            if (v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() < 32) go.setLayer(v.get<int>());
+            else if (v.is_string() && Layers::nameToLayer(v.get<std::string>()) >= 0)
+                go.setLayer(Layers::nameToLayer(v.get<std::string>()));
+            else ctx_.fail("expected a layer number 0-31 or a layer name");
+        } else if (key == "active") {
+            if (!v.is_boolean()) ctx_.fail("expected true or false");
+            go.activeSelf_ = v.get<bool>();
+        } else if (key == "transform") {
+            if (!v.is_object()) ctx_.fail("expected {\"position\", \"rotation\", \"scale\"}");
+            Transform& t = go.transform();
+            SaveContext unused(nullptr);
+            for (auto f = v.begin(); f != v.end(); ++f) {
+                ctx_.field = "transform." + f.key();
+                if (f.key() == "position") {
+                    Vector3 p;
+                    FieldCodec<Vector3>::read(f.value(), p, ctx_);
+                    t.setLocalPosition(p);
+                } else if (f.key() == "rotation") {
+                    Quaternion q;
+                    FieldCodec<Quaternion>::read(f.value(), q, ctx_);
+                    t.setLocalRotation(q);
+                } else if (f.key() == "scale") {
+                    Vector3 s;
+                    FieldCodec<Vector3>::read(f.value(), s, ctx_);
+                    t.setLocalScale(s);
+                } else {
+                    ctx_.fail("unknown key");
+                }
+            }
+        } else if (key == "components") {
+            applyComponents(go, v, path, isOverride);
+        } else if (key == "children" && !isOverride) {
+            // built by the caller
+        } else {
+            ctx_.fail("unknown key");
+        }
+    }
+}
+
+void SceneBuilder::applyComponents(GameObject& go, const nlohmann::json& list, const std::string& path, bool merge) {
+    ctx_.objectPath = path;
+    ctx_.field = "components";
+    if (!list.is_array()) ctx_.fail("expected a list of components");
+    std::map<const TypeInfo*, int> seen;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const nlohmann::json& c = list[i];
+        ctx_.objectPath = path;
+        ctx_.field = "components[" + std::to_string(i) + "]";
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+            ctx_.fail("a component needs a \"type\"");
+        const std::string typeName = c["type"].get<std::string>();
+        const TypeInfo* info = TypeRegistry::instance().find(typeName);
+        if (!info) ctx_.fail("unknown type '" + typeName + "'");
+        Component* comp = nullptr;
+        if (merge) {
+            int want = seen[info]++;
+            for (const auto& existing : go.components())
+                if (existing->typeInfo() == info && want-- == 0) {
+                    comp = existing.get();
+                    break;
+                }
+        }
+        if (!comp) {
+            if (!info->create) ctx_.fail("type '" + typeName + "' cannot be created from data");
+            comp = &go.attachComponent(info->create(), info, info->callbacks);
+        }
+        for (auto f = c.begin(); f != c.end(); ++f) {
+            if (f.key() == "type") continue;
+            ctx_.objectPath = path;
+            ctx_.field = typeName + "." + f.key();
+            if (f.key() == "enabled") {
+                if (!f.value().is_boolean()) ctx_.fail("expected true or false");
+                comp->enabled_ = f.value().get<bool>();
+                continue;
+            }
+            const FieldInfo* field = info->findField(f.key());
+            if (!field) ctx_.fail("unknown field");
+            field->read(*comp, f.value(), ctx_);
+        }
+    }
+}
+
+GameObject* SceneBuilder::resolvePath(const std::string& path, BuildScope* scope) const {
+    if (scope && scope->root) {
+        if (GameObject* g = findBelow(scope->root, path)) return g;
+        const size_t slash = path.find('/');
+        if (path.substr(0, slash) == scope->rootName)
+            return findBelow(scope->root, slash == std::string::npos ? "" : std::string_view(path).substr(slash + 1));
+        return nullptr;
+    }
+    std::string_view p = path;
+    if (!p.empty() && p.front() == '/') p.remove_prefix(1);
+    const size_t slash = p.find('/');
+    const std::string_view first = p.substr(0, slash);
+    const std::string_view rest = slash == std::string_view::npos ? std::string_view() : p.substr(slash + 1);
+    for (GameObject* r : sceneRoots_)
+        if (r->name() == first)
+            if (GameObject* g = findBelow(r, rest)) return g;
+    for (GameObject* r : engine_.rootObjects())
+        if (r->name() == first)
+            if (GameObject* g = findBelow(r, rest)) return g;
+    return nullptr;
+}
+
+void SceneBuilder::resolve() {
+    for (auto& p : ctx_.pending) {
+        GameObject* g = nullptr;
+        if (!p.ref.is_null()) {
+            if (p.ref.is_object() && p.ref.contains("pin")) {
+                const size_t i = p.ref["pin"].get<size_t>();
+                g = pinned_ && i < pinned_->size() ? (*pinned_)[i] : nullptr;
+            } else if (p.ref.is_object() && p.ref.contains("copyPath")) {
+                g = p.scope ? p.scope->root : nullptr;
+                for (int idx : p.ref["copyPath"]) g = g ? (g->transform().child(idx) ? &g->transform().child(idx)->gameObject() : nullptr) : nullptr;
+            } else {
+                const nlohmann::json& r = p.ref.is_object() ? p.ref.value("object", nlohmann::json()) : p.ref;
+                if (!r.is_string()) throw DataError(p.where + ": expected {\"object\": path}");
+                g = resolvePath(r.get<std::string>(), p.scope);
+                if (!g) throw DataError(p.where + ": no object at '" + r.get<std::string>() + "'");
+            }
+            if (!g) throw DataError(p.where + ": the referenced object no longer exists");
+        }
+        const std::string problem = p.assign(g);
+        if (!problem.empty()) throw DataError(p.where + ": " + problem);
+    }
+    ctx_.pending.clear();
+    for (auto& [where, check] : ctx_.checks) check();
+}
+
+nlohmann::json writeObjectTree(const GameObject& go, SaveContext& ctx) {
+    nlohmann::json d;
+    d["name"] = go.name();
+    d["tag"] = go.tag();
+    d["layer"] = go.layer();
+    d["active"] = go.activeSelf();
+    const Transform& t = go.transform();
+    const Quaternion q = t.localRotation();
+    d["transform"] = {{"position", {t.localPosition().x, t.localPosition().y, t.localPosition().z}},
+                      {"rotation", {q.x, q.y, q.z, q.w}},
+                      {"scale", {t.localScale().x, t.localScale().y, t.localScale().z}}};
+    nlohmann::json comps = nlohmann::json::array();
+    for (const auto& c : go.components()) {
+        if (dynamic_cast<const Transform*>(c.get())) continue;
+        const TypeInfo* info = c->typeInfo();
+        if (!info) {
+            Log::warning("copy of '{}' leaves out a component that is not registered", go.path());
+            continue;
+        }
+        nlohmann::json cd;
+        cd["type"] = info->name;
+        cd["enabled"] = c->enabled();
+        for (const FieldInfo* f : info->allFields()) cd[f->name] = f->write(*c, ctx);
+        comps.push_back(cd);
+    }
+    d["components"] = comps;
+    nlohmann::json kids = nlohmann::json::array();
+    for (const Transform* ch : t.children()) kids.push_back(writeObjectTree(ch->gameObject(), ctx));
+    d["children"] = kids;
+    return d;
+}
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+#pragma once
+// Builds object trees from scene and template data. Objects are built "staged": fields set and
+// references resolved, but no lifecycle call yet, so a broken file can be dropped whole.
+//
+// An object: {"name", "tag", "layer", "active", "transform": {"position", "rotation", "scale"},
+//             "components": [{"type": "Name", <field>: <value>...}], "children": [...]}
+// A template instance: {"template": "templates/Coin", <object keys that replace the template's>,
+//             "components": [...merged by type...], "overrides": {"Child/Path": {<object keys>}}}
+// References: "Root/Child" in a scene; in a template, paths below the template root ("" = root).
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/data/LoadContext.h"
+#include "engine/data/Template.h"
+
+namespace engine {
+
+class Engine;
+class GameObject;
+class Transform;
+
+struct BuildScope {
+    GameObject* root = nullptr;       // template root; null for a scene document
+    std::string rootName;             // the template's own name for its root
+    std::vector<GameObject*>* roots;  // scene document roots
+};
+
+class SceneBuilder {
+public:
+    SceneBuilder(Engine& engine, std::string file);
+    /// Builds every object of a scene document. Throws DataError.
+    void buildScene(const nlohmann::json& scene);
+    /// Builds one template's tree under `parent`. Throws DataError.
+    GameObject* buildTemplate(const Template& tpl, Transform* parent);
+    /// Builds a tree from an object description written by SceneWriter (a live copy).
+    GameObject* buildCopy(const nlohmann::json& desc, const std::vector<GameObject*>& pinned, Transform* parent);
+    /// Resolves references and runs checks. Throws DataError.
+    void resolve();
+    const std::vector<GameObject*>& built() const { return built_; }
+
+private:
+    GameObject* buildObject(const nlohmann::json& desc, Transform* parent, const std::string& parentPath,
+                            BuildScope* scope);
+    GameObject* buildInstance(const nlohmann::json& desc, Transform* parent, const std::string& parentPath,
+                              BuildScope* scope);
+    void applyObjectKeys(GameObject& go, const nlohmann::json& desc, const std::string& path, bool isOverride);
+    void applyComponents(GameObject& go, const nlohmann::json& list, const std::string& path, bool merge);
+    GameObject* resolvePath(const std::string& path, BuildScope* scope) const;
+
+    Engine& engine_;
+    LoadContext ctx_;
+    std::vector<GameObject*> built_;
+    std::vector<GameObject*> sceneRoots_;
+    std::vector<std::unique_ptr<BuildScope>> scopes_;
+    const std::vector<GameObject*>* pinned_ = nullptr;
+    int depth_ = 0;
+};
+
+/// Writes a live object tree as an object description (for copying it).
+nlohmann::json writeObjectTree(const GameObject& root, SaveContext& ctx);
+
+}  // namespace engine
