@@ -1,6 +1,6 @@
-#include "platform/services/PreferenceStore.h"
-
 #include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -13,12 +13,10 @@
 #include <limits>
 #include <random>
 
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
 #include "TempFolder.h"
 #include "engine/core/Log.h"
 #include "platform/services/PlayerPrefs.h"
+#include "platform/services/PreferenceStore.h"
 #include "platform/services/WallClock.h"
 
 namespace platform {
@@ -30,7 +28,7 @@ using Entries = std::vector<std::pair<std::string, PreferenceStore::Value>>;
 namespace fs = std::filesystem;
 
 class PreferenceStoreTest : public testing::Test {
-protected:
+  protected:
     fs::path dir() const { return folder_.path() / "save"; }
     fs::path dbFile() const { return dir() / "prefs.db"; }
     TempFolder folder_;
@@ -76,8 +74,10 @@ TEST_F(PreferenceStoreTest, ValuesSurviveReopeningWithTheirTypes) {
         auto store = PreferenceStore::open(dir());
         store->setInt("GameCoins", 5);  // overwritten below: the last write counts
         for (const auto& [key, value] : written) {
-            if (const auto* i = std::get_if<int32_t>(&value)) store->setInt(key, *i);
-            else store->setString(key, std::get<std::string>(value));
+            if (const auto* i = std::get_if<int32_t>(&value))
+                store->setInt(key, *i);
+            else
+                store->setString(key, std::get<std::string>(value));
         }
         store->setInt("gone", 3);
         store->deleteKey("gone");
@@ -132,12 +132,18 @@ TEST_F(PreferenceStoreTest, KeysAndTextsAreStoredVerbatim) {
     }
     auto store = PreferenceStore::open(dir());
     Entries expected;
-    for (size_t i = 0; i < keys.size(); ++i) expected.emplace_back(keys[i], keys[i] + "|" + std::to_string(i));
+    for (size_t i = 0; i < keys.size(); ++i)
+        expected.emplace_back(keys[i], keys[i] + "|" + std::to_string(i));
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(store->entries(), expected);
     for (size_t i = 0; i < keys.size(); ++i) {
         EXPECT_EQ(store->getString(keys[i]), keys[i] + "|" + std::to_string(i)) << "key #" << i;
     }
+    // An empty view may carry no pointer at all; it is still the empty key and the empty text.
+    store->setString(std::string_view{}, std::string_view{});
+    EXPECT_TRUE(store->hasKey(""));
+    EXPECT_EQ(store->getString("", "default"), "");
+
     store->deleteKey(std::string("nul\0inside", 10));
     EXPECT_TRUE(store->hasKey("nul"));
 }
@@ -197,6 +203,11 @@ TEST_F(PreferenceStoreTest, EveryReturnedWriteSurvivesSigkill) {
     EXPECT_GE(store->getInt("last", -1), acks.back());
 }
 
+// A save someone "fixed" in a text editor.
+const std::string kTextSave =
+    "[prefs]\nGameCoins=1050\nGameDiamonds=3\nGameHeart=5\nHeartTime=3-1296300\n"
+    "PlayerType=1\nPlayerLevel1=4\nGameAudio=0\nGameMusic=0\n";
+
 // How a save file gets spoilt.
 enum class Damage { HalfTruncated, HeaderOnly, Text, RandomBytes, ForeignTables, WrongColumns, FlippedPage };
 
@@ -204,9 +215,10 @@ struct DamageCase {
     const char* name;
     Damage damage;
 };
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
 class SpoiltSaveTest : public PreferenceStoreTest {
-protected:
+  protected:
     void SetUp() override { WallClock::setFixed({2024, 3, 5, 6, 7, 8}); }
     void TearDown() override { WallClock::useSystem(); }
 
@@ -237,7 +249,7 @@ protected:
                 break;
             case Damage::Text:
                 fs::create_directories(dir());
-                writeBytes("GameCoins=1050\nGameDiamonds=3\n");
+                writeBytes(kTextSave);
                 break;
             case Damage::RandomBytes: {
                 fs::create_directories(dir());
@@ -312,7 +324,7 @@ TEST_F(SpoiltSaveTest, ASecondBadFileInTheSameSecondDoesNotReplaceTheFirst) {
     PreferenceStore::open(dir());
     spoil(Damage::RandomBytes);
     PreferenceStore::open(dir());
-    EXPECT_EQ(fs::file_size(dir() / "prefs.db.corrupt-20240305-060708"), 30u);
+    EXPECT_EQ(fs::file_size(dir() / "prefs.db.corrupt-20240305-060708"), kTextSave.size());
     EXPECT_EQ(fs::file_size(dir() / "prefs.db.corrupt-20240305-060708-2"), 8192u);
 }
 
@@ -327,6 +339,25 @@ TEST_F(PreferenceStoreTest, AnUnusableFolderFallsBackToMemory) {
     store->setInt("GameCoins", 3);
     EXPECT_EQ(store->getInt("GameCoins"), 3);
     store->save();
+}
+
+TEST_F(PreferenceStoreTest, ASaveInUseIsLeftAloneBySecondOpener) {
+    auto owner = PreferenceStore::open(dir());
+    owner->setInt("GameCoins", 7);
+    LogCapture log;
+    auto second = PreferenceStore::open(dir());
+    EXPECT_FALSE(second->persistent());
+    EXPECT_EQ(log.count(LogLevel::Error), 1);
+    EXPECT_FALSE(log.contains("corrupt"));
+    second->setInt("GameCoins", 99);
+
+    owner->setInt("GameDiamonds", 2);
+    EXPECT_EQ(owner->getInt("GameCoins"), 7);
+    owner.reset();
+    second.reset();
+    EXPECT_EQ(PreferenceStore::open(dir())->entries(),
+              (Entries{{"GameCoins", int32_t{7}}, {"GameDiamonds", int32_t{2}}}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir()), fs::directory_iterator()), 1);  // prefs.db alone
 }
 
 TEST_F(PreferenceStoreTest, PlayerPrefsForwardsToTheStoreInUse) {
@@ -381,15 +412,22 @@ TEST(DefaultDataDir, FollowsXdgThenHome) {
         {"relative/dir", "/home/p", "/home/p/.local/share/Dragon"},
     };
     for (const auto& c : cases) {
-        if (c.xdg) setenv("XDG_DATA_HOME", c.xdg, 1);
-        else unsetenv("XDG_DATA_HOME");
+        if (c.xdg)
+            setenv("XDG_DATA_HOME", c.xdg, 1);
+        else
+            unsetenv("XDG_DATA_HOME");
         setenv("HOME", c.home, 1);
-        EXPECT_EQ(defaultDataDir("Dragon"), fs::path(c.expected)) << "XDG_DATA_HOME=" << (c.xdg ? c.xdg : "(unset)");
+        EXPECT_EQ(defaultDataDir("Dragon"), fs::path(c.expected))
+            << "XDG_DATA_HOME=" << (c.xdg ? c.xdg : "(unset)");
     }
-    if (savedXdg) setenv("XDG_DATA_HOME", xdgCopy.c_str(), 1);
-    else unsetenv("XDG_DATA_HOME");
-    if (savedHome) setenv("HOME", homeCopy.c_str(), 1);
-    else unsetenv("HOME");
+    if (savedXdg)
+        setenv("XDG_DATA_HOME", xdgCopy.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    if (savedHome)
+        setenv("HOME", homeCopy.c_str(), 1);
+    else
+        unsetenv("HOME");
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 #pragma once
 // A fresh folder per test, removed with everything in it afterwards.
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
-#include <gtest/gtest.h>
-
 class TempFolder {
-public:
+  public:
     TempFolder() {
         std::string pattern = (std::filesystem::path(testing::TempDir()) / "platform-XXXXXX").string();
         if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed for " << pattern;
@@ -21,6 +21,6 @@ public:
     TempFolder& operator=(const TempFolder&) = delete;
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };

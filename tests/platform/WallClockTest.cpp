@@ -1,6 +1,6 @@
-#include "platform/services/WallClock.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/services/WallClock.h"
 
 namespace platform {
 namespace {
@@ -12,7 +12,7 @@ DateTime at(const char* text) {
 }
 
 class WallClockTest : public testing::Test {
-protected:
+  protected:
     void TearDown() override { WallClock::useSystem(); }
 };
 
@@ -24,18 +24,18 @@ struct AdvanceCase {
 
 TEST_F(WallClockTest, AdvanceCarriesAcrossDaysMonthsAndYears) {
     const AdvanceCase cases[] = {
-        {"2023-03-14 23:58:00", 300, "2023-03-15 00:03:00"},   // midnight
-        {"2023-01-31 23:59:00", 300, "2023-02-01 00:04:00"},   // 31-day month
-        {"2023-04-30 23:59:30", 60, "2023-05-01 00:00:30"},    // 30-day month
-        {"2023-02-28 23:58:00", 300, "2023-03-01 00:03:00"},   // February, common year
-        {"2024-02-28 23:58:00", 300, "2024-02-29 00:03:00"},   // leap day
+        {"2023-03-14 23:58:00", 300, "2023-03-15 00:03:00"},  // midnight
+        {"2023-01-31 23:59:00", 300, "2023-02-01 00:04:00"},  // 31-day month
+        {"2023-04-30 23:59:30", 60, "2023-05-01 00:00:30"},   // 30-day month
+        {"2023-02-28 23:58:00", 300, "2023-03-01 00:03:00"},  // February, common year
+        {"2024-02-28 23:58:00", 300, "2024-02-29 00:03:00"},  // leap day
         {"2024-02-29 23:58:00", 300, "2024-03-01 00:03:00"},
-        {"1900-02-28 23:59:59", 1, "1900-03-01 00:00:00"},     // century: not leap
-        {"2000-02-28 23:59:59", 1, "2000-02-29 00:00:00"},     // 400th year: leap
-        {"2023-12-31 23:58:00", 300, "2024-01-01 00:03:00"},   // year end
-        {"2024-03-01 00:00:00", -1, "2024-02-29 23:59:59"},    // backwards
+        {"1900-02-28 23:59:59", 1, "1900-03-01 00:00:00"},    // century: not leap
+        {"2000-02-28 23:59:59", 1, "2000-02-29 00:00:00"},    // 400th year: leap
+        {"2023-12-31 23:58:00", 300, "2024-01-01 00:03:00"},  // year end
+        {"2024-03-01 00:00:00", -1, "2024-02-29 23:59:59"},   // backwards
         {"2024-01-01 00:02:00", -300, "2023-12-31 23:57:00"},
-        {"1970-01-01 00:00:00", -1, "1969-12-31 23:59:59"},    // before the epoch
+        {"1970-01-01 00:00:00", -1, "1969-12-31 23:59:59"},  // before the epoch
         {"2023-01-01 00:00:00", 365 * 86400, "2024-01-01 00:00:00"},
         {"2024-01-01 00:00:00", 365 * 86400, "2024-12-31 00:00:00"},
     };
@@ -73,7 +73,8 @@ TEST_F(WallClockTest, EpochCountIsUniformOverCenturies) {
 }
 
 TEST_F(WallClockTest, ParseAcceptsWhatToStringWrites) {
-    for (const char* text : {"2024-02-29 23:59:59", "0001-01-01 00:00:00", "1999-12-31 00:00:09", "2023-06-05 07:08:09"}) {
+    for (const char* text :
+         {"2024-02-29 23:59:59", "0001-01-01 00:00:00", "1999-12-31 00:00:09", "2023-06-05 07:08:09"}) {
         const auto t = DateTime::parse(text);
         ASSERT_TRUE(t) << text;
         EXPECT_EQ(t->toString(), text);

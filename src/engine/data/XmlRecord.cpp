@@ -1,13 +1,13 @@
 #include "engine/data/XmlRecord.h"
 
+#include <spdlog/fmt/fmt.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
-
 #include <pugixml.hpp>
-#include <spdlog/fmt/fmt.h>
 
 namespace engine {
 
@@ -86,8 +86,9 @@ bool hasElementChild(pugi::xml_node node) {
 std::optional<XmlRecord> XmlRecord::parse(std::string_view text, std::string* error) {
     auto source = std::make_shared<Source>();
     source->text.assign(text);
-    // Whitespace-only text is kept because a text field of spaces is a value like any other.
-    const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata;
+    // Whitespace-only text is kept because a text field of spaces is a value like any other. Fragment
+    // mode keeps stray text around the root as nodes, which lets the checks below refuse it.
+    const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_fragment;
     const pugi::xml_parse_result result =
         source->doc.load_buffer(source->text.data(), source->text.size(), options, pugi::encoding_utf8);
     auto fail = [&](ptrdiff_t offset, std::string_view what) {
@@ -103,25 +104,32 @@ std::optional<XmlRecord> XmlRecord::parse(std::string_view text, std::string* er
     pugi::xml_node root;
     for (pugi::xml_node c : source->doc.children()) {
         if (c.type() == pugi::node_element) {
-            if (root) return fail(c.offset_debug(), "more than one root element");
+            // offset_debug() points at the name; the error points at the '<' before it.
+            if (root) return fail(c.offset_debug() - 1, "more than one root element");
             root = c;
         } else if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) {
-            if (!trim(c.value()).empty()) return fail(c.offset_debug(), "text outside the root element");
+            const std::string_view value = c.value();
+            const auto firstVisible = std::find_if_not(value.begin(), value.end(), isXmlSpace);
+            if (firstVisible != value.end()) {
+                return fail(c.offset_debug() + (firstVisible - value.begin()),
+                            "text outside the root element");
+            }
         }
     }
     if (!root) return fail(static_cast<ptrdiff_t>(text.size()), "no root element");
     return XmlRecord(std::move(source), root.internal_object());
 }
 
-std::optional<XmlRecord> XmlRecord::parse(std::string_view text, std::string_view rootName, std::string* error) {
+std::optional<XmlRecord> XmlRecord::parse(std::string_view text, std::string_view rootName,
+                                          std::string* error) {
     std::optional<XmlRecord> record = parse(text, error);
     if (!record) return record;
     const pugi::xml_node root(record->node_);
     const std::string ns = namespaceOf(root);
     if (root.name() != rootName || !ns.empty()) {
         if (error) {
-            *error = fmt::format("line {}: root element <{}>{} where <{}> was expected", record->line(), root.name(),
-                                 ns.empty() ? "" : " in namespace '" + ns + "'", rootName);
+            *error = fmt::format("line {}: root element <{}>{} where <{}> was expected", record->line(),
+                                 root.name(), ns.empty() ? "" : " in namespace '" + ns + "'", rootName);
         }
         return std::nullopt;
     }
@@ -139,7 +147,8 @@ pugi::xml_node_struct* XmlRecord::field(std::string_view name) const {
     const std::string ns = namespaceOf(self);
     for (pugi::xml_node c : self.children()) {
         // Fields share their record's namespace; a prefixed or re-namespaced look-alike is another element.
-        if (c.type() == pugi::node_element && c.name() == name && namespaceOf(c) == ns) return c.internal_object();
+        if (c.type() == pugi::node_element && c.name() == name && namespaceOf(c) == ns)
+            return c.internal_object();
     }
     return nullptr;
 }
@@ -177,8 +186,8 @@ bool XmlRecord::readValue(std::string_view name, T& out, std::optional<T> (*pars
     if (!parsed) {
         if (error) {
             *error = fmt::format("line {}: field '{}' of <{}> is not a valid {}: \"{}\"",
-                                 positionOf(source_->text, f.offset_debug()).line, name, this->name(), typeName,
-                                 value);
+                                 positionOf(source_->text, f.offset_debug()).line, name, this->name(),
+                                 typeName, value);
         }
         return false;
     }

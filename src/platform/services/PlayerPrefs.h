@@ -10,7 +10,7 @@
 namespace platform {
 
 class PlayerPrefs {
-public:
+  public:
     /// The store the calls go to; not owned. Null detaches.
     static void use(PreferenceStore* store);
     static PreferenceStore* store();

@@ -1,12 +1,13 @@
 #include "platform/services/PreferenceStore.h"
 
 #include <pwd.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <limits>
-
-#include <sqlite3.h>
 
 #include "engine/core/Log.h"
 #include "platform/services/WallClock.h"
@@ -24,13 +25,13 @@ bool isCorruption(int rc) {
 // Resets a statement when a call is done with it, so no read transaction stays open between calls
 // (an open one would pin the log and stop checkpoints).
 class Use {
-public:
+  public:
     explicit Use(sqlite3_stmt* s) : s_(s) {}
     ~Use() { sqlite3_reset(s_); }
     Use(const Use&) = delete;
     Use& operator=(const Use&) = delete;
 
-private:
+  private:
     sqlite3_stmt* s_;
 };
 
@@ -66,6 +67,36 @@ int queryText(sqlite3* db, const char* sql, std::string& out) {
     }
     sqlite3_finalize(s);
     return rc;
+}
+
+// True for a missing or empty file (SQLite starts a new database there) and for one that begins with
+// a whole SQLite header.
+bool hasDatabaseHeader(const std::filesystem::path& file, std::string& reason) {
+    static constexpr char kMagic[] = "SQLite format 3";  // with its terminating zero: 16 bytes
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return true;
+    char header[100];
+    in.read(header, sizeof header);
+    const auto got = in.gcount();
+    if (got == 0) return true;
+    if (got < static_cast<std::streamsize>(sizeof header)) {
+        reason = fmt::format("only {} bytes long", got);
+        return false;
+    }
+    if (std::memcmp(header, kMagic, sizeof kMagic) != 0) {
+        reason = "not an SQLite database";
+        return false;
+    }
+    return true;
+}
+
+// The integrity report can run to many lines; the first few say enough for the log.
+std::string oneLine(std::string text) {
+    for (char& c : text) {
+        if (c == '\n') c = ' ';
+    }
+    if (text.size() > 200) text = text.substr(0, 200) + "...";
+    return text;
 }
 
 std::string timestamp() {
@@ -126,19 +157,29 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::filesystem::pa
 }
 
 PreferenceStore::OpenResult PreferenceStore::openFile(std::string& reason) {
-    int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    // Judge a foreign file before SQLite opens it: closing a connection on it would delete a -wal
+    // lying next to it, and that may be all that is left of the player's progress.
+    if (!hasDatabaseHeader(file_, reason)) return OpenResult::NotOurs;
+    int rc = sqlite3_open_v2(file_.c_str(), &db_,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     auto failed = [&](int code) {
         reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
         return isCorruption(code) ? OpenResult::NotOurs : OpenResult::Unusable;
     };
     if (rc != SQLITE_OK) return failed(rc);
-    sqlite3_busy_timeout(db_, 2000);
 
-    // The first statement reads the header, so a file that is not a database fails here.
+    // One game owns its save: holding the lock for the whole session keeps the log index in our own
+    // memory, so a read is a plain lookup instead of file locking calls, and a second copy of the game
+    // cannot interleave writes. There is no busy wait, since the owner never lets go before it closes.
+    // It has to be chosen before WAL mode is entered.
+    if ((rc = sqlite3_exec(db_, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr)) != SQLITE_OK) {
+        return failed(rc);
+    }
+    // The first statement reads the header, so a damaged file fails here.
     std::string mode;
     if ((rc = queryText(db_, "PRAGMA journal_mode=WAL", mode)) != SQLITE_OK) return failed(rc);
-    if (mode != "wal") Log::warning("Preference file {} runs in journal mode '{}', not WAL", file_.string(), mode);
+    if (mode != "wal")
+        Log::warning("Preference file {} runs in journal mode '{}', not WAL", file_.string(), mode);
     // In WAL mode NORMAL writes each commit to the log before returning; only power loss, not a killed
     // process, can take back the latest commits, and save() covers that by checkpointing.
     if ((rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK) {
@@ -147,23 +188,25 @@ PreferenceStore::OpenResult PreferenceStore::openFile(std::string& reason) {
     std::string check;
     if ((rc = queryText(db_, "PRAGMA quick_check", check)) != SQLITE_OK) return failed(rc);
     if (check != "ok") {
-        reason = "integrity check: " + check;
+        reason = "integrity check: " + oneLine(check);
         return OpenResult::NotOurs;
     }
 
     // Our schema is one table of (key, value); a fresh file has no tables at all.
     sqlite3_stmt* info = nullptr;
-    if ((rc = sqlite3_prepare_v2(db_, "SELECT name, pk FROM pragma_table_info('prefs') ORDER BY cid", -1, &info,
-                                 nullptr)) != SQLITE_OK) {
+    if ((rc = sqlite3_prepare_v2(db_, "SELECT name, pk FROM pragma_table_info('prefs') ORDER BY cid", -1,
+                                 &info, nullptr)) != SQLITE_OK) {
         return failed(rc);
     }
     std::vector<std::pair<std::string, int>> columns;
-    while ((rc = sqlite3_step(info)) == SQLITE_ROW) columns.emplace_back(columnText(info, 0), sqlite3_column_int(info, 1));
+    while ((rc = sqlite3_step(info)) == SQLITE_ROW)
+        columns.emplace_back(columnText(info, 0), sqlite3_column_int(info, 1));
     sqlite3_finalize(info);
     if (rc != SQLITE_DONE) return failed(rc);
     if (columns.empty()) {
         std::string tables;
-        if ((rc = queryText(db_, "SELECT count(*) FROM sqlite_master", tables)) != SQLITE_OK) return failed(rc);
+        if ((rc = queryText(db_, "SELECT count(*) FROM sqlite_master", tables)) != SQLITE_OK)
+            return failed(rc);
         if (tables != "0") {
             reason = "no preference table";
             return OpenResult::NotOurs;
@@ -181,8 +224,9 @@ PreferenceStore::OpenResult PreferenceStore::openFile(std::string& reason) {
 
 bool PreferenceStore::createAndPrepare() {
     // No declared type on value, so SQLite keeps integers and texts exactly as they were bound.
-    if (sqlite3_exec(db_, "CREATE TABLE IF NOT EXISTS prefs (key TEXT NOT NULL PRIMARY KEY, value NOT NULL) "
-                          "WITHOUT ROWID",
+    if (sqlite3_exec(db_,
+                     "CREATE TABLE IF NOT EXISTS prefs (key TEXT NOT NULL PRIMARY KEY, value NOT NULL) "
+                     "WITHOUT ROWID",
                      nullptr, nullptr, nullptr) != SQLITE_OK) {
         return false;
     }
@@ -196,7 +240,8 @@ bool PreferenceStore::createAndPrepare() {
         {&st->all, "SELECT key, value FROM prefs ORDER BY key"},
     };
     for (const auto& [slot, text] : sql) {
-        if (sqlite3_prepare_v3(db_, text, -1, SQLITE_PREPARE_PERSISTENT, slot, nullptr) != SQLITE_OK) return false;
+        if (sqlite3_prepare_v3(db_, text, -1, SQLITE_PREPARE_PERSISTENT, slot, nullptr) != SQLITE_OK)
+            return false;
     }
     st_ = std::move(st);
     return true;
@@ -206,17 +251,19 @@ bool PreferenceStore::setAside(std::string_view reason) {
     const std::filesystem::path base = withSuffix(file_, ".corrupt-" + timestamp());
     std::filesystem::path aside = base;
     std::error_code ec;
-    for (int n = 2; std::filesystem::exists(aside, ec); ++n) aside = withSuffix(base, "-" + std::to_string(n));
+    for (int n = 2; std::filesystem::exists(aside, ec); ++n)
+        aside = withSuffix(base, "-" + std::to_string(n));
     std::filesystem::rename(file_, aside, ec);
     if (ec) {
         // Never delete a save we could not move: the player may still get it back by hand.
-        Log::error("Preference file {} is unreadable ({}) and could not be moved to {}: {}", file_.string(), reason,
-                   aside.string(), ec.message());
+        Log::error("Preference file {} is unreadable ({}) and could not be moved to {}: {}", file_.string(),
+                   reason, aside.string(), ec.message());
         return false;
     }
     for (const char* companion : {"-wal", "-shm"}) {
         const auto from = withSuffix(file_, companion);
-        if (std::filesystem::exists(from, ec)) std::filesystem::rename(from, withSuffix(aside, companion), ec);
+        if (std::filesystem::exists(from, ec))
+            std::filesystem::rename(from, withSuffix(aside, companion), ec);
     }
     Log::error("Preference file {} is unreadable ({}); moved it to {} and started with empty preferences",
                file_.string(), reason, aside.string());
@@ -225,7 +272,8 @@ bool PreferenceStore::setAside(std::string_view reason) {
 
 void PreferenceStore::openInMemory() {
     persistent_ = false;
-    if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK ||
+    if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+            SQLITE_OK ||
         !createAndPrepare()) {
         Log::error("Preferences are unavailable: {}", db_ ? sqlite3_errmsg(db_) : "out of memory");
         close();
@@ -239,7 +287,8 @@ void PreferenceStore::close() {
 }
 
 void PreferenceStore::fail(std::string_view what, int rc) const {
-    Log::error("Preference {} failed in {}: {}", what, file_.string(), db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+    Log::error("Preference {} failed in {}: {}", what, file_.string(),
+               db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
 }
 
 int32_t PreferenceStore::getInt(std::string_view key, int32_t defaultValue) const {

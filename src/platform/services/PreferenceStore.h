@@ -17,7 +17,7 @@ struct sqlite3_stmt;
 namespace platform {
 
 class PreferenceStore {
-public:
+  public:
     using Value = std::variant<int32_t, std::string>;
 
     /// Opens (or creates) `<dataDir>/prefs.db`, creating the folder. A file that is not a database of
@@ -46,7 +46,7 @@ public:
     /// False when the store fell back to memory because its file could not be used.
     bool persistent() const { return persistent_; }
 
-private:
+  private:
     struct Statements;
     enum class OpenResult { Ok, NotOurs, Unusable };
     explicit PreferenceStore(std::filesystem::path file);

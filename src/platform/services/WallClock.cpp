@@ -1,10 +1,10 @@
 #include "platform/services/WallClock.h"
 
+#include <spdlog/fmt/fmt.h>
+
 #include <chrono>
 #include <ctime>
 #include <mutex>
-
-#include <spdlog/fmt/fmt.h>
 
 namespace platform {
 namespace {
@@ -53,8 +53,8 @@ int64_t systemLocalSeconds() {
     std::tm tm{};
     localtime_r(&t, &tm);
     // A leap second shows as :60 on some systems; the saved timers have no room for it.
-    const DateTime local{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
-                         tm.tm_sec > 59 ? 59 : tm.tm_sec};
+    const DateTime local{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                         tm.tm_hour,        tm.tm_min,     tm.tm_sec > 59 ? 59 : tm.tm_sec};
     return local.toEpochSeconds();
 }
 
@@ -94,9 +94,9 @@ std::optional<DateTime> DateTime::parse(std::string_view text) {
         return std::nullopt;
     }
     DateTime t;
-    if (!readDigits(text, 0, 4, t.year) || !readDigits(text, 5, 2, t.month) || !readDigits(text, 8, 2, t.day) ||
-        !readDigits(text, 11, 2, t.hour) || !readDigits(text, 14, 2, t.minute) ||
-        !readDigits(text, 17, 2, t.second)) {
+    if (!readDigits(text, 0, 4, t.year) || !readDigits(text, 5, 2, t.month) ||
+        !readDigits(text, 8, 2, t.day) || !readDigits(text, 11, 2, t.hour) ||
+        !readDigits(text, 14, 2, t.minute) || !readDigits(text, 17, 2, t.second)) {
         return std::nullopt;
     }
     if (!t.valid()) return std::nullopt;
@@ -132,8 +132,8 @@ DateTime WallClock::now() {
         case Mode::Fixed:
             return DateTime::fromEpochSeconds(s.base + s.offset);
         case Mode::Running: {
-            const auto run = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() -
-                                                                              s.started);
+            const auto run = std::chrono::duration_cast<std::chrono::seconds>(
+                std::chrono::steady_clock::now() - s.started);
             return DateTime::fromEpochSeconds(s.base + s.offset + run.count());
         }
         case Mode::System:

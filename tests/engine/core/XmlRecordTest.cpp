@@ -1,10 +1,10 @@
-#include "engine/data/XmlRecord.h"
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
+#include "engine/data/XmlRecord.h"
 
 namespace engine {
 namespace {
@@ -24,7 +24,8 @@ std::optional<GridSettings> load(std::string_view text, std::string* error) {
     const auto record = XmlRecord::parse(text, "PatternSettingsContainer", error);
     if (!record) return std::nullopt;
     GridSettings s;
-    if (!record->read("patternPath", s.patternPath, error) || !record->read("levelTilePath", s.levelTilePath, error) ||
+    if (!record->read("patternPath", s.patternPath, error) ||
+        !record->read("levelTilePath", s.levelTilePath, error) ||
         !record->read("tiledSize", s.tiledSize, error) || !record->read("gridX", s.gridX, error) ||
         !record->read("playerYOffset", s.playerYOffset, error)) {
         return std::nullopt;
@@ -45,7 +46,8 @@ constexpr const char* kSerialized = R"(<?xml version="1.0" encoding="utf-16"?>
 
 TEST(XmlRecord, ReadsEveryFieldOfASerializedRecord) {
     std::string error;
-    const auto s = load(kSerialized, &error);
+    // Saved as a file it also starts with a byte-order mark.
+    const auto s = load("\xEF\xBB\xBF" + std::string(kSerialized), &error);
     ASSERT_TRUE(s) << error;
     EXPECT_EQ(s->patternPath, "Patterns/");
     EXPECT_EQ(s->levelTilePath, "LevelTiles/");
@@ -63,8 +65,8 @@ TEST(XmlRecord, FieldsInAnyOrderAbsentOnesKeepTheirDefaultsOthersIgnored) {
                                 &error);
     ASSERT_TRUE(reordered) << error;
     const auto inOrder = load(kSerialized, &error);
-    EXPECT_EQ(std::tie(reordered->patternPath, reordered->levelTilePath, reordered->tiledSize, reordered->gridX,
-                       reordered->playerYOffset),
+    EXPECT_EQ(std::tie(reordered->patternPath, reordered->levelTilePath, reordered->tiledSize,
+                       reordered->gridX, reordered->playerYOffset),
               std::tie(inOrder->patternPath, inOrder->levelTilePath, inOrder->tiledSize, inOrder->gridX,
                        inOrder->playerYOffset));
 
@@ -94,7 +96,8 @@ TEST(XmlRecord, TheRootMustBeTheRecordTypeInNoNamespace) {
         const char* message;
     } cases[] = {
         {"<PatternSettings><gridX>5</gridX></PatternSettings>", "<PatternSettings>"},
-        {"<PatternSettingsContainer xmlns=\"urn:grid\"><gridX>5</gridX></PatternSettingsContainer>", "urn:grid"},
+        {"<PatternSettingsContainer xmlns=\"urn:grid\"><gridX>5</gridX></PatternSettingsContainer>",
+         "urn:grid"},
         {"<g:PatternSettingsContainer xmlns:g=\"urn:grid\"><gridX>5</gridX></g:PatternSettingsContainer>",
          "urn:grid"},
         {"<patternsettingscontainer><gridX>5</gridX></patternsettingscontainer>", "patternsettingscontainer"},
@@ -114,7 +117,7 @@ TEST(XmlRecord, MalformedXmlNamesTheLineAndColumn) {
     } cases[] = {
         {"<A>\n  <gridX>5</gridY>\n</A>", "line 2, column"},
         {"<A>\n<b>\n</A>", "line 3, column"},
-        {"<A>\n  <gridX>5</gridX>\n", "line 3"},
+        {"<A>\n  <gridX>5</gridX>\n", "line 2"},
         {"", "line 1, column 1"},
         {"   \n  ", "line 2"},
         {"<A/>\n<B/>", "line 2, column 1: more than one root element"},
@@ -143,19 +146,33 @@ TEST(XmlRecord, UnreadableNumbersFailStrictReadsAndFallBackInLenientOnes) {
     EXPECT_TRUE(r->getBool("on", true));
 
     // A whole record fails on its first bad field and the caller's values stay unset.
-    EXPECT_FALSE(load("<PatternSettingsContainer><gridX>4</gridX><tiledSize>0,5</tiledSize>"
-                      "</PatternSettingsContainer>",
-                      &error));
+    EXPECT_FALSE(
+        load("<PatternSettingsContainer><gridX>4</gridX><tiledSize>0,5</tiledSize>"
+             "</PatternSettingsContainer>",
+             &error));
     EXPECT_THAT(error, HasSubstr("tiledSize"));
 }
 
 TEST(XmlRecord, FloatFollowsTheSchemaLexicalForm) {
     constexpr float inf = std::numeric_limits<float>::infinity();
     const std::pair<const char*, float> good[] = {
-        {"1.5", 1.5f},     {" -2.5e1\n", -25.0f}, {"+1.0", 1.0f},      {".5", 0.5f},      {"5.", 5.0f},
-        {"1E3", 1000.0f},  {"0", 0.0f},           {"-0.125", -0.125f}, {"INF", inf},      {"-INF", -inf},
-        {"1e50", inf},     {"-1e50", -inf},       {"1e-50", 0.0f},     {"1e-40", 1e-40f}, {"000123.4500", 123.45f},
-        {"3.4028235e38", std::numeric_limits<float>::max()},           {"0.00000000000000000000000000000000000000000000001", 0.0f},
+        {"1.5", 1.5f},
+        {" -2.5e1\n", -25.0f},
+        {"+1.0", 1.0f},
+        {".5", 0.5f},
+        {"5.", 5.0f},
+        {"1E3", 1000.0f},
+        {"0", 0.0f},
+        {"-0.125", -0.125f},
+        {"INF", inf},
+        {"-INF", -inf},
+        {"1e50", inf},
+        {"-1e50", -inf},
+        {"1e-50", 0.0f},
+        {"1e-40", 1e-40f},
+        {"000123.4500", 123.45f},
+        {"3.4028235e38", std::numeric_limits<float>::max()},
+        {"0.00000000000000000000000000000000000000000000001", 0.0f},
     };
     for (const auto& [text, expected] : good) {
         const auto v = XmlRecord::parseFloat(text);
@@ -164,24 +181,32 @@ TEST(XmlRecord, FloatFollowsTheSchemaLexicalForm) {
     }
     EXPECT_TRUE(std::isnan(XmlRecord::parseFloat("NaN").value_or(0)));
     EXPECT_TRUE(std::signbit(XmlRecord::parseFloat("-1e-50").value_or(1)));
-    for (const char* text : {"", " ", "1,5", "inf", "nan", "Infinity", "+-1", "--1", "0x1p3", "1e", "e5", ".", "-",
-                             "1.5f", "1 2", "1.2.3", "١٢"}) {
+    for (const char* text : {"", " ", "1,5", "inf", "nan", "Infinity", "+-1", "--1", "0x1p3", "1e", "e5", ".",
+                             "-", "1.5f", "1 2", "1.2.3", "١٢"}) {
         EXPECT_FALSE(XmlRecord::parseFloat(text)) << '"' << text << '"';
     }
 }
 
 TEST(XmlRecord, IntAndBoolFollowTheSchemaLexicalForms) {
     const std::pair<const char*, int32_t> good[] = {
-        {"42", 42}, {"-7", -7}, {"+7", 7}, {" 12\t", 12}, {"007", 7},
-        {"2147483647", 2147483647}, {"-2147483648", std::numeric_limits<int32_t>::min()},
+        {"42", 42},
+        {"-7", -7},
+        {"+7", 7},
+        {" 12\t", 12},
+        {"007", 7},
+        {"2147483647", 2147483647},
+        {"-2147483648", std::numeric_limits<int32_t>::min()},
     };
     for (const auto& [text, expected] : good) EXPECT_EQ(XmlRecord::parseInt(text), expected) << text;
-    for (const char* text : {"", "+", "-", "2147483648", "-2147483649", "1.0", "0x10", "12a", "+-1", "1 000", "1e3"}) {
+    for (const char* text :
+         {"", "+", "-", "2147483648", "-2147483649", "1.0", "0x10", "12a", "+-1", "1 000", "1e3"}) {
         EXPECT_FALSE(XmlRecord::parseInt(text)) << '"' << text << '"';
     }
-    const std::pair<const char*, bool> bools[] = {{"true", true}, {"false", false}, {"1", true}, {" 0 ", false}};
+    const std::pair<const char*, bool> bools[] = {
+        {"true", true}, {"false", false}, {"1", true}, {" 0 ", false}};
     for (const auto& [text, expected] : bools) EXPECT_EQ(XmlRecord::parseBool(text), expected) << text;
-    for (const char* text : {"True", "FALSE", "yes", "2", ""}) EXPECT_FALSE(XmlRecord::parseBool(text)) << text;
+    for (const char* text : {"True", "FALSE", "yes", "2", ""})
+        EXPECT_FALSE(XmlRecord::parseBool(text)) << text;
 }
 
 TEST(XmlRecord, TextsAreReadVerbatim) {
