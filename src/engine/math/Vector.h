@@ -53,6 +53,13 @@ struct Bounds {
     static Bounds fromMinMax(const Vector3& mn, const Vector3& mx) { return {(mn + mx) * 0.5f, (mx - mn) * 0.5f}; }
 };
 
+/// A half-line from `origin` along `direction` (unit length when made by a camera).
+struct Ray {
+    Vector3 origin{0};
+    Vector3 direction{0, 0, 1};
+    Vector3 getPoint(float distance) const { return origin + direction * distance; }
+};
+
 /// Rectangle (x, y from the lower left, width, height).
 struct Rect {
     float x = 0, y = 0, width = 0, height = 0;

@@ -1,0 +1,89 @@
+#pragma once
+// A view into the scene: perspective or orthographic, drawn into a part of the screen.
+//
+// Spaces. Camera space has +x right, +y up and +z forward (left-handed, like the world).
+// Viewport points run 0..1 across the camera's own rect, from its lower left corner; screen points
+// are pixels from the lower left corner of the screen (engine::Screen). In both, z is the distance
+// in front of the camera along its forward direction.
+//
+// Matrices. worldToCameraMatrix() maps world to camera space (position and rotation of the object;
+// its scale is ignored). projectionMatrix() maps camera space to OpenGL clip space: after the
+// divide by w, x and y run -1..1 across the viewport and z runs -1 at the near plane to 1 at the
+// far plane; w is the camera-space z for a perspective camera. The GL front end can use
+// projectionMatrix() * worldToCameraMatrix() as it is.
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Layers.h"
+#include "engine/data/FieldCodec.h"
+#include "engine/render/Frustum.h"
+
+namespace engine {
+
+enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
+
+inline constexpr std::array<std::string_view, 4> kClearFlagNames = {"Skybox", "SolidColor", "Depth",
+                                                                    "Nothing"};
+
+template <>
+struct FieldCodec<CameraClearFlags> {
+    static void read(const nlohmann::json& j, CameraClearFlags& out, LoadContext& ctx);
+    static nlohmann::json write(CameraClearFlags v, SaveContext&);
+};
+
+class Camera final : public Component {
+public:
+    bool orthographic = false;
+    float fieldOfView = 60;      // vertical, degrees
+    float orthographicSize = 5;  // half the view height in world units
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000;
+    /// Draw order: cameras with a higher depth draw later, on top.
+    float depth = 0;
+    /// Part of the screen drawn into, 0..1 from the lower left.
+    Rect rect{0, 0, 1, 1};
+    Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
+    CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+    LayerMask cullingMask{Layers::kAll};
+
+    /// The first enabled camera tagged "MainCamera", or null.
+    static Camera* main();
+    /// Every enabled camera, lowest depth first.
+    static const std::vector<Camera*>& allCameras();
+
+    /// The rect in pixels (clamped to the screen).
+    Rect pixelRect() const;
+    float pixelWidth() const { return pixelRect().width; }
+    float pixelHeight() const { return pixelRect().height; }
+    /// Width over height of the pixel rect.
+    float aspect() const;
+
+    Matrix4 worldToCameraMatrix() const;
+    Matrix4 projectionMatrix() const;
+    Matrix4 viewProjectionMatrix() const { return projectionMatrix() * worldToCameraMatrix(); }
+    Frustum frustum() const { return Frustum::fromViewProjection(viewProjectionMatrix()); }
+
+    Vector3 worldToViewportPoint(const Vector3& world) const;
+    Vector3 viewportToWorldPoint(const Vector3& viewport) const;
+    Vector3 worldToScreenPoint(const Vector3& world) const;
+    Vector3 screenToWorldPoint(const Vector3& screen) const;
+    Vector3 viewportToScreenPoint(const Vector3& viewport) const;
+    Vector3 screenToViewportPoint(const Vector3& screen) const;
+    /// From the near plane through the point (z is ignored); the direction has unit length.
+    Ray viewportPointToRay(const Vector3& viewport) const;
+    Ray screenPointToRay(const Vector3& screen) const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class RenderWorld;
+    /// Half the view's width and height at one unit of distance (perspective) or in world units
+    /// (orthographic).
+    Vector2 halfExtent() const;
+    int slot_ = -1;
+};
+
+}  // namespace engine

@@ -1,0 +1,110 @@
+#pragma once
+// What the front end draws and what headless runs still need: the enabled renderers, cameras and
+// lights of the running engine, the scene's ambient light and fog, and visibility. After every
+// LateUpdate it tests each renderer's bounds against the view of every enabled camera; a renderer
+// that comes into the view of any camera sends OnBecameVisible, and one that leaves the view of
+// all of them (or is switched off while seen) sends OnBecameInvisible, to every component of its
+// object, switched-off ones included. A renderer that is out of view when it first appears sends
+// nothing, and an object that is being destroyed is not told anything.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/System.h"
+#include "engine/render/Frustum.h"
+#include "engine/render/RenderSettings.h"
+
+namespace engine {
+
+class Engine;
+class GameObject;
+class MeshRenderer;
+class Camera;
+class Light;
+
+class RenderWorld final : public System {
+public:
+    explicit RenderWorld(Engine& engine);
+    /// After every other system's late work, so it sees where things ended up this frame.
+    int order() const override { return 1000; }
+    void afterLateUpdate() override;
+
+    /// The running engine's (made on first use); null when no engine runs.
+    static RenderWorld* current();
+
+    /// Enabled renderers on active objects, in the order they were switched on.
+    const std::vector<MeshRenderer*>& renderers();
+    /// Number of renderers seen by at least one camera at the last check.
+    int visibleCount() const { return visibleCount_; }
+    /// Enabled cameras in the order they were switched on.
+    const std::vector<Camera*>& cameras();
+    /// Enabled cameras, lowest depth first (equal depths keep their order): the draw order.
+    const std::vector<Camera*>& camerasByDepth();
+    const std::vector<Light*>& lights();
+    /// The first enabled camera tagged "MainCamera", or null.
+    Camera* mainCamera();
+    /// The first enabled RenderSettings' values, or the defaults.
+    RenderEnvironment environment();
+
+    // The components sign themselves in and out from OnEnable and OnDisable.
+    void add(MeshRenderer& r);
+    void remove(MeshRenderer& r);
+    void add(Camera& c);
+    void remove(Camera& c);
+    void add(Light& l);
+    void remove(Light& l);
+    void add(RenderSettings& s);
+    void remove(RenderSettings& s);
+
+private:
+    template <class T>
+    struct Registry {
+        // Removal leaves a hole, so that a list walked while callbacks run never shifts.
+        std::vector<T*> items;
+        bool holes = false;
+        void add(T& t) {
+            t.slot_ = static_cast<int>(items.size());
+            items.push_back(&t);
+        }
+        void remove(T& t) {
+            if (t.slot_ >= 0 && t.slot_ < static_cast<int>(items.size()) && items[t.slot_] == &t) {
+                items[t.slot_] = nullptr;
+                holes = true;
+            }
+            t.slot_ = -1;
+        }
+        std::vector<T*>& compacted() {
+            if (holes) {
+                size_t n = 0;
+                for (T* t : items)
+                    if (t) {
+                        t->slot_ = static_cast<int>(n);
+                        items[n++] = t;
+                    }
+                items.resize(n);
+                holes = false;
+            }
+            return items;
+        }
+    };
+    struct CameraView {
+        Frustum frustum;
+        uint32_t mask;
+    };
+
+    static void tell(GameObject& go, bool visible);
+
+    Registry<MeshRenderer> renderers_;
+    Registry<Camera> cameras_;
+    Registry<Light> lights_;
+    Registry<RenderSettings> settings_;
+    std::vector<MeshRenderer*> snapshot_;  // renderers() asked for while the check runs
+    std::vector<Camera*> byDepth_;
+    std::vector<CameraView> views_;
+    std::vector<Handle<MeshRenderer>> leaving_;  // switched off while seen
+    Handle<Camera> main_;
+    bool checking_ = false;
+    int visibleCount_ = 0;
+};
+
+}  // namespace engine
