@@ -1,0 +1,142 @@
+// The UI draw list the front end reads every frame: a full menu (about 300 graphics) asked for
+// its list when nothing changed, after a label changed, and while a button is pressed and
+// released; and how many heap allocations each costs once warm (counted with a replaced global
+// operator new, reported as allocs_per_call).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Screen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectPlacement.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+
+namespace {
+std::atomic<long long> gAllocs{0};
+}  // namespace
+
+void* operator new(std::size_t n) {
+    gAllocs.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace engine;
+
+struct Menu {
+    std::unique_ptr<Engine> engine;
+    Text* coins = nullptr;
+    Vector2 firstButton{0, 0};
+};
+
+// Ten panels of ten buttons, each a rounded image with a label, plus a few labels per panel.
+Menu buildMenu() {
+    Menu m;
+    m.engine = std::make_unique<Engine>();
+    Engine& e = *m.engine;
+    Screen::setSize(1920, 1080);
+    GameObject& root = e.createObject("Canvas");
+    root.addComponent<Canvas>().referenceResolution = {1920, 1080};
+    for (int p = 0; p < 10; ++p) {
+        GameObject& panel = e.createObject("Panel" + std::to_string(p), &root);
+        RectPlacement& pr = panel.addComponent<RectPlacement>();
+        pr.setAnchors({0.05f * p, 0}, {0.05f * p + 0.5f, 1});
+        pr.setSizeDelta({-20, -20});
+        Image& bg = panel.addComponent<Image>();
+        bg.setShape(ImageShape::RoundedRectangle);
+        bg.setCornerRadius(24);
+        for (int b = 0; b < 10; ++b) {
+            GameObject& btn = e.createObject("Button" + std::to_string(b), &panel);
+            RectPlacement& br = btn.addComponent<RectPlacement>();
+            br.setAnchors({0, 1}, {0, 1});
+            br.setPivot({0, 1});
+            br.setAnchoredPosition({20.0f + 90 * (b % 5), -20.0f - 90 * (b / 5)});
+            br.setSizeDelta({80, 80});
+            btn.addComponent<Image>().setShape(ImageShape::RoundedRectangle);
+            btn.addComponent<Button>();
+            GameObject& label = e.createObject("Label", &btn);
+            label.addComponent<RectPlacement>().stretchToParent();
+            Text& t = label.addComponent<Text>();
+            t.setText("Level " + std::to_string(p * 10 + b + 1));
+            t.setFontSize(20);
+        }
+        for (int l = 0; l < 8; ++l) {
+            GameObject& label = e.createObject("Info" + std::to_string(l), &panel);
+            label.addComponent<RectPlacement>().setAnchoredPosition({0, -200.0f - 30 * l});
+            label.addComponent<Text>().setText("information line " + std::to_string(l));
+        }
+    }
+    GameObject& coins = e.createObject("Coins", &root);
+    coins.addComponent<RectPlacement>();
+    m.coins = &coins.addComponent<Text>();
+    m.coins->setText("0");
+    e.step(1.0f / 60);
+    const Rect r = e.find("Canvas/Panel0/Button0")->getComponent<RectPlacement>()->screenRect();
+    m.firstButton = {r.x + r.width / 2, r.y + r.height / 2};
+    return m;
+}
+
+void reportAllocs(benchmark::State& state, long long before) {
+    state.counters["allocs_per_call"] =
+        benchmark::Counter(static_cast<double>(gAllocs.load() - before) / static_cast<double>(state.iterations()));
+}
+
+void BM_DrawListUnchanged(benchmark::State& state) {
+    Menu m = buildMenu();
+    UiSystem& ui = m.engine->system<UiSystem>();
+    state.counters["items"] = static_cast<double>(ui.drawList().size());
+    const long long before = gAllocs.load();
+    for (auto _ : state) benchmark::DoNotOptimize(ui.drawList().data());
+    reportAllocs(state, before);
+}
+BENCHMARK(BM_DrawListUnchanged);
+
+void BM_DrawListAfterLabelChange(benchmark::State& state) {
+    Menu m = buildMenu();
+    UiSystem& ui = m.engine->system<UiSystem>();
+    // Warm: the coin label's string reaches the longest text used below.
+    m.coins->setText("99999");
+    ui.drawList();
+    int n = 0;
+    char text[8];
+    const long long before = gAllocs.load();
+    for (auto _ : state) {
+        std::snprintf(text, sizeof text, "%d", n++ % 100000);
+        m.coins->setText(text);
+        benchmark::DoNotOptimize(ui.drawList().data());
+    }
+    reportAllocs(state, before);
+}
+BENCHMARK(BM_DrawListAfterLabelChange);
+
+void BM_PressAndRelease(benchmark::State& state) {
+    Menu m = buildMenu();
+    UiSystem& ui = m.engine->system<UiSystem>();
+    ui.pointerDown(m.firstButton, 1);
+    ui.pointerUp(m.firstButton, 1);
+    const long long before = gAllocs.load();
+    for (auto _ : state) {
+        ui.pointerDown(m.firstButton, 1);
+        benchmark::DoNotOptimize(ui.drawList().data());
+        ui.pointerUp(m.firstButton, 1);
+        benchmark::DoNotOptimize(ui.drawList().data());
+    }
+    reportAllocs(state, before);
+}
+BENCHMARK(BM_PressAndRelease);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,45 @@
+#pragma once
+// A screen-space overlay canvas: the root of a UI tree. Its Transform is kept at the screen centre
+// with the canvas scale, so world positions below it are screen pixels.
+#include "engine/core/Component.h"
+#include "engine/math/Vector.h"
+
+namespace engine {
+
+class Canvas : public Component {
+public:
+    Canvas() = default;
+
+    /// Layout size the designer worked at; the canvas scales it to the screen.
+    Vector2 referenceResolution{1280, 720};
+    /// Scale with the screen size (true) or keep one canvas unit per pixel (false).
+    bool scaleWithScreenSize = true;
+    /// 0 matches the width, 1 the height, in between blends them (logarithmically).
+    float matchWidthOrHeight = 0;
+    /// Canvases draw in ascending order; the same order keeps their enabling order.
+    int sortingOrder = 0;
+
+    /// Pixels per canvas unit for the current screen.
+    float scaleFactor() const;
+    /// Canvas size in canvas units (the screen size divided by the scale factor).
+    Vector2 size() const;
+    /// Rect in the canvas's local units (centred on its Transform).
+    Rect localRect() const;
+    /// Screen rect in pixels: the whole screen.
+    Rect screenRect() const;
+    /// True for a canvas with no Canvas above it (nested canvases draw as part of their root).
+    bool isRootCanvas() const;
+
+    /// Screen pixels (lower-left origin) ↔ canvas units measured from the canvas's lower left.
+    Vector2 screenToCanvas(const Vector2& screenPx) const;
+    Vector2 canvasToScreen(const Vector2& canvasPoint) const;
+
+    /// Places the Transform at the screen centre with the canvas scale (done by the UI system
+    /// each frame; exposed for code that needs it right away).
+    void applyScreenPlacement();
+
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+}  // namespace engine
