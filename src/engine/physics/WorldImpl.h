@@ -1,0 +1,170 @@
+#pragma once
+// Inside the physics world (module-internal): one entry per Bullet collision object, the
+// bookkeeping that keeps them in line with components and transforms, and the contact pairs.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+class Transform;
+
+// Bullet broadphase groups. Kinematic and static objects skip each other unless one side is a
+// trigger, so a kinematic character still notices a static trap.
+enum : int {
+    kGroupDynamic = 1,
+    kGroupKinematic = 2,
+    kGroupStatic = 4,
+    kGroupTrigger = 8,
+    kGroupAll = kGroupDynamic | kGroupKinematic | kGroupStatic | kGroupTrigger,
+};
+
+struct PhysicsEntry {
+    enum class Kind { Static, Trigger, Body, Controller };
+    struct Part {
+        Collider* collider = nullptr;  // null once the collider left (until the shape is rebuilt)
+        Transform* transform = nullptr;
+        Vector3 scale{1};
+        uint64_t version = ~0ull;
+        btTransform local = btTransform::getIdentity();  // in the body's frame (compound parts)
+    };
+
+    Kind kind = Kind::Static;
+    std::unique_ptr<btCollisionObject> object;  // a btRigidBody for Kind::Body
+    btRigidBody* rigid = nullptr;
+    std::unique_ptr<btCollisionShape> shape;
+    std::vector<std::unique_ptr<btCollisionShape>> childShapes;
+    bool compound = false;
+    std::vector<Part> parts;
+    Rigidbody* body = nullptr;       // Kind::Body: its component; Kind::Trigger: the body it rides on
+    Transform* transform = nullptr;  // whose placement drives this object
+    uint64_t syncedVersion = ~0ull;
+    bool shapeDirty = false;
+    bool kinematic = false;  // as last configured (a change needs new broadphase groups)
+    Vector3 preVelocity{0};  // before the current step, for relative velocities
+    size_t slot = 0;
+
+    Collider* colliderAt(int index) const {
+        if (!compound) return parts.empty() ? nullptr : parts[0].collider;
+        return index >= 0 && index < static_cast<int>(parts.size()) ? parts[index].collider : nullptr;
+    }
+};
+
+/// One contact point of a pair that began, copied out of Bullet before any callback runs.
+struct RawContact {
+    Collider* a = nullptr;  // Bullet's body 0 side
+    btVector3 point;
+    btVector3 normalOnB;  // points from b towards a
+    float distance = 0;
+    float impulse = 0;
+};
+
+/// A Bullet manifold whose parts touch after a step.
+struct TouchingManifold {
+    uint64_t key = 0;
+    Collider* a = nullptr;  // part on Bullet's body 0
+    Collider* b = nullptr;
+    bool trigger = false;
+    const btPersistentManifold* manifold = nullptr;
+    int order = 0;
+};
+
+struct PhysicsWorld::Impl {
+    explicit Impl(Engine& engine);
+    ~Impl();
+
+    // Component notifications.
+    uint32_t nextColliderId() { return ++lastColliderId; }
+    void colliderChanged(Collider& c);
+    void bodyChanged(Rigidbody& rb);
+    /// A collider going away for good: out of Bullet now, exits for its begun pairs.
+    void forgetCollider(Collider& c, bool deliverExits);
+    void forgetBody(Rigidbody& rb);
+    void applyBodyConfig(PhysicsEntry& e);
+
+    void sync(bool forStep);
+    void processDirty(bool forStep);
+    void step(float dt);
+    void wakeAround(const btVector3& mn, const btVector3& mx);
+
+    // Queries.
+    struct Filter {
+        uint32_t mask = ~0u;
+        bool triggers = true;
+        const PhysicsEntry* skip = nullptr;
+        bool accepts(const Collider* c) const;
+        bool accepts(const PhysicsEntry* e) const;
+    };
+    bool rayClosest(const btVector3& from, const btVector3& to, const Filter& f, RaycastHit* hit);
+    /// Nearest hit of an upright capsule swept from `from` to `to` (centre points), against solid
+    /// colliders only; hits the capsule moves away from are ignored.
+    bool sweepCapsule(const btConvexShape& shape, const Vector3& from, const Vector3& to, const Filter& f,
+                      float& fraction, Vector3& normal, Vector3& point);
+
+    Engine& engine;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    Vector3 gravity{0, -9.81f, 0};
+
+    std::vector<std::unique_ptr<PhysicsEntry>> entries;
+    std::vector<Handle<Collider>> dirtyColliders;
+    std::vector<Handle<Rigidbody>> dirtyBodies;
+    uint32_t lastColliderId = 0;
+    bool bodiesDirty = false;  // some body entry has shapeDirty set
+    uint64_t syncedGlobalVersion = ~0ull;
+    float dampingDt = 0;
+
+    // Contact pairs that have begun and not yet ended, sorted by key.
+    struct Pair {
+        uint64_t key = 0;
+        Handle<Collider> a, b;  // a has the lower id
+        bool trigger = false;
+        bool entered = false;  // its enter was delivered (so an exit is owed)
+        bool gone = false;
+    };
+    std::vector<Pair> pairs;
+    bool delivering = false;
+    std::vector<PhysicsEntry*> bodies;  // the Kind::Body entries
+    // Scratch of collectContacts, kept to avoid allocating every step.
+    std::vector<TouchingManifold> touching;
+    std::vector<Pair> nextPairs, endedPairs;
+    struct Begun {
+        size_t pair, firstContact, contacts;
+    };
+    std::vector<Begun> begun;
+    std::vector<RawContact> contacts;
+
+  private:
+    PhysicsEntry& newEntry(PhysicsEntry::Kind kind);
+    void deleteEntry(PhysicsEntry& e);
+    void addToBullet(PhysicsEntry& e);
+    void removeFromBullet(PhysicsEntry& e);
+    void placeCollider(Collider& c);
+    void detachCollider(Collider& c);
+    void buildOwnShape(PhysicsEntry& e);
+    void rebuildBody(PhysicsEntry& e);
+    void rebuildDirtyBodies();
+    void markRebuild(PhysicsEntry& e) {
+        e.shapeDirty = true;
+        bodiesDirty = true;
+    }
+    void syncMoved();
+    void writeBack();
+    void collectContacts();
+    void deliver(bool enter, const Pair& p, const RawContact* contacts, size_t count);
+    Rigidbody* findBody(const Collider& c) const;
+    btTransform ownPose(const PhysicsEntry& e) const;
+    btTransform bodyPose(const PhysicsEntry& e) const;
+};
+
+}  // namespace engine

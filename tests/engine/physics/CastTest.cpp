@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "PhysicsFixture.h"
+#include "engine/core/Layers.h"
+
+namespace engine::test {
+namespace {
+
+using CastTest = PhysicsTest;
+
+// Three walls across the x axis; each case changes the world and names the wall a line from the
+// origin to x = 12 must hit first (empty: none).
+TEST_F(CastTest, LineCastReturnsTheNearestColliderItMaySee) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject& a, GameObject& b, GameObject& c)> change;
+        uint32_t mask;
+        const char* expected;
+    };
+    const int water = Layers::nameToLayer("Water");
+    ASSERT_GE(water, 0);
+    const Case cases[] = {
+        {"nearest of several", [](auto&, auto&, auto&) {}, Layers::kDefaultRaycastMask, "A"},
+        {"layer outside the mask", [&](auto& a, auto&, auto&) { a.setLayer(water); },
+         Layers::kDefaultRaycastMask & ~(1u << water), "B"},
+        {"ignore-raycast layer", [](auto& a, auto&, auto&) { a.setLayer(Layers::kIgnoreRaycast); },
+         Layers::kDefaultRaycastMask, "B"},
+        {"switched-off collider",
+         [](auto& a, auto& b, auto&) {
+             a.template getComponent<BoxCollider>()->setEnabled(false);
+             b.template getComponent<BoxCollider>()->setEnabled(false);
+         },
+         Layers::kDefaultRaycastMask, "C"},
+        {"inactive objects",
+         [](auto& a, auto& b, auto& c) {
+             a.setActive(false);
+             b.setActive(false);
+             c.setActive(false);
+         },
+         Layers::kDefaultRaycastMask, ""},
+        {"switched off and on again",
+         [](auto& a, auto&, auto&) {
+             a.template getComponent<BoxCollider>()->setEnabled(false);
+             a.template getComponent<BoxCollider>()->setEnabled(true);
+         },
+         Layers::kDefaultRaycastMask, "A"},
+        {"only its own layer", [&](auto&, auto& b, auto&) { b.setLayer(water); }, 1u << water, "B"},
+        {"moved out of the way this frame",
+         [](auto& a, auto&, auto&) { a.transform().setPosition(Vector3(3, 10, 0)); },
+         Layers::kDefaultRaycastMask, "B"},
+        {"moved beyond the end",
+         [](auto& a, auto& b, auto& c) {
+             a.transform().setPosition(Vector3(13, 0, 0));
+             b.transform().setPosition(Vector3(14, 0, 0));
+             c.transform().setPosition(Vector3(15, 0, 0));
+         },
+         Layers::kDefaultRaycastMask, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine = std::make_unique<Engine>();
+        GameObject& a = box("A", Vector3(3, 0, 0));
+        GameObject& b = box("B", Vector3(6, 0, 0));
+        GameObject& w = box("C", Vector3(9, 0, 0));
+        frames(1);
+        c.change(a, b, w);
+        RaycastHit hit;
+        const bool any = Physics::linecast(Vector3(0), Vector3(12, 0, 0), hit, c.mask);
+        EXPECT_EQ(any, std::string(c.expected) != "");
+        EXPECT_EQ(Physics::linecast(Vector3(0), Vector3(12, 0, 0), c.mask), any);
+        if (any) {
+            EXPECT_EQ(hit.gameObject->name(), c.expected);
+        }
+    }
+}
+
+TEST_F(CastTest, HitReportsPointNormalDistanceAndOwner) {
+    GameObject& wall = box("Wall", Vector3(5, 0, 0), Vector3(2, 4, 4));
+    frames(1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast(Vector3(0, 1, 0), Vector3(3, 0, 0), hit));  // direction need not be unit
+    EXPECT_NEAR(hit.distance, 4, 1e-3f);
+    EXPECT_NEAR(hit.point.x, 4, 1e-3f);
+    EXPECT_NEAR(hit.point.y, 1, 1e-3f);
+    EXPECT_NEAR(hit.normal.x, -1, 1e-3f);
+    EXPECT_EQ(hit.collider, wall.getComponent<BoxCollider>());
+    EXPECT_EQ(hit.rigidbody, nullptr);
+    EXPECT_FALSE(Physics::raycast(Vector3(0, 1, 0), Vector3(1, 0, 0), 3.9f));
+    EXPECT_TRUE(Physics::raycast(Vector3(0, 1, 0), Vector3(1, 0, 0), 4.1f));
+    EXPECT_FALSE(Physics::raycast(Vector3(0, 1, 0), Vector3(-1, 0, 0)));
+    EXPECT_FALSE(Physics::raycast(Vector3(0, 1, 0), Vector3(0), hit));
+}
+
+TEST_F(CastTest, ScaleRotationAndCentreShapeWhatIsHit) {
+    GameObject& wide = box("Wide", Vector3(0, 0, 10));
+    wide.transform().setLocalScale(Vector3(4, 1, 1));
+    GameObject& turned = box("Turned", Vector3(0, 0, -10), Vector3(1, 1, 6));
+    turned.transform().setEulerAngles(Vector3(0, 90, 0));
+    GameObject& offset = box("Offset", Vector3(0, -10, 0));
+    offset.getComponent<BoxCollider>()->setCenter(Vector3(0, 0, 2));
+    frames(1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast(Vector3(1.8f, 0, 0), Vector3(0, 0, 1), hit));
+    EXPECT_EQ(hit.gameObject, &wide);
+    EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+    ASSERT_TRUE(Physics::raycast(Vector3(-20, 0, -10), Vector3(1, 0, 0), hit));
+    EXPECT_EQ(hit.gameObject, &turned);
+    EXPECT_NEAR(hit.point.x, -3, 1e-3f);
+    EXPECT_FALSE(Physics::raycast(Vector3(0, -5, 0), Vector3(0, -1, 0), 20));
+    ASSERT_TRUE(Physics::raycast(Vector3(0, -5, 2), Vector3(0, -1, 0), hit));
+    EXPECT_EQ(hit.gameObject, &offset);
+
+    const Bounds b = turned.getComponent<BoxCollider>()->bounds();
+    EXPECT_NEAR(b.extents.x, 3, 1e-4f);
+    EXPECT_NEAR(b.extents.z, 0.5f, 1e-4f);
+}
+
+TEST_F(CastTest, TriggersAreHitUnlessTheQueryLeavesThemOut) {
+    trigger("Zone", Vector3(3, 0, 0));
+    box("Wall", Vector3(6, 0, 0));
+    frames(1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::linecast(Vector3(0), Vector3(10, 0, 0), hit));
+    EXPECT_EQ(hit.gameObject->name(), "Zone");
+    ASSERT_TRUE(Physics::linecast(Vector3(0), Vector3(10, 0, 0), hit, Layers::kDefaultRaycastMask,
+                                  QueryTriggers::Ignore));
+    EXPECT_EQ(hit.gameObject->name(), "Wall");
+}
+
+TEST_F(CastTest, PartsOfABodyAreHitAsThemselves) {
+    GameObject& root = engine->createObject("Body");
+    root.transform().setPosition(Vector3(0, 5, 0));
+    Rigidbody& rb = body(root, true);
+    GameObject& head = box("Head", Vector3(0, 6, 0), Vector3(0.5f), &root);
+    box("Feet", Vector3(0, 4, 0), Vector3(0.5f), &root);
+    head.setLayer(Layers::kIgnoreRaycast);
+    frames(1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast(Vector3(0, 10, 0), Vector3(0, -1, 0), hit));
+    EXPECT_EQ(hit.gameObject->name(), "Feet");  // the head's layer is left out by default
+    EXPECT_EQ(hit.rigidbody, &rb);
+    ASSERT_TRUE(Physics::raycast(Vector3(0, 10, 0), Vector3(0, -1, 0), hit, 100, Layers::kAll));
+    EXPECT_EQ(hit.gameObject, &head);
+    // The body moved by its transform carries its parts for casts at once.
+    root.transform().setPosition(Vector3(20, 5, 0));
+    EXPECT_FALSE(Physics::raycast(Vector3(0, 10, 0), Vector3(0, -1, 0)));
+    EXPECT_TRUE(Physics::raycast(Vector3(20, 10, 0), Vector3(0, -1, 0)));
+}
+
+TEST_F(CastTest, RaycastAllListsEveryHitNearestFirst) {
+    box("Far", Vector3(0, 0, 9));
+    box("Near", Vector3(0, 0, 3));
+    GameObject& ball = engine->createObject("Ball");
+    ball.transform().setPosition(Vector3(0, 0, 6));
+    ball.addComponent<SphereCollider>().setRadius(0.5f);
+    frames(1);
+    const auto hits = Physics::raycastAll(Vector3(0), Vector3(0, 0, 1), 20);
+    ASSERT_EQ(hits.size(), 3u);
+    EXPECT_EQ(hits[0].gameObject->name(), "Near");
+    EXPECT_EQ(hits[1].gameObject->name(), "Ball");
+    EXPECT_EQ(hits[2].gameObject->name(), "Far");
+    EXPECT_NEAR(hits[1].distance, 5.5f, 1e-3f);
+}
+
+TEST_F(CastTest, OverlapSphereFindsWhatTouchesIt) {
+    box("Inside", Vector3(0));
+    box("Touching", Vector3(2.4f, 0, 0));
+    box("Outside", Vector3(4, 0, 0));
+    GameObject& pill = engine->createObject("Pill");
+    pill.transform().setPosition(Vector3(0, 0, 2.2f));
+    pill.addComponent<CapsuleCollider>().setDirection(2);
+    frames(1);
+    std::vector<std::string> names;
+    for (Collider* c : Physics::overlapSphere(Vector3(0), 2)) names.push_back(c->gameObject().name());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Inside", "Pill", "Touching"}));
+}
+
+}  // namespace
+}  // namespace engine::test
