@@ -94,6 +94,9 @@ PhysicsWorld::Impl::Impl(Engine& e) : engine(e) {
     world.setGravity(bt::vec(gravity));
     // Only moving objects need new bounds each step; we update the others when they move.
     world.setForceUpdateAllAabbs(false);
+    // Six solver passes: stacks of game props settle just as well as with Bullet's ten, and a step
+    // with a few hundred resting bodies stays inside a frame budget on a phone.
+    world.getSolverInfo().m_numIterations = 6;
 }
 
 PhysicsWorld::Impl::~Impl() {
