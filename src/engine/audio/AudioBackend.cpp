@@ -12,6 +12,8 @@ VoiceId RecordingAudioBackend::play(const std::shared_ptr<const AudioClip>& clip
     if (!clip) return 0;
     const VoiceId id = nextVoice_++;
     voices_[id] = Voice{clip, settings, 0, false};
+    // A long headless run must not grow without bound: the oldest half of the record goes.
+    if (played_.size() >= kRecordLimit) played_.erase(played_.begin(), played_.begin() + kRecordLimit / 2);
     played_.push_back({id, clip->path, settings.volume, settings.pitch, settings.loop, settings.oneShot});
     return id;
 }

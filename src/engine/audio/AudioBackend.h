@@ -69,7 +69,9 @@ public:
     void setMasterPaused(bool paused) override { masterPaused_ = paused; }
     void update(float realDeltaTime) override;
 
-    /// Every sound started, in order.
+    /// How many started sounds the record keeps (the most recent ones).
+    static constexpr size_t kRecordLimit = 4096;
+    /// Every sound started, in order (the most recent kRecordLimit).
     const std::vector<PlayedSound>& played() const { return played_; }
     int playCount(std::string_view clip) const;
     void clearRecord() { played_.clear(); }
