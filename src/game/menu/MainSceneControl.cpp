@@ -1,0 +1,356 @@
+#include "game/menu/MainSceneControl.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/ui/Text.h"
+#include "game/menu/CountdownText.h"
+#include "game/menu/MobileAdsManager.h"
+#include "game/state/GameData.h"
+
+namespace dragon {
+namespace {
+
+void setLabel(const engine::Handle<engine::Text>& label, const std::string& text) {
+    if (auto* t = label.get()) t->setText(text);
+}
+
+void setLabel(const engine::Handle<engine::Text>& label, int value) { setLabel(label, std::to_string(value)); }
+
+// Level buttons carry their number as text: plain digits naming a level from 1 up.
+bool parseLevel(const std::string& s, int& out) {
+    if (s.empty() || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size() && out >= 1;
+}
+
+}  // namespace
+
+int MainSceneControl::shownHealth(int level) { return GameData::playerCommonHealth + 5 * level; }
+int MainSceneControl::shownAttack(int level) { return level + GameData::playerCommonAttack; }
+int MainSceneControl::upgradePrice(int level) { return GameData::playerCommonCoins + 50 * level; }
+
+void MainSceneControl::show(const engine::Handle<engine::GameObject>& go, bool on) {
+    if (auto* g = go.get()) g->setActive(on);
+}
+
+void MainSceneControl::Start() {
+    engine::Screen::setSleepTimeout(-1);
+    platform::Adverts::service().addListener(this);
+    initData();
+    SetSoundState();
+}
+
+void MainSceneControl::Update() { SetHeartTime(); }
+
+void MainSceneControl::OnDestroy() { platform::Adverts::service().removeListener(this); }
+
+void MainSceneControl::PlayAudio(const std::shared_ptr<const engine::AudioClip>& clip) {
+    if (GameData::GetAudio() != 0) return;
+    if (auto* source = AudioSet.get(); source && clip) source->playOneShot(clip);
+}
+
+void MainSceneControl::initData() {
+    numberHeart = 0;  // the next countdown update rewrites the hearts label
+    setLabel(HeartNumber, GameData::GetHeart());
+    setLabel(DiamondNumber, GameData::GetDiamonds());
+    setLabel(CoinNumber, GameData::GetCoins());
+    const int unlocked = GameData::GetGameLevel();
+    for (size_t i = 0; i < LocksSprite.size(); ++i)
+        if (static_cast<int>(i) + 1 > unlocked) show(LocksSprite[i], true);
+    if (GameData::IsNext) {
+        show(ItemsPanel, false);
+        show(LevelsPanel, true);
+    }
+}
+
+void MainSceneControl::SetHeartTime() {
+    timeSet += engine::Time::deltaTime();
+    if (timeSet < 0.2f) return;
+    timeSet = 0;
+    if (numberHeart != GameData::GetHeart()) {
+        numberHeart = GameData::GetHeart();
+        setLabel(HeartNumber, numberHeart);
+        if (numberHeart == GameData::kMaxHearts) {
+            setLabel(HeartTimeNumber, "00:00");
+            return;
+        }
+    }
+    number = GameData::getSurplusTime();
+    if (number == 0) return;
+    countdownHalves(number, heart_time_fen, heart_time_miao);
+    setLabel(HeartTimeNumber, heart_time_fen + ":" + heart_time_miao);
+}
+
+// ---------------------------------------------------------------- home, levels, settings
+
+void MainSceneControl::ShowLevelPanel() {
+    PlayAudio(ClickButton);
+    show(LevelsPanel, true);
+    show(ItemsPanel, false);
+}
+
+void MainSceneControl::HideLevelPanel() {
+    PlayAudio(ClickButton);
+    show(LevelsPanel, false);
+    show(ItemsPanel, true);
+}
+
+void MainSceneControl::PlayGames(const std::string& levelName) {
+    GameData::IsQuickMode = false;
+    PlayAudio(ClickButton);
+    int n = 0;
+    if (!parseLevel(levelName, n)) {
+        engine::Log::error("PlayGames: the level button's text \"{}\" is not a level number", levelName);
+        return;
+    }
+    if (n > GameData::GetGameLevel() && !IsDebug) return;
+    if (GameData::GetHeart() <= 0) {
+        ShowNoHeartPanel();
+        return;
+    }
+    GameData::CurrentLevelNumber = n;
+    GameData::SetHeart(-1);
+    // The name is looked up in the scene catalogue; a level not shipped yet only logs.
+    engine::SceneManager::loadScene("Scene" + levelName);
+}
+
+void MainSceneControl::QuickPlay() {
+    PlayAudio(ClickButton);
+    GameData::IsQuickMode = true;
+    engine::SceneManager::loadScene(engine::Random::range(0, 2) == 0 ? "QuickScene1" : "QuickScene2");
+}
+
+void MainSceneControl::ShowNoHeartPanel() { show(NoHeartPanel, true); }
+
+void MainSceneControl::ClickNoHeartPanel() {
+    show(NoHeartPanel, false);
+    GameData::SetHeart(1);
+}
+
+void MainSceneControl::CloseNoHeartPanel() { show(NoHeartPanel, false); }
+
+void MainSceneControl::ShowSettingPanel() {
+    PlayAudio(ClickButton);
+    show(SettingPanel, true);
+}
+
+void MainSceneControl::HideSettingPanel() {
+    PlayAudio(ClickButton);
+    show(SettingPanel, false);
+}
+
+void MainSceneControl::SetAudio() {
+    const bool wasOff = GameData::GetAudio() != 0;
+    if (AudioButton.size() > 0) show(AudioButton[0], wasOff);
+    if (AudioButton.size() > 1) show(AudioButton[1], !wasOff);
+    GameData::SetAudio(wasOff ? 0 : 1);
+    // After the switch, so only turning sound on is heard.
+    PlayAudio(ClickButton);
+}
+
+void MainSceneControl::SetMusic() {
+    PlayAudio(ClickButton);
+    const bool wasOff = GameData::GetMusic() != 0;
+    if (auto* music = AudioMusic.get()) {
+        if (wasOff) music->play();
+        else music->pause();
+    }
+    if (MusicButton.size() > 0) show(MusicButton[0], wasOff);
+    if (MusicButton.size() > 1) show(MusicButton[1], !wasOff);
+    GameData::SetMusic(wasOff ? 0 : 1);
+}
+
+void MainSceneControl::SetSoundState() {
+    const bool soundOff = GameData::GetAudio() == 1;
+    if (AudioButton.size() > 0) show(AudioButton[0], !soundOff);
+    if (AudioButton.size() > 1) show(AudioButton[1], soundOff);
+    const bool musicOff = GameData::GetMusic() == 1;
+    if (musicOff)
+        if (auto* music = AudioMusic.get()) music->pause();
+    if (MusicButton.size() > 0) show(MusicButton[0], !musicOff);
+    if (MusicButton.size() > 1) show(MusicButton[1], musicOff);
+}
+
+void MainSceneControl::RateUs() { PlayAudio(ClickButton); }
+
+// ---------------------------------------------------------------- upgrades and rewards
+
+void MainSceneControl::fillUpgradeLabels(int level) {
+    setLabel(PlayerHealth, shownHealth(level));
+    setLabel(PlayerAttack, shownAttack(level));
+    setLabel(PlayerUpCoins, level == kMaxPlayerLevel ? std::string("Max") : std::to_string(upgradePrice(level)));
+    setLabel(PlayerLevelNumber, level);
+}
+
+void MainSceneControl::ShowUpgradePanel() {
+    PlayAudio(ClickButton);
+    show(UpgradePanel, true);
+    fillUpgradeLabels(GameData::GetPlayerLevel());
+}
+
+void MainSceneControl::HideUpgradePanel() {
+    PlayAudio(ClickButton);
+    show(UpgradePanel, false);
+}
+
+void MainSceneControl::ClickUpgradeButton() {
+    const int level = GameData::GetPlayerLevel();
+    const int price = upgradePrice(level);
+    if (GameData::GetCoins() < price) {
+        ShowGetCoinsPanel();
+        return;
+    }
+    GameData::SetCoins(-price);
+    setLabel(CoinNumber, GameData::GetCoins());
+    GameData::SetPlayerLevel();
+    fillUpgradeLabels(level + 1);
+}
+
+void MainSceneControl::ShowDailyReward() {
+    PlayAudio(ClickButton);
+    show(DailyReward, true);
+}
+
+void MainSceneControl::HideDailyReward() {
+    PlayAudio(ClickButton);
+    show(DailyReward, false);
+}
+
+void MainSceneControl::ClickDailyReward() {
+    PlayAudio(ClickButton);
+    GameData::SetCoins(50);
+    GameData::SetHealthSyrup(1);
+    GameData::SetDiamons(2);
+    initData();
+    HideDailyReward();
+}
+
+void MainSceneControl::startAdvert(bool& purpose) {
+    PlayAudio(ClickButton);
+    MobileAdsManager* ads = MobileAdsManager::Instance();
+    if (!ads || !ads->IsRewardedVideoReady()) return;
+    purpose = true;
+    platform::Adverts::service().show(MobileAdsManager::kPlacement);
+}
+
+void MainSceneControl::DoubleDailyReward() { startAdvert(RewardAds); }
+
+void MainSceneControl::ShowGetCoinsPanel() {
+    PlayAudio(ClickButton);
+    show(GetCoinsPanel, true);
+}
+
+void MainSceneControl::HideGetCoinsPanel() {
+    PlayAudio(ClickButton);
+    show(GetCoinsPanel, false);
+}
+
+void MainSceneControl::ClickWatchTvCoins() { startAdvert(CoinAds); }
+
+void MainSceneControl::ShowGetDiamondsPanel() {
+    PlayAudio(ClickButton);
+    show(GetDiamondsPanel, true);
+}
+
+void MainSceneControl::HideGetDiamondsPanel() {
+    PlayAudio(ClickButton);
+    show(GetDiamondsPanel, false);
+}
+
+void MainSceneControl::ClickWatchTvDiamond() { startAdvert(DiamondAds); }
+
+void MainSceneControl::onAdvertFinish(std::string_view, platform::AdvertResult result) {
+    if (result == platform::AdvertResult::Failed) engine::Log::warning("The ad did not finish due to an error.");
+    if (RewardAds) {
+        GameData::SetCoins(100);
+        GameData::SetDiamons(4);
+        initData();
+        HideDailyReward();
+    }
+    if (DiamondAds) {
+        GameData::SetDiamons(5);
+        setLabel(DiamondNumber, GameData::GetDiamonds());
+        show(GetDiamondsPanel, false);
+    }
+    if (CoinAds) {
+        GameData::SetCoins(50);
+        setLabel(CoinNumber, GameData::GetCoins());
+        show(GetCoinsPanel, false);
+    }
+    RewardAds = DiamondAds = CoinAds = false;
+}
+
+ENGINE_REGISTER(MainSceneControl, "MainSceneControl") {
+    using M = MainSceneControl;
+    t.field("SettingPanel", &M::SettingPanel);
+    t.field("DailyReward", &M::DailyReward);
+    t.field("UpgradePanel", &M::UpgradePanel);
+    t.field("ItemsPanel", &M::ItemsPanel);
+    t.field("LevelsPanel", &M::LevelsPanel);
+    t.field("NoHeartPanel", &M::NoHeartPanel);
+    t.field("GetDiamondsPanel", &M::GetDiamondsPanel);
+    t.field("GetCoinsPanel", &M::GetCoinsPanel);
+    t.field("AudioButton", &M::AudioButton);
+    t.field("MusicButton", &M::MusicButton);
+    t.field("AudioSet", &M::AudioSet);
+    t.field("AudioMusic", &M::AudioMusic);
+    t.field("ClickButton", &M::ClickButton);
+    t.field("HeartNumber", &M::HeartNumber);
+    t.field("HeartTimeNumber", &M::HeartTimeNumber);
+    t.field("DiamondNumber", &M::DiamondNumber);
+    t.field("CoinNumber", &M::CoinNumber);
+    t.field("PlayerHealth", &M::PlayerHealth);
+    t.field("PlayerAttack", &M::PlayerAttack);
+    t.field("PlayerUpCoins", &M::PlayerUpCoins);
+    t.field("PlayerLevelNumber", &M::PlayerLevelNumber);
+    t.field("LocksSprite", &M::LocksSprite);
+    t.field("IsDebug", &M::IsDebug);
+    t.field("numberHeart", &M::numberHeart);
+    t.field("timeSet", &M::timeSet);
+    t.field("number", &M::number);
+    t.field("heart_time_fen", &M::heart_time_fen);
+    t.field("heart_time_miao", &M::heart_time_miao);
+    t.field("RewardAds", &M::RewardAds);
+    t.field("DiamondAds", &M::DiamondAds);
+    t.field("CoinAds", &M::CoinAds);
+
+    t.op("ShowLevelPanel", &M::ShowLevelPanel);
+    t.op("HideLevelPanel", &M::HideLevelPanel);
+    t.op("PlayGames", &M::PlayGames);
+    t.op("QuickPlay", &M::QuickPlay);
+    t.op("ShowNoHeartPanel", &M::ShowNoHeartPanel);
+    t.op("ClickNoHeartPanel", &M::ClickNoHeartPanel);
+    t.op("CloseNoHeartPanel", &M::CloseNoHeartPanel);
+    t.op("ShowSettingPanel", &M::ShowSettingPanel);
+    t.op("HideSettingPanel", &M::HideSettingPanel);
+    t.op("SetAudio", &M::SetAudio);
+    t.op("SetMusic", &M::SetMusic);
+    t.op("RateUs", &M::RateUs);
+    t.op("ShowUpgradePanel", &M::ShowUpgradePanel);
+    t.op("HideUpgradePanel", &M::HideUpgradePanel);
+    t.op("ClickUpgradeButton", &M::ClickUpgradeButton);
+    t.op("ShowDailyReward", &M::ShowDailyReward);
+    t.op("HideDailyReward", &M::HideDailyReward);
+    t.op("ClickDailyReward", &M::ClickDailyReward);
+    t.op("DoubleDailyReward", &M::DoubleDailyReward);
+    t.op("ShowGetCoinsPanel", &M::ShowGetCoinsPanel);
+    t.op("HideGetCoinsPanel", &M::HideGetCoinsPanel);
+    t.op("ClickWatchTvCoins", &M::ClickWatchTvCoins);
+    t.op("ShowGetDiamondsPanel", &M::ShowGetDiamondsPanel);
+    t.op("HideGetDiamondsPanel", &M::HideGetDiamondsPanel);
+    t.op("ClickWatchTvDiamond", &M::ClickWatchTvDiamond);
+    t.op("initData", &M::initData);
+    t.op("SetSoundState", &M::SetSoundState);
+}
+
+}  // namespace dragon

@@ -1,0 +1,101 @@
+#pragma once
+// The dragon game's main menu: saved hearts, coins and diamonds on show, the level list with its
+// locks, the countdown to full hearts, the way into levels and quick scenes, the menu's panels,
+// sound switches, upgrades, the daily reward and the rewarded adverts of the currency panels.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
+#include "platform/services/AdvertService.h"
+
+namespace engine {
+class Text;
+class AudioSource;
+struct AudioClip;
+}  // namespace engine
+
+namespace dragon {
+
+class MainSceneControl : public engine::Behaviour, public platform::AdvertListener {
+public:
+    // Panels.
+    engine::Handle<engine::GameObject> SettingPanel, DailyReward, UpgradePanel, ItemsPanel, LevelsPanel, NoHeartPanel,
+        GetDiamondsPanel, GetCoinsPanel;
+    /// [0] shown while on, [1] shown while off.
+    std::vector<engine::Handle<engine::GameObject>> AudioButton;
+    std::vector<engine::Handle<engine::GameObject>> MusicButton;
+    engine::Handle<engine::AudioSource> AudioSet;
+    engine::Handle<engine::AudioSource> AudioMusic;
+    std::shared_ptr<const engine::AudioClip> ClickButton;
+    // Labels.
+    engine::Handle<engine::Text> HeartNumber, HeartTimeNumber, DiamondNumber, CoinNumber;
+    engine::Handle<engine::Text> PlayerHealth, PlayerAttack, PlayerUpCoins, PlayerLevelNumber;
+    /// Lock image of level button i + 1 at index i.
+    std::vector<engine::Handle<engine::GameObject>> LocksSprite;
+    bool IsDebug = false;
+
+    // Working state.
+    int numberHeart = 0;
+    float timeSet = 0;
+    int number = 0;
+    std::string heart_time_fen = "00";
+    std::string heart_time_miao = "00";
+    bool RewardAds = false;
+    bool DiamondAds = false;
+    bool CoinAds = false;
+
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    // Home page, level list and the ways out of the menu.
+    void ShowLevelPanel();
+    void HideLevelPanel();
+    void PlayGames(const std::string& levelName);
+    void QuickPlay();
+    void ShowNoHeartPanel();
+    void ClickNoHeartPanel();
+    void CloseNoHeartPanel();
+    void ShowSettingPanel();
+    void HideSettingPanel();
+    void SetAudio();
+    void SetMusic();
+    void RateUs();
+
+    // Upgrades and rewards.
+    void ShowUpgradePanel();
+    void HideUpgradePanel();
+    void ClickUpgradeButton();
+    void ShowDailyReward();
+    void HideDailyReward();
+    void ClickDailyReward();
+    void DoubleDailyReward();
+    void ShowGetCoinsPanel();
+    void HideGetCoinsPanel();
+    void ClickWatchTvCoins();
+    void ShowGetDiamondsPanel();
+    void HideGetDiamondsPanel();
+    void ClickWatchTvDiamond();
+
+    void initData();
+    void SetSoundState();
+    void SetHeartTime();
+    void PlayAudio(const std::shared_ptr<const engine::AudioClip>& clip);
+
+    /// Pays every pending advert purpose, whatever the result, and clears them.
+    void onAdvertFinish(std::string_view placement, platform::AdvertResult result) override;
+
+    static constexpr int kMaxPlayerLevel = 15;
+    static int shownHealth(int level);
+    static int shownAttack(int level);
+    static int upgradePrice(int level);
+
+private:
+    void startAdvert(bool& purpose);
+    void fillUpgradeLabels(int level);
+    static void show(const engine::Handle<engine::GameObject>& go, bool on);
+};
+
+}  // namespace dragon

@@ -1,0 +1,124 @@
+#include "game/state/GameData.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "game/state/ClockText.h"
+#include "platform/services/PlayerPrefs.h"
+
+namespace dragon {
+namespace {
+
+using platform::PlayerPrefs;
+
+// Saved counters take signed amounts and never go below 0; the sum is done in 64 bits so a huge
+// amount cannot wrap a positive count into the floor.
+void addFloored(const char* key, int32_t defaultValue, int number) {
+    const int64_t sum = int64_t{PlayerPrefs::GetInt(key, defaultValue)} + number;
+    PlayerPrefs::SetInt(key, static_cast<int32_t>(std::clamp<int64_t>(sum, 0, INT32_MAX)));
+}
+
+}  // namespace
+
+void GameData::resetLevelFlags() {
+    MinPlayerBlood = 30;
+    AddPlayerBlood = 5;
+    PlayerDead = false;
+    LoseUpGrade = false;
+    GameEnd = false;
+    every_heart_time = 5;
+    SpikesDamage = 5;
+    CurrentLevelNumber = 1;
+    IsQuickMode = false;
+    DamageGrid = false;
+    playerCommonHealth = 30;
+    playerCommonAttack = 5;
+    playerCommonCoins = 1050;
+    IsNext = false;
+}
+
+int GameData::GetAudio() { return PlayerPrefs::GetInt(kAudio, 0); }
+void GameData::SetAudio(int state) { PlayerPrefs::SetInt(kAudio, state); }
+int GameData::GetMusic() { return PlayerPrefs::GetInt(kMusic, 0); }
+void GameData::SetMusic(int state) { PlayerPrefs::SetInt(kMusic, state); }
+
+int GameData::GetCoins() { return PlayerPrefs::GetInt(kCoins, 0); }
+void GameData::SetCoins(int number) { addFloored(kCoins, 0, number); }
+int GameData::GetDiamonds() { return PlayerPrefs::GetInt(kDiamonds, 0); }
+void GameData::SetDiamons(int number) { addFloored(kDiamonds, 0, number); }
+
+int GameData::GetHeart() {
+    if (!PlayerPrefs::HasKey(kHeart)) PlayerPrefs::SetInt(kHeart, kMaxHearts);
+    return PlayerPrefs::GetInt(kHeart, kMaxHearts);
+}
+
+void GameData::SetHeart(int number) {
+    // The stored count is read before the clock hook: GetHeart() inside it may create the key.
+    const int64_t stored = PlayerPrefs::GetInt(kHeart, 0);
+    setHrartTime(GetHeart(), number);
+    PlayerPrefs::SetInt(kHeart, static_cast<int32_t>(std::clamp<int64_t>(stored + number, 0, INT32_MAX)));
+}
+
+void GameData::SetHeartNumber(int number) {
+    setHrartTime(GetHeart(), number);
+    PlayerPrefs::SetInt(kHeart, number);
+}
+
+int GameData::GetHealthSyrup() { return PlayerPrefs::GetInt(kHealthSyrup, 5); }
+void GameData::SetHealthSyrup(int number) { addFloored(kHealthSyrup, 5, number); }
+int GameData::GetCongratulation() { return PlayerPrefs::GetInt(kCongratulation, 1); }
+void GameData::SetCongratulation(int number) { PlayerPrefs::SetInt(kCongratulation, number); }
+
+int GameData::GetCurrentPlayerType() { return PlayerPrefs::GetInt(kPlayerType, 1); }
+void GameData::SetCurrentPlayerType(int playerType) { PlayerPrefs::SetInt(kPlayerType, playerType); }
+
+std::string GameData::playerLevelKey() { return kPlayerLevelPrefix + std::to_string(GetCurrentPlayerType()); }
+
+int GameData::GetPlayerLevel() { return PlayerPrefs::GetInt(playerLevelKey(), 1); }
+void GameData::SetPlayerLevel() { PlayerPrefs::SetInt(playerLevelKey(), GetPlayerLevel() + 1); }
+
+int GameData::GetGameLevel() { return PlayerPrefs::GetInt(kGameLevel, 1); }
+void GameData::SetGameLevel(int CurrentLevel) {
+    if (GetGameLevel() < CurrentLevel + 1) PlayerPrefs::SetInt(kGameLevel, CurrentLevel + 1);
+}
+
+// ---------------------------------------------------------------- heart refill clock
+
+std::string GameData::getHeartTime() { return PlayerPrefs::GetString(kHeartTime, "0"); }
+
+void GameData::setHrartTime(int current, int num) {
+    if (current == kMaxHearts) {
+        // Leaving (or touching) the maximum starts a fresh period now.
+        PlayerPrefs::SetString(kHeartTime, formatClockText(clockStampNow()));
+        return;
+    }
+    if (num != kRefillCode) return;
+    auto start = parseClockText(getHeartTime());
+    if (!start) return;
+    // Moving the start by exactly one period keeps the time already run towards the next heart.
+    start->seconds += heartPeriod();
+    PlayerPrefs::SetString(kHeartTime, formatClockText(*start));
+}
+
+int GameData::getSurplusTime() {
+    if (GetHeart() == kMaxHearts) return 0;
+    const ClockStamp now = clockStampNow();
+    const auto start = parseClockText(getHeartTime());
+    if (!start) return 0;
+    if (now.month != start->month) {
+        SetHeartNumber(kMaxHearts);
+        return 0;
+    }
+    const int elapsed = now.seconds - start->seconds;
+    if (GetHeart() < kMaxHearts && elapsed >= heartPeriod()) {
+        SetHeart(1);
+        setHrartTime(GetHeart(), kRefillCode);
+    }
+    return heartPeriod() * (kMaxHearts - GetHeart()) - elapsed;
+}
+
+int GameData::timeChangeToSecond(int day, int hour, int minute, int second) {
+    return clockSecondCount(day, hour, minute, second);
+}
+
+}  // namespace dragon

@@ -1,0 +1,85 @@
+#include "platform/services/AnalyticsLocal.h"
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "platform/services/DataFolder.h"
+#include "platform/services/WallClock.h"
+
+namespace platform {
+
+LocalAnalyticsService::LocalAnalyticsService() {
+    // The starting level is game data; the game may raise or lower it once it runs.
+    if (engine::Engine* e = engine::Engine::currentOrNull()) {
+        const auto& a = e->settings().value("services", nlohmann::json::object()).value("analytics", nlohmann::json::object());
+        if (auto it = a.find("logLevel"); it != a.end() && it->is_string())
+            level_ = analyticsLogLevelFromName(it->get<std::string>());
+    }
+}
+
+const char* LocalAnalyticsService::platformName() {
+#if defined(__APPLE__)
+    return "ios";
+#else
+    // Android is the target; desktop builds stand in for it.
+    return "android";
+#endif
+}
+
+std::filesystem::path LocalAnalyticsService::logFile() {
+    const auto& folder = DataFolder::get();
+    return folder.empty() ? std::filesystem::path() : folder / "analytics.jsonl";
+}
+
+void LocalAnalyticsService::startSession(std::string_view iosKey, std::string_view androidKey) {
+    if (started_) {
+        if (says(AnalyticsLogLevel::Debug)) engine::Log::info("analytics: session already running");
+        return;
+    }
+    apiKey_ = std::string(std::string_view(platformName()) == "ios" ? iosKey : androidKey);
+    if (apiKey_.empty()) {
+        if (says(AnalyticsLogLevel::CriticalOnly))
+            engine::Log::error("analytics: no key for {}, the session is not started", platformName());
+        return;
+    }
+    started_ = true;
+    nlohmann::json line{{"time", WallClock::now().toString()},
+                        {"event", "session_start"},
+                        {"platform", platformName()},
+                        {"apiKey", apiKey_}};
+    write(line.dump());
+    if (says(AnalyticsLogLevel::Debug)) engine::Log::info("analytics: session started for {}", platformName());
+}
+
+void LocalAnalyticsService::logEvent(std::string_view name, const Params& params) {
+    if (!started_) {
+        if (says(AnalyticsLogLevel::Debug)) engine::Log::info("analytics: event \"{}\" before the session, dropped", name);
+        return;
+    }
+    nlohmann::json line{{"time", WallClock::now().toString()}, {"event", std::string(name)}};
+    if (!params.empty()) line["params"] = params;
+    write(line.dump());
+    if (says(AnalyticsLogLevel::All)) engine::Log::info("analytics: {}", line.dump());
+}
+
+void LocalAnalyticsService::write(const std::string& line) {
+    const auto file = logFile();
+    if (file.empty()) {
+        if (!warnedNoFolder_ && says(AnalyticsLogLevel::CriticalOnly))
+            engine::Log::warning("analytics: no data folder is set, events are not recorded");
+        warnedNoFolder_ = true;
+        return;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    std::ofstream out(file, std::ios::app);
+    out << line << '\n';
+    out.flush();
+    if (!out && says(AnalyticsLogLevel::CriticalOnly))
+        engine::Log::error("analytics: cannot write {}", file.string());
+}
+
+}  // namespace platform

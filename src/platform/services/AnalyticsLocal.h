@@ -1,0 +1,40 @@
+#pragma once
+// Analytics that stays on the device: the session start and every event go as one JSON object per
+// line to analytics.jsonl in the data folder. The log level decides what the service also says in
+// the game log; it never decides what is recorded.
+#include <filesystem>
+#include <string>
+
+#include "platform/services/AnalyticsService.h"
+
+namespace platform {
+
+class LocalAnalyticsService final : public AnalyticsService {
+  public:
+    LocalAnalyticsService();
+
+    void setLogLevel(AnalyticsLogLevel level) override { level_ = level; }
+    AnalyticsLogLevel logLevel() const override { return level_; }
+    /// A second start in the same run keeps the running session.
+    void startSession(std::string_view iosKey, std::string_view androidKey) override;
+    bool sessionStarted() const override { return started_; }
+    /// Events before the session starts are dropped.
+    void logEvent(std::string_view name, const Params& params = {}) override;
+
+    /// The key the session was started with (the one of the platform this build runs on).
+    const std::string& apiKey() const { return apiKey_; }
+    /// `<data folder>/analytics.jsonl`; empty while no data folder is set.
+    static std::filesystem::path logFile();
+    static const char* platformName();
+
+  private:
+    void write(const std::string& line);
+    bool says(AnalyticsLogLevel atLeast) const { return level_ != AnalyticsLogLevel::None && level_ >= atLeast; }
+
+    AnalyticsLogLevel level_ = AnalyticsLogLevel::CriticalOnly;
+    bool started_ = false;
+    bool warnedNoFolder_ = false;
+    std::string apiKey_;
+};
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+#include "platform/services/AnalyticsService.h"
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+#include "platform/services/AnalyticsLocal.h"
+
+namespace platform {
+namespace {
+
+std::unique_ptr<LocalAnalyticsService>& localSlot() {
+    static std::unique_ptr<LocalAnalyticsService> s;
+    return s;
+}
+
+AnalyticsService* chosen = nullptr;
+
+}  // namespace
+
+const char* analyticsLogLevelName(AnalyticsLogLevel level) {
+    switch (level) {
+        case AnalyticsLogLevel::None: return "none";
+        case AnalyticsLogLevel::CriticalOnly: return "critical";
+        case AnalyticsLogLevel::Debug: return "debug";
+        case AnalyticsLogLevel::All: return "all";
+    }
+    return "critical";
+}
+
+AnalyticsLogLevel analyticsLogLevelFromName(std::string_view name) {
+    std::string n(name);
+    std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (n == "none") return AnalyticsLogLevel::None;
+    if (n == "debug") return AnalyticsLogLevel::Debug;
+    if (n == "all") return AnalyticsLogLevel::All;
+    return AnalyticsLogLevel::CriticalOnly;
+}
+
+AnalyticsService& Analytics::instance() { return chosen ? *chosen : local(); }
+void Analytics::use(AnalyticsService* s) { chosen = s; }
+
+LocalAnalyticsService& Analytics::local() {
+    auto& s = localSlot();
+    if (!s) s = std::make_unique<LocalAnalyticsService>();
+    return *s;
+}
+
+void Analytics::resetLocal() { localSlot() = std::make_unique<LocalAnalyticsService>(); }
+
+}  // namespace platform

@@ -1,0 +1,109 @@
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "DragonFixture.h"
+#include "engine/core/Log.h"
+#include "game/menu/FlurrySet.h"
+#include "platform/services/AnalyticsLocal.h"
+
+namespace dragon {
+namespace {
+
+using platform::Analytics;
+using platform::AnalyticsLogLevel;
+using testing_support::DragonTest;
+
+class AnalyticsTest : public DragonTest {
+protected:
+    std::vector<nlohmann::json> lines() const {
+        std::vector<nlohmann::json> out;
+        std::ifstream in(folder() / "analytics.jsonl");
+        for (std::string l; std::getline(in, l);) out.push_back(nlohmann::json::parse(l));
+        return out;
+    }
+    FlurrySet& makeStarter(const std::string& ios = "", const std::string& android = "") {
+        auto& go = engine().createObject("Analytics");
+        go.setActive(false);
+        auto& f = go.addComponent<FlurrySet>();
+        f._iosApiKey = ios;
+        f._androidApiKey = android;
+        go.setActive(true);
+        return f;
+    }
+};
+
+TEST_F(AnalyticsTest, SceneStartOpensOneSessionWithTheKeysFromGameData) {
+    makeStarter();
+    makeStarter();  // the menu loaded again keeps the running session
+    auto& a = Analytics::instance();
+    EXPECT_EQ(a.logLevel(), AnalyticsLogLevel::All);
+    EXPECT_TRUE(a.sessionStarted());
+    const auto l = lines();
+    ASSERT_EQ(l.size(), 1u);
+    EXPECT_EQ(l[0]["event"], "session_start");
+    EXPECT_EQ(l[0]["time"], "2024-03-14 10:00:00");
+    const auto& keys = engine().settings()["services"]["analytics"];
+    EXPECT_EQ(l[0]["apiKey"], keys["androidKey"]);
+}
+
+TEST_F(AnalyticsTest, KeysSetInTheSceneWin) {
+    makeStarter("ios-own", "android-own");
+    EXPECT_EQ(Analytics::local().apiKey(), "android-own");
+}
+
+TEST_F(AnalyticsTest, EventsAreRecordedAtEveryLevelButOnlyEchoedAtAll) {
+    struct Case {
+        AnalyticsLogLevel level;
+        bool echoed;
+    };
+    const Case cases[] = {{AnalyticsLogLevel::None, false},
+                          {AnalyticsLogLevel::CriticalOnly, false},
+                          {AnalyticsLogLevel::Debug, false},
+                          {AnalyticsLogLevel::All, true}};
+    makeStarter();
+    auto& a = Analytics::instance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(platform::analyticsLogLevelName(c.level));
+        a.setLogLevel(c.level);
+        engine::LogCapture log;
+        a.logEvent("level_start", {{"level", "3"}});
+        EXPECT_EQ(log.contains("level_start"), c.echoed);
+    }
+    const auto l = lines();
+    ASSERT_EQ(l.size(), 1u + std::size(cases));
+    EXPECT_EQ(l.back()["event"], "level_start");
+    EXPECT_EQ(l.back()["params"]["level"], "3");
+}
+
+TEST_F(AnalyticsTest, NothingIsRecordedBeforeTheSessionOrWithoutADataFolder) {
+    auto& a = Analytics::instance();
+    a.logEvent("early");
+    platform::DataFolder::clear();
+    {
+        engine::LogCapture log;
+        makeStarter();
+        EXPECT_TRUE(log.contains(engine::LogLevel::Warning, "no data folder"));
+    }
+    a.logEvent("lost");
+    EXPECT_TRUE(lines().empty());
+}
+
+TEST_F(AnalyticsTest, NoKeyForThePlatformLeavesTheSessionClosed) {
+    Analytics::local().startSession("ios-only", "");
+    EXPECT_FALSE(Analytics::instance().sessionStarted());
+    EXPECT_TRUE(lines().empty());
+}
+
+TEST_F(AnalyticsTest, LevelNamesReadBackAndUnknownNamesAreCriticalOnly) {
+    for (auto level : {AnalyticsLogLevel::None, AnalyticsLogLevel::CriticalOnly, AnalyticsLogLevel::Debug,
+                       AnalyticsLogLevel::All})
+        EXPECT_EQ(platform::analyticsLogLevelFromName(platform::analyticsLogLevelName(level)), level);
+    EXPECT_EQ(platform::analyticsLogLevelFromName("ALL"), AnalyticsLogLevel::All);
+    EXPECT_EQ(platform::analyticsLogLevelFromName("loud"), AnalyticsLogLevel::CriticalOnly);
+}
+
+}  // namespace
+}  // namespace dragon

@@ -1,0 +1,126 @@
+#include <functional>
+#include <string>
+
+#include "DragonFixture.h"
+#include "game/state/GameData.h"
+
+namespace dragon {
+namespace {
+
+using platform::PlayerPrefs;
+using testing_support::DragonTest;
+
+class GameDataTest : public DragonTest {};
+
+TEST_F(GameDataTest, FreshInstallReadsDefaultsAndOnlyTheHeartReadCreatesItsKey) {
+    struct Case {
+        const char* key;
+        std::function<int()> read;
+        int expected;
+        bool keyCreated;
+    };
+    const Case cases[] = {
+        {"GameHeart", GameData::GetHeart, 5, true},
+        {"GameCoins", GameData::GetCoins, 0, false},
+        {"GameDiamonds", GameData::GetDiamonds, 0, false},
+        {"GameCurrentLevel", GameData::GetGameLevel, 1, false},
+        {"PlayerLevel1", GameData::GetPlayerLevel, 1, false},
+        {"PlayerType", GameData::GetCurrentPlayerType, 1, false},
+        {"GameAudio", GameData::GetAudio, 0, false},  // 0 = on: a new store plays sound
+        {"GameMusic", GameData::GetMusic, 0, false},
+        {"GameHealthSyrup", GameData::GetHealthSyrup, 5, false},
+        {"Congratulation", GameData::GetCongratulation, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(c.read(), c.expected);
+        EXPECT_EQ(PlayerPrefs::HasKey(c.key), c.keyCreated);
+    }
+    EXPECT_EQ(store().getInt("GameHeart", -1), 5);
+    EXPECT_EQ(GameData::getHeartTime(), "0");
+    EXPECT_FALSE(PlayerPrefs::HasKey("HeartTime"));
+}
+
+TEST_F(GameDataTest, CountersAddSignedAmountsWithAFloorOfZeroAndNoCeiling) {
+    struct Case {
+        const char* key;
+        std::function<void(int)> add;
+        int stored;
+        int amount;
+        int expected;
+    };
+    const Case cases[] = {
+        {"GameCoins", GameData::SetCoins, 500, -2000, 0},
+        {"GameCoins", GameData::SetCoins, 500, -500, 0},
+        {"GameCoins", GameData::SetCoins, 500, 50, 550},
+        {"GameDiamonds", GameData::SetDiamons, 9, -10, 0},
+        {"GameDiamonds", GameData::SetDiamons, 9, 1000000, 1000009},
+        {"GameHealthSyrup", GameData::SetHealthSyrup, 1, -3, 0},
+        {"GameHeart", GameData::SetHeart, 5, 1, 6},  // 5 only binds the refill clock
+        {"GameHeart", GameData::SetHeart, 0, -1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored) + " + " + std::to_string(c.amount));
+        PlayerPrefs::SetInt(c.key, c.stored);
+        c.add(c.amount);
+        EXPECT_EQ(store().getInt(c.key, -1), c.expected);
+    }
+}
+
+TEST_F(GameDataTest, HealthSyrupsCountFromTheirDefaultOfFive) {
+    GameData::SetHealthSyrup(1);
+    EXPECT_EQ(store().getInt("GameHealthSyrup", -1), 6);
+}
+
+TEST_F(GameDataTest, UnlockedLevelNeverGoesDown) {
+    struct Case {
+        int stored;  // 0: key missing
+        int won;
+        int expected;
+    };
+    const Case cases[] = {{7, 3, 7}, {3, 3, 4}, {4, 3, 4}, {0, 1, 2}, {0, 0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.stored) + " won " + std::to_string(c.won));
+        if (c.stored) PlayerPrefs::SetInt("GameCurrentLevel", c.stored);
+        else PlayerPrefs::DeleteKey("GameCurrentLevel");
+        GameData::SetGameLevel(c.won);
+        EXPECT_EQ(GameData::GetGameLevel(), c.expected);
+    }
+}
+
+TEST_F(GameDataTest, DragonLevelKeyFollowsThePlayerType) {
+    GameData::SetPlayerLevel();
+    EXPECT_EQ(store().getInt("PlayerLevel1", -1), 2);
+
+    GameData::SetCurrentPlayerType(2);
+    EXPECT_EQ(GameData::GetPlayerLevel(), 1);
+    GameData::SetPlayerLevel();
+    GameData::SetPlayerLevel();
+    EXPECT_EQ(store().getInt("PlayerLevel2", -1), 3);
+    EXPECT_EQ(store().getInt("PlayerLevel1", -1), 2);
+}
+
+TEST_F(GameDataTest, CongratulationStoresTheValueItselfAndSetHeartNumberReplacesTheCount) {
+    GameData::SetCongratulation(0);
+    GameData::SetCongratulation(0);
+    EXPECT_EQ(GameData::GetCongratulation(), 0);
+    PlayerPrefs::SetInt("GameHeart", 2);
+    GameData::SetHeartNumber(5);
+    EXPECT_EQ(GameData::GetHeart(), 5);
+}
+
+TEST_F(GameDataTest, SavedValuesSurviveReopeningTheStore) {
+    GameData::SetCoins(120);
+    GameData::SetDiamons(7);
+    GameData::GetHeart();
+    GameData::SetHeart(-2);
+    GameData::SetAudio(1);
+    reopenStore();
+    EXPECT_EQ(GameData::GetCoins(), 120);
+    EXPECT_EQ(GameData::GetDiamonds(), 7);
+    EXPECT_EQ(GameData::GetHeart(), 3);
+    EXPECT_EQ(GameData::GetAudio(), 1);
+}
+
+}  // namespace
+}  // namespace dragon

@@ -1,0 +1,254 @@
+#include <set>
+#include <string>
+
+#include "MenuFixture.h"
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "game/menu/CountdownText.h"
+#include "game/state/ClockText.h"
+
+namespace dragon {
+namespace {
+
+using platform::PlayerPrefs;
+using platform::WallClock;
+using testing_support::at;
+using testing_support::MenuTest;
+
+class MainSceneControlTest : public MenuTest {};
+
+TEST_F(MainSceneControlTest, StartShowsSavedValuesLocksAndKeepsTheScreenAwake) {
+    PlayerPrefs::SetInt("GameCoins", 1234);
+    PlayerPrefs::SetInt("GameDiamonds", 56);
+    PlayerPrefs::SetInt("GameHeart", 3);
+    PlayerPrefs::SetInt("GameCurrentLevel", 3);
+    engine::Screen::setSleepTimeout(30);
+    auto& m = makeMenu(5);
+    m.LocksSprite[0]->setActive(true);  // locks are never hidden by the menu
+    frames(1);
+    EXPECT_EQ(text(m.CoinNumber), "1234");
+    EXPECT_EQ(text(m.DiamondNumber), "56");
+    EXPECT_EQ(text(m.HeartNumber), "3");
+    const bool expected[] = {true, false, false, true, true};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(shown(m.LocksSprite[i]), expected[i]) << "lock " << i + 1;
+    EXPECT_EQ(engine::Screen::sleepTimeout(), -1);
+    EXPECT_TRUE(shown(m.ItemsPanel));
+    EXPECT_FALSE(shown(m.LevelsPanel));
+}
+
+TEST_F(MainSceneControlTest, ComingBackFromAWonLevelOpensTheLevelList) {
+    GameData::IsNext = true;
+    auto& m = makeMenu();
+    frames(1);
+    EXPECT_FALSE(shown(m.ItemsPanel));
+    EXPECT_TRUE(shown(m.LevelsPanel));
+}
+
+TEST_F(MainSceneControlTest, LevelPanelButtonsSwapHomeAndListWithAClick) {
+    auto& m = makeMenu();
+    frames(1);
+    m.ShowLevelPanel();
+    EXPECT_TRUE(shown(m.LevelsPanel));
+    EXPECT_FALSE(shown(m.ItemsPanel));
+    m.HideLevelPanel();
+    EXPECT_FALSE(shown(m.LevelsPanel));
+    EXPECT_TRUE(shown(m.ItemsPanel));
+    EXPECT_EQ(clicks(), 2);
+}
+
+TEST_F(MainSceneControlTest, PlayGamesTable) {
+    struct Case {
+        const char* name;
+        const char* button;
+        int unlocked;
+        int hearts;
+        bool debug;
+        const char* loaded;  // scene active after the frame; "" = the menu stays
+        int heartsAfter;
+        bool noHeartPanel;
+        int levelAfter;       // GameData::CurrentLevelNumber
+        const char* logged;   // error fragment, "" = none
+    };
+    const Case cases[] = {
+        {"locked level", "4", 3, 5, false, "", 5, false, 1, ""},
+        {"locked level in debug", "4", 3, 5, true, "Scene4", 4, false, 4, ""},
+        {"no hearts", "2", 3, 0, false, "", 0, true, 1, ""},
+        {"last heart", "2", 3, 1, false, "Scene2", 0, false, 2, ""},
+        {"level not shipped yet: the engine says so", "3", 3, 5, false, "", 4, false, 3, "'Scene3'"},
+        {"button text not a number", "two", 3, 5, false, "", 5, false, 1, "\"two\""},
+        {"button text that looks like a path", "../Scene2", 3, 5, true, "", 5, false, 1, "\"../Scene2\""},
+        {"number with trailing text", "2 ", 3, 5, true, "", 5, false, 1, "\"2 \""},
+        {"no level 0", "0", 3, 5, true, "", 5, false, 1, "\"0\""},
+        {"no negative levels", "-1", 3, 5, true, "", 5, false, 1, "\"-1\""},
+        {"too large for a number", "99999999999", 3, 5, true, "", 5, false, 1, "\"99999999999\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerPrefs::SetInt("GameCurrentLevel", c.unlocked);
+        PlayerPrefs::SetInt("GameHeart", c.hearts);
+        GameData::CurrentLevelNumber = 1;
+        GameData::IsQuickMode = true;
+        auto& m = makeMenu();
+        m.IsDebug = c.debug;
+        frames(1);
+        engine::LogCapture log;
+        m.PlayGames(c.button);
+        frames(1);
+        EXPECT_EQ(engine().activeSceneName(), c.loaded);
+        EXPECT_EQ(GameData::GetHeart(), c.heartsAfter);
+        EXPECT_FALSE(GameData::IsQuickMode);
+        EXPECT_EQ(GameData::CurrentLevelNumber, c.levelAfter);
+        EXPECT_EQ(clicks(), 1);
+        if (!*c.loaded) {
+            EXPECT_EQ(shown(m.NoHeartPanel), c.noHeartPanel);
+        }
+        if (*c.logged) {
+            EXPECT_TRUE(log.contains(engine::LogLevel::Error, c.logged));
+        } else {
+            EXPECT_EQ(log.count(engine::LogLevel::Error), 0);
+        }
+        resetEngine();
+        engine::Audio::reset();
+    }
+}
+
+TEST_F(MainSceneControlTest, QuickPlayIsFreeAndPicksEitherQuickScene) {
+    std::set<std::string> seen;
+    PlayerPrefs::SetInt("GameHeart", 0);
+    GameData::CurrentLevelNumber = 7;
+    for (uint64_t seed = 1; seed <= 16; ++seed) {
+        config.seed = seed;
+        auto& m = makeMenu();
+        frames(1);
+        m.QuickPlay();
+        frames(1);
+        seen.insert(engine().activeSceneName());
+        EXPECT_TRUE(GameData::IsQuickMode);
+        resetEngine();
+    }
+    EXPECT_EQ(seen, (std::set<std::string>{"QuickScene1", "QuickScene2"}));
+    EXPECT_EQ(GameData::GetHeart(), 0);
+    EXPECT_EQ(GameData::CurrentLevelNumber, 7);
+}
+
+TEST_F(MainSceneControlTest, NoHeartPanelGivesOneHeartWithoutAnAdvert) {
+    PlayerPrefs::SetInt("GameHeart", 0);
+    auto& m = makeMenu();
+    frames(1);
+    m.PlayGames("1");
+    ASSERT_TRUE(shown(m.NoHeartPanel));
+    m.ClickNoHeartPanel();
+    EXPECT_FALSE(shown(m.NoHeartPanel));
+    EXPECT_EQ(GameData::GetHeart(), 1);
+    m.ShowNoHeartPanel();
+    m.CloseNoHeartPanel();
+    EXPECT_FALSE(shown(m.NoHeartPanel));
+    EXPECT_EQ(GameData::GetHeart(), 1);
+    EXPECT_EQ(clicks(), 1);  // only PlayGames clicks
+}
+
+TEST_F(MainSceneControlTest, CountdownHalvesTable) {
+    struct Case {
+        int seconds;
+        const char* text;  // nullptr: both halves keep their previous text
+    };
+    const Case cases[] = {{0, "00:00"},     {9, "00:09"},     {59, "00:59"},    {60, "01:00"},
+                          {61, "01:01"},    {600, "10:00"},   {3599, "59:59"},  {3600, "01:00"},
+                          {3659, "01:00"},  {36000, "10:00"}, {86399, "23:59"}, {86400, nullptr},
+                          {-1, nullptr},    {-600, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        std::string a = "ab", b = "cd";
+        EXPECT_EQ(countdownHalves(c.seconds, a, b), c.text != nullptr);
+        EXPECT_EQ(a + ":" + b, c.text ? c.text : "ab:cd");
+    }
+}
+
+TEST_F(MainSceneControlTest, HeartLabelsFollowTheRefillClockFiveTimesASecond) {
+    WallClock::setFixed(at("2024-03-14 10:00:00"));
+    auto& m = makeMenu();
+    frames(1);
+    GameData::SetHeart(-1);  // a level started elsewhere: 4 hearts, the wait begins now
+    m.initData();
+    // Frame times that are exact in binary keep the 0.2 s throttle away from rounding.
+    engine().step(0.125f);
+    EXPECT_EQ(text(m.HeartTimeNumber), "");
+    engine().step(0.125f);
+    EXPECT_EQ(text(m.HeartNumber), "4");
+    EXPECT_EQ(text(m.HeartTimeNumber), "05:00");
+
+    WallClock::advance(100);
+    engine().step(0.25f);
+    EXPECT_EQ(text(m.HeartTimeNumber), "03:20");
+
+    // Due: the update that refills keeps the text, the next shows the full count and 00:00.
+    WallClock::advance(200);
+    engine().step(0.25f);
+    EXPECT_EQ(GameData::GetHeart(), 5);
+    EXPECT_EQ(text(m.HeartTimeNumber), "03:20");
+    engine().step(0.25f);
+    EXPECT_EQ(text(m.HeartNumber), "5");
+    EXPECT_EQ(text(m.HeartTimeNumber), "00:00");
+    m.HeartTimeNumber->setText("untouched");
+    engine().runFrames(8, 0.25f);
+    EXPECT_EQ(text(m.HeartTimeNumber), "untouched");
+}
+
+TEST_F(MainSceneControlTest, LongRefillShowsHoursAndMinutes) {
+    GameData::every_heart_time = 120;
+    PlayerPrefs::SetInt("GameHeart", 0);
+    PlayerPrefs::SetString("HeartTime", formatClockText(clockStampNow()));
+    auto& m = makeMenu();
+    frames(13);
+    EXPECT_EQ(text(m.HeartTimeNumber), "10:00");  // 36 000 s: ten hours
+}
+
+TEST_F(MainSceneControlTest, SoundSwitchClicksOnlyWhenTurningSoundOn) {
+    auto& m = makeMenu();
+    frames(1);
+    m.SetAudio();
+    EXPECT_EQ(GameData::GetAudio(), 1);
+    EXPECT_FALSE(shown(m.AudioButton[0]));
+    EXPECT_TRUE(shown(m.AudioButton[1]));
+    EXPECT_EQ(clicks(), 0);
+    m.ShowSettingPanel();  // sound off: handlers are silent
+    EXPECT_EQ(clicks(), 0);
+    m.SetAudio();
+    EXPECT_EQ(GameData::GetAudio(), 0);
+    EXPECT_TRUE(shown(m.AudioButton[0]));
+    EXPECT_FALSE(shown(m.AudioButton[1]));
+    EXPECT_EQ(clicks(), 1);
+}
+
+TEST_F(MainSceneControlTest, MusicSwitchPausesAndReplaysTheMenuMusic) {
+    auto& m = makeMenu();
+    frames(1);
+    ASSERT_TRUE(m.AudioMusic->isPlaying());
+    m.SetMusic();
+    EXPECT_EQ(GameData::GetMusic(), 1);
+    EXPECT_FALSE(m.AudioMusic->isPlaying());
+    EXPECT_FALSE(shown(m.MusicButton[0]));
+    EXPECT_TRUE(shown(m.MusicButton[1]));
+    m.SetMusic();
+    EXPECT_EQ(GameData::GetMusic(), 0);
+    EXPECT_TRUE(m.AudioMusic->isPlaying());
+    EXPECT_TRUE(shown(m.MusicButton[0]));
+    EXPECT_EQ(clicks(), 2);  // before each switch, with sound on
+}
+
+TEST_F(MainSceneControlTest, SavedSwitchesAreShownAtStart) {
+    GameData::SetAudio(1);
+    GameData::SetMusic(1);
+    auto& m = makeMenu();
+    frames(1);
+    EXPECT_FALSE(shown(m.AudioButton[0]));
+    EXPECT_TRUE(shown(m.AudioButton[1]));
+    EXPECT_FALSE(shown(m.MusicButton[0]));
+    EXPECT_TRUE(shown(m.MusicButton[1]));
+    EXPECT_FALSE(m.AudioMusic->isPlaying());
+    m.RateUs();
+    EXPECT_EQ(clicks(), 0);
+}
+
+}  // namespace
+}  // namespace dragon

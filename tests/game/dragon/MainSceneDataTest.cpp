@@ -1,0 +1,89 @@
+// The menu scene as shipped: it loads, and what the menu code relies on is wired in its data.
+#include <string>
+
+#include "DragonFixture.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Button.h"
+#include "game/menu/Congratulation.h"
+#include "game/menu/MainSceneControl.h"
+#include "game/menu/MobileAdsManager.h"
+
+namespace dragon {
+namespace {
+
+using testing_support::DragonTest;
+
+class MainSceneDataTest : public DragonTest {
+protected:
+    void SetUp() override {
+        DragonTest::SetUp();
+        engine::LogCapture log;
+        ASSERT_TRUE(engine().start("MainScene"));
+        frames(1);
+        EXPECT_EQ(log.count(engine::LogLevel::Error), 0);
+        menu = engine().findObjectOfType<MainSceneControl>();
+        ASSERT_NE(menu, nullptr);
+    }
+    MainSceneControl* menu = nullptr;
+};
+
+TEST_F(MainSceneDataTest, EveryButtonIsWired) {
+    int buttons = 0;
+    for (auto* b : engine().findObjectsOfType<engine::Button>(true)) {
+        ++buttons;
+        EXPECT_GT(b->onClick.persistentCount(), 0u) << b->gameObject().path();
+    }
+    EXPECT_GT(buttons, 0);
+    EXPECT_EQ(engine::Screen::orientation(), engine::Orientation::Landscape);
+}
+
+TEST_F(MainSceneDataTest, LevelButtonsPassTheirOwnNumberAndOwnTheMatchingLock) {
+    ASSERT_EQ(menu->LocksSprite.size(), 10u);
+    for (int n = 1; n <= 10; ++n) {
+        SCOPED_TRACE(n);
+        // The level list starts hidden, so its buttons are reached through their locks.
+        ASSERT_TRUE(menu->LocksSprite[n - 1]);
+        auto* level = &menu->LocksSprite[n - 1]->transform().parent()->gameObject();
+        EXPECT_EQ(level->path(), "Canvas/LevelsPanel/Grid/Level" + std::to_string(n));
+        const auto& listeners = level->getComponent<engine::Button>()->onClick.persistent();
+        ASSERT_EQ(listeners.size(), 1u);
+        EXPECT_EQ(listeners[0].operation, "PlayGames");
+        EXPECT_EQ(listeners[0].target.get(), &menu->gameObject());
+        EXPECT_EQ(listeners[0].constant, engine::Value(std::to_string(n)));
+    }
+}
+
+TEST_F(MainSceneDataTest, FieldsTheMenuNeedsAreAllSet) {
+    for (auto* h : {&menu->SettingPanel, &menu->DailyReward, &menu->UpgradePanel, &menu->ItemsPanel, &menu->LevelsPanel,
+                    &menu->NoHeartPanel, &menu->GetDiamondsPanel, &menu->GetCoinsPanel})
+        EXPECT_TRUE(*h);
+    for (auto* h : {&menu->HeartNumber, &menu->HeartTimeNumber, &menu->DiamondNumber, &menu->CoinNumber,
+                    &menu->PlayerHealth, &menu->PlayerAttack, &menu->PlayerUpCoins, &menu->PlayerLevelNumber})
+        EXPECT_TRUE(*h);
+    EXPECT_EQ(menu->AudioButton.size(), 2u);
+    EXPECT_EQ(menu->MusicButton.size(), 2u);
+    EXPECT_TRUE(menu->AudioSet && menu->AudioMusic && menu->ClickButton);
+    auto* gift = engine().findObjectOfType<Congratulation>();
+    ASSERT_NE(gift, nullptr);
+    EXPECT_TRUE(gift->CongraButton && gift->CongraLebal && gift->CongratulationTime);
+    // Only the home page shows at first; every overlay starts closed.
+    EXPECT_TRUE(menu->ItemsPanel->activeSelf());
+    for (auto* h : {&menu->SettingPanel, &menu->DailyReward, &menu->UpgradePanel, &menu->LevelsPanel,
+                    &menu->NoHeartPanel, &menu->GetDiamondsPanel, &menu->GetCoinsPanel})
+        EXPECT_FALSE((*h)->activeSelf()) << (*h)->path();
+}
+
+TEST_F(MainSceneDataTest, LoadingTheMenuAgainKeepsTheFirstAdvertManager) {
+    MobileAdsManager* first = MobileAdsManager::Instance();
+    ASSERT_NE(first, nullptr);
+    engine::Handle<MainSceneControl> oldMenu = menu;
+    engine().loadScene("MainScene");
+    frames(2);
+    EXPECT_EQ(MobileAdsManager::Instance(), first);
+    EXPECT_EQ(engine().findObjectsOfType<MobileAdsManager>(true).size(), 1u);
+    EXPECT_FALSE(oldMenu);
+    EXPECT_NE(engine().findObjectOfType<MainSceneControl>(), nullptr);
+}
+
+}  // namespace
+}  // namespace dragon

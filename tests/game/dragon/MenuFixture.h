@@ -1,0 +1,93 @@
+#pragma once
+// A main menu built in code over a small asset folder: the game's own game.json and sounds, and
+// stub scenes for some of the names the menu loads, so a test sees which scene a button asked for.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "DragonFixture.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/ui/Text.h"
+#include "game/menu/MainSceneControl.h"
+#include "support/TempDir.h"
+
+namespace dragon::testing_support {
+
+class MenuTest : public DragonTest {
+protected:
+    void SetUp() override {
+        DragonTest::SetUp();
+        engine::Audio::reset();
+        const std::filesystem::path real = ENGINE_ASSET_DIR;
+        std::filesystem::create_directories(assets_.path() / "audio");
+        for (const char* sound : {"audio/click.wav", "audio/menu_loop.wav"})
+            std::filesystem::copy_file(real / sound, assets_.path() / sound);
+        std::filesystem::copy_file(real / "game.json", assets_.path() / "game.json");
+        for (const char* scene : {"Scene2", "Scene4", "QuickScene1", "QuickScene2"})
+            assets_.write(std::string("scenes/") + scene + ".scene.json", R"({"objects": [{"name": "Stub"}]})");
+        config.assetDir = assets_.path();
+    }
+    void TearDown() override {
+        DragonTest::TearDown();
+        engine::Audio::reset();
+    }
+
+    engine::GameObject& child(engine::GameObject& parent, const std::string& name, bool active) {
+        auto& go = engine().createObject(name, &parent);
+        go.setActive(active);
+        return go;
+    }
+    engine::Handle<engine::Text> textOf(engine::GameObject& parent, const std::string& name) {
+        return &engine().createObject(name, &parent).addComponent<engine::Text>();
+    }
+
+    /// Builds the menu; its Start runs on the first frame.
+    MainSceneControl& makeMenu(int locks = 5) {
+        auto& root = engine().createObject("Menu");
+        root.setActive(false);
+        auto& m = root.addComponent<MainSceneControl>();
+        m.ItemsPanel = &child(root, "ItemsPanel", true);
+        m.LevelsPanel = &child(root, "LevelsPanel", false);
+        m.SettingPanel = &child(root, "SettingPanel", false);
+        m.DailyReward = &child(root, "DailyReward", false);
+        m.UpgradePanel = &child(root, "UpgradePanel", false);
+        m.NoHeartPanel = &child(root, "NoHeartPanel", false);
+        m.GetCoinsPanel = &child(root, "GetCoinsPanel", false);
+        m.GetDiamondsPanel = &child(root, "GetDiamondsPanel", false);
+        m.AudioButton = {&child(root, "AudioOn", true), &child(root, "AudioOff", false)};
+        m.MusicButton = {&child(root, "MusicOn", true), &child(root, "MusicOff", false)};
+        auto& sfx = child(root, "Sfx", true).addComponent<engine::AudioSource>();
+        sfx.playOnAwake = false;
+        m.AudioSet = &sfx;
+        auto& music = child(root, "Music", true).addComponent<engine::AudioSource>();
+        music.setClip(engine().assets().load<engine::AudioClip>("audio/menu_loop"));
+        music.setLoop(true);
+        m.AudioMusic = &music;
+        m.ClickButton = engine().assets().load<engine::AudioClip>("audio/click");
+        m.HeartNumber = textOf(root, "Hearts");
+        m.HeartTimeNumber = textOf(root, "HeartTime");
+        m.DiamondNumber = textOf(root, "Diamonds");
+        m.CoinNumber = textOf(root, "Coins");
+        m.PlayerHealth = textOf(root, "Health");
+        m.PlayerAttack = textOf(root, "Attack");
+        m.PlayerUpCoins = textOf(root, "Price");
+        m.PlayerLevelNumber = textOf(root, "Level");
+        for (int i = 0; i < locks; ++i) m.LocksSprite.push_back(&child(root, "Lock" + std::to_string(i + 1), false));
+        root.setActive(true);
+        menu = &m;
+        return m;
+    }
+
+    bool shown(const engine::Handle<engine::GameObject>& go) const { return go && go->activeSelf(); }
+    std::string text(const engine::Handle<engine::Text>& t) const { return t ? t->text() : "<none>"; }
+    int clicks() const { return engine::Audio::recording()->playCount("audio/click"); }
+
+    MainSceneControl* menu = nullptr;
+
+private:
+    testsupport::TempDir assets_;
+};
+
+}  // namespace dragon::testing_support
