@@ -1,6 +1,5 @@
 #include "game/menu/MainSceneControl.h"
 
-#include <algorithm>
 #include <charconv>
 
 #include "engine/audio/AudioClip.h"
@@ -26,11 +25,11 @@ void setLabel(const engine::Handle<engine::Text>& label, const std::string& text
 
 void setLabel(const engine::Handle<engine::Text>& label, int value) { setLabel(label, std::to_string(value)); }
 
-// Level buttons carry their number as text: plain digits naming a level from 1 up.
+// Level buttons carry their number as decimal text. Any whole 32-bit number goes through, even one
+// no level has: that is the scene's fault, and the catalogue lookup reports the missing scene.
 bool parseLevel(const std::string& s, int& out) {
-    if (s.empty() || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size() && out >= 1;
+    return !s.empty() && ec == std::errc() && p == s.data() + s.size();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "DragonFixture.h"
+#include "game/state/ClockText.h"
 #include "game/state/GameData.h"
 
 namespace dragon {
@@ -64,6 +65,28 @@ TEST_F(GameDataTest, CountersAddSignedAmountsWithAFloorOfZeroAndNoCeiling) {
         PlayerPrefs::SetInt(c.key, c.stored);
         c.add(c.amount);
         EXPECT_EQ(store().getInt(c.key, -1), c.expected);
+    }
+}
+
+TEST_F(GameDataTest, HeartChangesOnAMissingKeyCountFromZeroButStartTheWait) {
+    // The stored count is read before the clock hook, whose heart read creates the key with 5.
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        int expected;
+    };
+    const Case cases[] = {
+        {"SetHeart(2)", [] { GameData::SetHeart(2); }, 2},
+        {"SetHeart(-1)", [] { GameData::SetHeart(-1); }, 0},
+        {"SetHeartNumber(3)", [] { GameData::SetHeartNumber(3); }, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerPrefs::DeleteKey("GameHeart");
+        PlayerPrefs::DeleteKey("HeartTime");
+        c.change();
+        EXPECT_EQ(store().getInt("GameHeart", -1), c.expected);
+        EXPECT_EQ(GameData::getHeartTime(), formatClockText(clockStampNow()));  // the hook saw a full count
     }
 }
 

@@ -1,5 +1,7 @@
 // The menu scene as shipped: it loads, and what the menu code relies on is wired in its data.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "DragonFixture.h"
 #include "engine/core/Log.h"
@@ -24,6 +26,14 @@ protected:
         menu = engine().findObjectOfType<MainSceneControl>();
         ASSERT_NE(menu, nullptr);
     }
+    /// Reaches objects inside closed panels too: the root is found, the rest is walked.
+    engine::GameObject* object(std::string_view path) {
+        const size_t slash = path.find('/');
+        engine::GameObject* root = engine().find(path.substr(0, slash));
+        if (!root || slash == std::string_view::npos) return root;
+        engine::Transform* t = root->transform().find(path.substr(slash + 1));
+        return t ? &t->gameObject() : nullptr;
+    }
     MainSceneControl* menu = nullptr;
 };
 
@@ -35,6 +45,52 @@ TEST_F(MainSceneDataTest, EveryButtonIsWired) {
     }
     EXPECT_GT(buttons, 0);
     EXPECT_EQ(engine::Screen::orientation(), engine::Orientation::Landscape);
+}
+
+TEST_F(MainSceneDataTest, EachButtonCallsTheHandlerOfItsPanel) {
+    struct Case {
+        const char* button;
+        std::vector<std::pair<const char*, const char*>> calls;  // target object, operation
+    };
+    const Case cases[] = {
+        {"Canvas/ItemsPanel/PlayButton", {{"MenuControl", "ShowLevelPanel"}}},
+        {"Canvas/ItemsPanel/QuickPlayButton", {{"MenuControl", "QuickPlay"}}},
+        {"Canvas/ItemsPanel/UpgradeButton", {{"MenuControl", "ShowUpgradePanel"}}},
+        {"Canvas/ItemsPanel/GiftCorner/GiftButton",
+         {{"Canvas/ItemsPanel/GiftCorner", "PlayCongra"}, {"MenuControl", "ShowDailyReward"}}},
+        {"Canvas/LevelsPanel/BackButton", {{"MenuControl", "HideLevelPanel"}}},
+        {"Canvas/TopBar/CoinsChip/Add", {{"MenuControl", "ShowGetCoinsPanel"}}},
+        {"Canvas/TopBar/DiamondsChip/Add", {{"MenuControl", "ShowGetDiamondsPanel"}}},
+        {"Canvas/TopBar/SettingsButton", {{"MenuControl", "ShowSettingPanel"}}},
+        {"Canvas/SettingPanel/Card/Close", {{"MenuControl", "HideSettingPanel"}}},
+        {"Canvas/SettingPanel/SoundSwitch", {{"MenuControl", "SetAudio"}}},
+        {"Canvas/SettingPanel/MusicSwitch", {{"MenuControl", "SetMusic"}}},
+        {"Canvas/SettingPanel/RateButton", {{"MenuControl", "RateUs"}}},
+        {"Canvas/UpgradePanel/Card/Close", {{"MenuControl", "HideUpgradePanel"}}},
+        {"Canvas/UpgradePanel/BuyButton", {{"MenuControl", "ClickUpgradeButton"}}},
+        {"Canvas/DailyReward/Card/Close", {{"MenuControl", "HideDailyReward"}}},
+        {"Canvas/DailyReward/ClaimButton", {{"MenuControl", "ClickDailyReward"}}},
+        {"Canvas/DailyReward/DoubleButton", {{"MenuControl", "DoubleDailyReward"}}},
+        {"Canvas/GetCoinsPanel/Card/Close", {{"MenuControl", "HideGetCoinsPanel"}}},
+        {"Canvas/GetCoinsPanel/WatchButton", {{"MenuControl", "ClickWatchTvCoins"}}},
+        {"Canvas/GetDiamondsPanel/Card/Close", {{"MenuControl", "HideGetDiamondsPanel"}}},
+        {"Canvas/GetDiamondsPanel/WatchButton", {{"MenuControl", "ClickWatchTvDiamond"}}},
+        {"Canvas/NoHeartPanel/Card/Close", {{"MenuControl", "CloseNoHeartPanel"}}},
+        {"Canvas/NoHeartPanel/RefillButton", {{"MenuControl", "ClickNoHeartPanel"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        engine::GameObject* go = object(c.button);
+        ASSERT_NE(go, nullptr);
+        auto* button = go->getComponent<engine::Button>();
+        ASSERT_NE(button, nullptr);
+        const auto& wired = button->onClick.persistent();
+        ASSERT_EQ(wired.size(), c.calls.size());
+        for (size_t i = 0; i < wired.size(); ++i) {
+            EXPECT_EQ(wired[i].operation, c.calls[i].second);
+            EXPECT_EQ(wired[i].target.get(), object(c.calls[i].first));
+        }
+    }
 }
 
 TEST_F(MainSceneDataTest, LevelButtonsPassTheirOwnNumberAndOwnTheMatchingLock) {
