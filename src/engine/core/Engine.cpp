@@ -13,6 +13,11 @@ namespace engine {
 namespace {
 
 Engine* g_current = nullptr;
+// Engines alive, oldest first: the one made current when the current one goes away.
+std::vector<Engine*>& liveEngines() {
+    static std::vector<Engine*> live;
+    return live;
+}
 
 std::vector<std::function<void(Engine&)>>& startupHooks() {
     static std::vector<std::function<void(Engine&)>> hooks;
@@ -20,6 +25,14 @@ std::vector<std::function<void(Engine&)>>& startupHooks() {
 }
 
 bool alive(const std::shared_ptr<LifeToken>& t) { return t && t->object; }
+
+// Holds the place of a component that left a dispatch list during a frame (its calls do nothing),
+// so that the per-frame loops need no test before each call.
+class Vacancy final : public Component {};
+Component* vacancy() {
+    static Vacancy v;
+    return &v;
+}
 
 }  // namespace
 
@@ -43,6 +56,7 @@ struct Engine::PendingDestroy {
 Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed) {
     previous_ = g_current;
     g_current = this;
+    liveEngines().push_back(this);
     assets_ = std::make_unique<Assets>(config_.assetDir);
     Screen::setSize(config_.screenWidth, config_.screenHeight);
     loadSettings();
@@ -53,6 +67,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config
 }
 
 Engine::~Engine() {
+    Engine* const outer = g_current;
     g_current = this;
     // Objects first: their OnDisable/OnDestroy still talk to the systems.
     for (GameObject* root : rootObjects()) destroyNow(*root);
@@ -62,7 +77,9 @@ Engine::~Engine() {
     routines_.clear();
     systemOrder_.clear();
     systems_.clear();
-    g_current = previous_;
+    // Not previous_: that engine may be gone already, and a newer one may be the current one.
+    std::erase(liveEngines(), this);
+    g_current = outer != this ? outer : (liveEngines().empty() ? nullptr : liveEngines().back());
 }
 
 Engine& Engine::current() {
@@ -86,7 +103,7 @@ void Engine::loadSettings() {
     }
     if (auto it = settings_.find("layers"); it != settings_.end() && it->is_object()) {
         for (auto l = it->begin(); l != it->end(); ++l) {
-            if (!l.value().is_number_integer()) continue;
+            if (!l.value().is_number_integer() || l.value().get<int64_t>() < 0 || l.value().get<int64_t>() >= Layers::kCount) continue;
             Layers::setName(l.value().get<int>(), l.key());
         }
     }
@@ -165,35 +182,54 @@ void Engine::runStarts() {
         startQueue_[i] = nullptr;
         if (c->started_ || !c->onEnabled_) continue;  // queued again when enabled
         c->started_ = true;
+        Handle<Component> h(c);
         c->Start();
+        // Frame calls begin once Start has run (and only if Start left it enabled).
+        if (h && c->onEnabled_) addToLists(*c);
     }
     startQueue_.clear();
 }
 
+#if defined(__GNUC__) && !defined(__clang__)
+// A guess at the callee's type only adds a compare: the lists hold every kind of behaviour.
+__attribute__((optimize("no-devirtualize-speculatively")))
+#endif
 void Engine::dispatch(int list, void (Component::*)()) {
-    // Direct virtual calls (not through the member pointer): this loop is the per-frame hot path.
-    std::vector<Component*>& l = lists_[list];
+    // The per-frame hot path. The lists hold started components only, and a vacancy where one
+    // left during the frame, so each entry is called without a test. Bounds are taken once:
+    // what a call adds lands past `n` and waits for the next frame. The buffer is checked after
+    // each call (a call may grow the list and move it) without the next load waiting on it.
+    auto run = [](const std::vector<Component*>& l, auto call) {
+        Component* const* data = l.data();
+        const size_t n = l.size();
+        for (size_t i = 0; i < n; ++i) {
+            call(data[i]);
+            if (l.data() != data) [[unlikely]]
+                data = l.data();
+        }
+    };
     switch (list) {
-        case 0:
-            for (size_t i = 0; i < l.size(); ++i)
-                if (Component* c = l[i]; c && c->started_) c->Update();
-            break;
-        case 1:
-            for (size_t i = 0; i < l.size(); ++i)
-                if (Component* c = l[i]; c && c->started_) c->FixedUpdate();
-            break;
-        default:
-            for (size_t i = 0; i < l.size(); ++i)
-                if (Component* c = l[i]; c && c->started_) c->LateUpdate();
-            break;
+        case 0: run(lists_[0], [](Component* c) { c->Update(); }); break;
+        case 1: run(lists_[1], [](Component* c) { c->FixedUpdate(); }); break;
+        default: run(lists_[2], [](Component* c) { c->LateUpdate(); }); break;
     }
 }
 
 void Engine::endOfFrame() {
-    if (!pendingDestroys_.empty()) {
+    runPendingDestroys(0);
+    retireDelayedCalls();
+    compactLists();
+    if (scenePending_) {
+        scenePending_ = false;
+        replaceScene(pendingScene_);
+    }
+}
+
+void Engine::runPendingDestroys(size_t from) {
+    if (pendingDestroys_.size() > from) {
         const double now = time_.time;
         // Index loop: OnDestroy may ask for more destroys, which then run this frame too.
-        for (size_t i = 0; i < pendingDestroys_.size(); ++i) {
+        for (size_t i = from; i < pendingDestroys_.size(); ++i) {
             if (pendingDestroys_[i].due > now + 1e-9) continue;
             PendingDestroy d = pendingDestroys_[i];
             pendingDestroys_[i].due = -1;  // done
@@ -203,12 +239,6 @@ void Engine::endOfFrame() {
             else if (Component* c = d.component.get()) destroyComponentNow(*c);
         }
         std::erase_if(pendingDestroys_, [](const PendingDestroy& d) { return d.due < 0 || (!d.object && !d.component); });
-    }
-    std::erase_if(delayed_, [](const std::unique_ptr<DelayedCall>& d) { return d->cancelled; });
-    compactLists();
-    if (scenePending_) {
-        scenePending_ = false;
-        replaceScene(pendingScene_);
     }
 }
 
@@ -487,6 +517,8 @@ void Engine::deactivateTree(GameObject& go) {
     go.activeInHierarchy_ = false;
     for (size_t i = 0; i < go.components_.size(); ++i) {
         Component* c = go.components_[i].get();
+        // Routines end with their object's activation, whether or not the component is enabled.
+        stopRoutinesOf(*c);
         if (c->onEnabled_) disableComponent(*c);
         if (!h) return;
     }
@@ -510,8 +542,8 @@ void Engine::componentEnabledChanged(Component& c) {
 
 void Engine::enableComponent(Component& c) {
     c.onEnabled_ = true;
-    addToLists(c);
-    if (!c.started_ && !c.startQueued_) {
+    if (c.started_) addToLists(c);
+    else if (!c.startQueued_) {
         c.startQueued_ = true;
         startQueue_.push_back(&c);
     }
@@ -519,9 +551,9 @@ void Engine::enableComponent(Component& c) {
 }
 
 void Engine::disableComponent(Component& c) {
+    // Disabling a behaviour leaves its routines running; deactivation and destruction end them.
     c.onEnabled_ = false;
     removeFromLists(c);
-    stopRoutinesOf(c);
     c.OnDisable();
 }
 
@@ -536,7 +568,7 @@ void Engine::addToLists(Component& c) {
 void Engine::removeFromLists(Component& c) {
     for (int k = 0; k < 3; ++k) {
         if (c.slots_[k] < 0) continue;
-        lists_[k][c.slots_[k]] = nullptr;
+        lists_[k][c.slots_[k]] = vacancy();
         c.slots_[k] = -1;
         listsDirty_ = true;
     }
@@ -554,7 +586,7 @@ void Engine::compactLists() {
         auto& l = lists_[k];
         size_t w = 0;
         for (size_t r = 0; r < l.size(); ++r) {
-            if (!l[r]) continue;
+            if (l[r] == vacancy()) continue;
             l[r]->slots_[k] = static_cast<int>(w);
             l[w++] = l[r];
         }
@@ -571,18 +603,30 @@ void Engine::invoke(Component& owner, std::string_view operation, float delay, f
                    owner.typeName());
         return;
     }
-    auto d = std::make_unique<DelayedCall>();
+    auto d = takeDelayedCall();
     d->id = ++nextDelayedId_;
     d->owner = &owner;
     d->life = owner.lifeToken();
-    d->operation = std::string(operation);
+    d->operation.assign(operation);
     d->due = time_.time + std::max(0.0f, delay);
     d->period = period;
     delayed_.push_back(std::move(d));
 }
 
+std::unique_ptr<Engine::DelayedCall> Engine::takeDelayedCall() {
+    // Records of finished calls are kept for reuse (their name's storage too): a call that arms
+    // itself again each time it runs is the common way to repeat, and must not allocate per frame.
+    if (spareDelayedCalls_.empty()) return std::make_unique<DelayedCall>();
+    std::unique_ptr<DelayedCall> d = std::move(spareDelayedCalls_.back());
+    spareDelayedCalls_.pop_back();
+    d->cancelled = false;
+    d->period = -1;
+    d->operation.clear();
+    return d;
+}
+
 void Engine::invokeFunction(std::function<void()> fn, float delay, Component* owner) {
-    auto d = std::make_unique<DelayedCall>();
+    auto d = takeDelayedCall();
     d->id = ++nextDelayedId_;
     d->owner = owner;
     if (owner) d->life = owner->lifeToken();
@@ -614,12 +658,28 @@ void Engine::runDelayedCalls() {
         if (d->period > 0) d->due += d->period;
         else d->cancelled = true;
         if (d->fn) {
-            auto fn = d->fn;  // the call may cancel (and so free) this entry
-            fn();
+            d->fn();  // entries stay in place until the end of the frame, whatever the call does
         } else if (!d->owner->call(d->operation)) {
             Log::error("delayed call '{}' on '{}' failed", d->operation, d->owner->gameObject().path());
         }
     }
+}
+
+void Engine::retireDelayedCalls() {
+    size_t w = 0;
+    for (size_t r = 0; r < delayed_.size(); ++r) {
+        if (delayed_[r]->cancelled) {
+            DelayedCall& d = *delayed_[r];
+            d.owner = nullptr;
+            d.life.reset();
+            d.fn = nullptr;
+            spareDelayedCalls_.push_back(std::move(delayed_[r]));
+            continue;
+        }
+        if (w != r) delayed_[w] = std::move(delayed_[r]);
+        ++w;
+    }
+    delayed_.resize(w);
 }
 
 void Engine::forgetOwner(const Component& c) {
@@ -758,7 +818,12 @@ bool Engine::replaceScene(std::string_view name) {
     activeScene_ = std::string(name);
     ++sceneGeneration_;
     for (System* s : systemOrder_) s->sceneChanged();
+    const size_t destroysBefore = pendingDestroys_.size();
     commitStaged(b.built());
+    // What the new objects destroyed in their Awake (a second copy of a single instance) goes
+    // now, before any of it starts or updates.
+    runPendingDestroys(destroysBefore);
+    compactLists();
     auto callbacks = sceneLoaded_;
     for (auto& cb : callbacks) cb.second(activeScene_);
     return true;

@@ -129,6 +129,9 @@ private:
     void runDelayedCalls();
     void runRoutines();
     void endOfFrame();
+    void runPendingDestroys(size_t from);
+    std::unique_ptr<DelayedCall> takeDelayedCall();
+    void retireDelayedCalls();
     void activateTree(GameObject& go);
     void deactivateTree(GameObject& go);
     void enableComponent(Component& c);
@@ -154,11 +157,12 @@ private:
     nlohmann::json settings_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> lists_[3];  // Update, FixedUpdate, LateUpdate (null = removed)
+    std::vector<Component*> lists_[3];  // Update, FixedUpdate, LateUpdate of started components
     bool listsDirty_ = false;
     std::vector<Component*> startQueue_;
     std::vector<PendingDestroy> pendingDestroys_;
     std::vector<std::unique_ptr<DelayedCall>> delayed_;
+    std::vector<std::unique_ptr<DelayedCall>> spareDelayedCalls_;
     uint64_t nextDelayedId_ = 0;
     std::vector<std::unique_ptr<RoutineRecord>> routines_;
     uint64_t nextRoutineId_ = 0;

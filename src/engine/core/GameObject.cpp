@@ -36,10 +36,10 @@ std::string GameObject::path() const {
 
 Component& GameObject::attachComponent(std::unique_ptr<Component> c, const TypeInfo* info, uint32_t callbacks) {
     c->owner_ = this;
-    if (!info) info = TypeRegistry::instance().find(typeid(*c));
+    Component& ref = *c;
+    if (!info) info = TypeRegistry::instance().find(typeid(ref));
     c->typeInfo_ = info;
     c->callbacks_ = callbacks;
-    Component& ref = *c;
     components_.push_back(std::move(c));
     if (!staged_ && activeInHierarchy_) engine_->componentEnabledChanged(ref);
     return ref;
@@ -66,20 +66,26 @@ int GameObject::sendMessage(std::string_view operation, const Value& arg) {
         return 1;
     }
     int n = 0;
+    // An operation may destroy this very object (destroyImmediate): stop asking it then.
+    const std::shared_ptr<LifeToken> life = lifeToken();
     // Index loop: an operation may add components.
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
         if (!c->typeInfo()) continue;
         const OperationInfo* op = c->typeInfo()->findOperation(operation);
         if (!op) continue;
-        if (op->call(*c, arg)) ++n;
+        const bool called = op->call(*c, arg);
+        if (!life->object) return n + (called ? 1 : 0);
+        if (called) ++n;
         else Log::error("'{}' on '{}' cannot take a {} argument", operation, path(), argKindName(kindOf(arg)));
     }
     return n;
 }
 
 int GameObject::broadcastMessage(std::string_view operation, const Value& arg) {
+    const std::shared_ptr<LifeToken> life = lifeToken();
     int n = sendMessage(operation, arg);
+    if (!life->object) return n;
     auto kids = transform_->children();
     for (Transform* c : kids) n += c->gameObject().broadcastMessage(operation, arg);
     return n;

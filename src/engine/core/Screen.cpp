@@ -29,6 +29,7 @@ void Screen::setOrientation(Orientation o) { s().orientation = o; }
 
 void Application::quit() { s().quit = true; }
 bool Application::quitRequested() { return s().quit; }
+void Application::clearQuit() { s().quit = false; }
 int Application::targetFrameRate() { return s().targetFrameRate; }
 void Application::setTargetFrameRate(int fps) { s().targetFrameRate = fps; }
 

@@ -21,6 +21,8 @@ class Application {
 public:
     static void quit();
     static bool quitRequested();
+    /// Forgets a quit request (a host that runs the game again in the same process).
+    static void clearQuit();
     static int targetFrameRate();
     static void setTargetFrameRate(int fps);
 };

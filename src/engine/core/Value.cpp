@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace engine {
 
@@ -39,7 +40,15 @@ bool convertValue(const Value& in, ArgKind kind, Value& out) {
     switch (kind) {
         case ArgKind::None: out = std::monostate{}; return true;  // an unused argument is dropped
         case ArgKind::Int:
-            if (from == ArgKind::Float) { out = static_cast<int>(std::get<float>(in)); return true; }
+            if (from == ArgKind::Float) {
+                // Saturating: a float beyond the int range has no int value to truncate to.
+                const float f = std::get<float>(in);
+                out = f != f ? 0
+                      : f >= 2147483648.0f ? std::numeric_limits<int>::max()
+                      : f <= -2147483648.0f ? std::numeric_limits<int>::min()
+                                           : static_cast<int>(f);
+                return true;
+            }
             if (from == ArgKind::Bool) { out = std::get<bool>(in) ? 1 : 0; return true; }
             return false;
         case ArgKind::Float:

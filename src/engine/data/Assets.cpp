@@ -63,6 +63,13 @@ Assets::Assets(std::filesystem::path root) : root_(std::move(root)) {
     }
 }
 
+Assets::~Assets() {
+    for (const auto& [key, asset] : cache_) {
+        auto it = reversePaths().find(asset.get());
+        if (it != reversePaths().end() && it->second == key.second) reversePaths().erase(it);
+    }
+}
+
 std::optional<std::filesystem::path> Assets::file(std::string_view assetPath, std::string_view suffix) const {
     auto it = files_.find(assetPath);
     if (it == files_.end()) return std::nullopt;

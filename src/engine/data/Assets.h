@@ -27,6 +27,10 @@ struct AssetSource {
 class Assets {
 public:
     explicit Assets(std::filesystem::path root);
+    /// Forgets the asset paths of what it loaded (an engine that ends must not leave them behind).
+    ~Assets();
+    Assets(const Assets&) = delete;
+    Assets& operator=(const Assets&) = delete;
     const std::filesystem::path& root() const { return root_; }
 
     /// The file of `assetPath` whose extension chain is `suffix` (".prefab.json"), if any.

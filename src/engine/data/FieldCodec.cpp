@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "engine/core/Layers.h"
 #include "engine/core/TypeRegistry.h"
@@ -27,9 +28,22 @@ nlohmann::json writeVector(const float* v, int n) {
 }
 
 namespace {
+// A JSON integer that an int holds (nlohmann keeps 64-bit values; a plain cast would wrap).
+bool fitsInt(const nlohmann::json& j) {
+    if (j.is_number_unsigned()) return j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max());
+    if (j.is_number_integer()) {
+        const int64_t v = j.get<int64_t>();
+        return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+    }
+    return false;
+}
+
 Value constantOf(const nlohmann::json& j, LoadContext& ctx) {
     if (j.is_boolean()) return j.get<bool>();
-    if (j.is_number_integer()) return j.get<int>();
+    if (j.is_number_integer()) {
+        if (!fitsInt(j)) ctx.fail("a whole-number argument must fit in 32 bits");
+        return j.get<int>();
+    }
     if (j.is_number()) return j.get<float>();
     if (j.is_string()) return j.get<std::string>();
     if (j.is_array() && j.size() == 3) {
@@ -50,7 +64,9 @@ void readListeners(const nlohmann::json& j, EventListBase& list, LoadContext& ct
             ctx.fail("listener " + std::to_string(i) + " needs \"target\" and \"op\"");
         PersistentListener pl;
         pl.operation = l["op"].get<std::string>();
-        pl.passArgument = l.value("pass", false);
+        if (l.contains("pass") && !l["pass"].is_boolean())
+            ctx.fail("listener " + std::to_string(i) + ": \"pass\" is true or false");
+        pl.passArgument = l.contains("pass") && l["pass"].get<bool>();
         std::string component = l.contains("component") && l["component"].is_string() ? l["component"].get<std::string>() : "";
         if (l.contains("arg")) {
             const nlohmann::json& a = l["arg"];
@@ -128,14 +144,22 @@ nlohmann::json writeListeners(const EventListBase& list, SaveContext& ctx) {
 }  // namespace codec
 
 void FieldCodec<int>::read(const nlohmann::json& j, int& out, LoadContext& ctx) {
-    if (j.is_number_integer()) out = j.get<int>();
-    else if (j.is_number() && std::floor(j.get<double>()) == j.get<double>()) out = static_cast<int>(j.get<double>());
-    else ctx.fail("expected a whole number");
+    if (j.is_number_integer()) {
+        if (!codec::fitsInt(j)) ctx.fail("a whole number out of the 32-bit range");
+        out = j.get<int>();
+    } else if (j.is_number() && std::floor(j.get<double>()) == j.get<double>()) {
+        const double d = j.get<double>();
+        if (d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max())
+            ctx.fail("a whole number out of the 32-bit range");
+        out = static_cast<int>(d);
+    } else {
+        ctx.fail("expected a whole number");
+    }
 }
 
 void FieldCodec<bool>::read(const nlohmann::json& j, bool& out, LoadContext& ctx) {
     if (j.is_boolean()) out = j.get<bool>();
-    else if (j.is_number_integer()) out = j.get<int>() != 0;
+    else if (j.is_number_integer()) out = j.get<int64_t>() != 0;
     else ctx.fail("expected true or false");
 }
 

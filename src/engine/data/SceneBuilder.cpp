@@ -9,6 +9,8 @@ namespace engine {
 namespace {
 
 constexpr int kMaxTemplateDepth = 16;
+// Deeper trees are no designer's work, and building one would exhaust the stack.
+constexpr int kMaxObjectDepth = 128;
 
 std::string join(const std::string& parent, const std::string& name) {
     return parent.empty() ? name : parent + "/" + name;
@@ -26,6 +28,7 @@ GameObject* findBelow(GameObject* root, std::string_view path) {
 SceneBuilder::SceneBuilder(Engine& engine, std::string file) : engine_(engine), ctx_(engine, std::move(file)) {}
 
 void SceneBuilder::buildScene(const nlohmann::json& scene) {
+    sceneLoad_ = true;
     if (!scene.is_object()) ctx_.fail("a scene is an object with \"objects\"");
     auto it = scene.find("objects");
     if (it == scene.end() || !it->is_array()) {
@@ -43,9 +46,11 @@ void SceneBuilder::buildScene(const nlohmann::json& scene) {
 }
 
 GameObject* SceneBuilder::buildTemplate(const Template& tpl, Transform* parent) {
+    // Built from `tpl` itself: a template made in code (a pattern read from a text grid) has no
+    // file in the catalogue to load again.
     nlohmann::json desc = {{"template", tpl.path}};
     scopes_.push_back(std::make_unique<BuildScope>(BuildScope{nullptr, "", &sceneRoots_}));
-    return buildInstance(desc, parent, "", scopes_.back().get());
+    return buildInstance(desc, parent, "", scopes_.back().get(), &tpl);
 }
 
 GameObject* SceneBuilder::buildCopy(const nlohmann::json& desc, const std::vector<GameObject*>& pinned,
@@ -66,6 +71,16 @@ GameObject* SceneBuilder::buildObject(const nlohmann::json& desc, Transform* par
         ctx_.fail("an object description must be a JSON object");
     }
     if (desc.contains("template")) return buildInstance(desc, parent, parentPath, scope);
+    if (objectDepth_ >= kMaxObjectDepth) {
+        ctx_.objectPath = parentPath;
+        ctx_.field = "children";
+        ctx_.fail("objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+    }
+    struct Nesting {
+        int& depth;
+        explicit Nesting(int& d) : depth(d) { ++depth; }
+        ~Nesting() { --depth; }
+    } nesting(objectDepth_);
     std::string name = "GameObject";
     if (auto n = desc.find("name"); n != desc.end()) {
         if (!n->is_string()) {
@@ -95,14 +110,23 @@ GameObject* SceneBuilder::buildObject(const nlohmann::json& desc, Transform* par
 }
 
 GameObject* SceneBuilder::buildInstance(const nlohmann::json& desc, Transform* parent, const std::string& parentPath,
-                                        BuildScope* scope) {
-    ctx_.objectPath = join(parentPath, desc.value("name", std::string("?")));
+                                        BuildScope* scope, const Template* given) {
+    const auto n = desc.find("name");
+    ctx_.objectPath = join(parentPath, n != desc.end() && n->is_string() ? n->get<std::string>()
+                                       : given                          ? given->name()
+                                                                        : std::string("?"));
     ctx_.field = "template";
-    if (!desc["template"].is_string()) ctx_.fail("expected a template asset path");
-    const std::string tplPath = desc["template"].get<std::string>();
+    const nlohmann::json& ref = desc["template"];
+    if (!ref.is_string()) ctx_.fail("expected a template asset path");
+    const std::string tplPath = ref.get<std::string>();
     if (++depth_ > kMaxTemplateDepth) ctx_.fail("templates nest too deep (does '" + tplPath + "' contain itself?)");
-    auto tpl = engine_.assets().load<Template>(tplPath);
-    if (!tpl) ctx_.fail("no template '" + tplPath + "'");
+    std::shared_ptr<const Template> loaded;
+    const Template* tpl = given;
+    if (!tpl) {
+        loaded = engine_.assets().load<Template>(tplPath);
+        if (!loaded) ctx_.fail("no template '" + tplPath + "'");
+        tpl = loaded.get();
+    }
 
     // The template's own content is read in its own file and scope.
     const std::string outerFile = ctx_.file();
@@ -142,6 +166,11 @@ GameObject* SceneBuilder::buildInstance(const nlohmann::json& desc, Transform* p
             applyObjectKeys(*target, o.value(), join(path, o.key()), true);
         }
     }
+    if (!children.is_null() && !children.is_array()) {
+        ctx_.objectPath = path;
+        ctx_.field = "children";
+        ctx_.fail("expected a list of objects");
+    }
     if (children.is_array())
         for (const auto& c : children) buildObject(c, &go->transform(), path, scope);
     ctx_.scope = saved;
@@ -168,7 +197,7 @@ void SceneBuilder::applyObjectKeys(GameObject& go, const nlohmann::json& desc, c
             if (!v.is_string()) ctx_.fail("expected a text");
             go.setTag(v.get<std::string>());
         } else if (key == "layer") {
-            if (v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() < 32) go.setLayer(v.get<int>());
+            if (v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() < 32) go.setLayer(v.get<int>());
             else if (v.is_string() && Layers::nameToLayer(v.get<std::string>()) >= 0)
                 go.setLayer(Layers::nameToLayer(v.get<std::string>()));
             else ctx_.fail("expected a layer number 0-31 or a layer name");
@@ -245,7 +274,18 @@ void SceneBuilder::applyComponents(GameObject& go, const nlohmann::json& list, c
             }
             const FieldInfo* field = info->findField(f.key());
             if (!field) ctx_.fail("unknown field");
+            // A field read again (an instance overriding its template) drops what the earlier read
+            // left to resolve: those references would land in storage the new read replaced.
+            const auto key = std::make_pair(static_cast<const Component*>(comp), field);
+            if (auto prev = fieldReads_.find(key); prev != fieldReads_.end()) {
+                for (size_t k = prev->second.pendingBegin; k < prev->second.pendingEnd; ++k) ctx_.pending[k].assign = nullptr;
+                for (size_t k = prev->second.checkBegin; k < prev->second.checkEnd; ++k) ctx_.checks[k].second = nullptr;
+            }
+            FieldRead read{ctx_.pending.size(), 0, ctx_.checks.size(), 0};
             field->read(*comp, f.value(), ctx_);
+            read.pendingEnd = ctx_.pending.size();
+            read.checkEnd = ctx_.checks.size();
+            fieldReads_[key] = read;
         }
     }
 }
@@ -266,27 +306,39 @@ GameObject* SceneBuilder::resolvePath(const std::string& path, BuildScope* scope
     for (GameObject* r : sceneRoots_)
         if (r->name() == first)
             if (GameObject* g = findBelow(r, rest)) return g;
+    // Live objects outside the document: only those that will outlive a scene load, or a
+    // reference into the scene being replaced would dangle once the load is done.
     for (GameObject* r : engine_.rootObjects())
-        if (r->name() == first)
+        if (r->name() == first && (!sceneLoad_ || r->persistent()))
             if (GameObject* g = findBelow(r, rest)) return g;
     return nullptr;
 }
 
 void SceneBuilder::resolve() {
     for (auto& p : ctx_.pending) {
+        if (!p.assign) continue;  // replaced by a later read of the same field
         GameObject* g = nullptr;
-        if (!p.ref.is_null()) {
-            if (p.ref.is_object() && p.ref.contains("pin")) {
-                const size_t i = p.ref["pin"].get<size_t>();
-                g = pinned_ && i < pinned_->size() ? (*pinned_)[i] : nullptr;
-            } else if (p.ref.is_object() && p.ref.contains("copyPath")) {
+        // {"object": ref} wraps any of the forms below (component references add "component").
+        const nlohmann::json* r = &p.ref;
+        if (r->is_object() && r->contains("object")) r = &(*r)["object"];
+        if (!r->is_null()) {
+            if (r->is_object() && r->contains("pin")) {
+                const nlohmann::json& i = (*r)["pin"];
+                if (!i.is_number_unsigned()) throw DataError(p.where + ": a pinned reference is an index");
+                g = pinned_ && i.get<size_t>() < pinned_->size() ? (*pinned_)[i.get<size_t>()] : nullptr;
+            } else if (r->is_object() && r->contains("copyPath")) {
+                const nlohmann::json& path = (*r)["copyPath"];
+                if (!path.is_array()) throw DataError(p.where + ": a copy path is a list of child indices");
                 g = p.scope ? p.scope->root : nullptr;
-                for (int idx : p.ref["copyPath"]) g = g ? (g->transform().child(idx) ? &g->transform().child(idx)->gameObject() : nullptr) : nullptr;
+                for (const auto& idx : path) {
+                    if (!idx.is_number_integer()) throw DataError(p.where + ": a copy path is a list of child indices");
+                    Transform* t = g ? g->transform().child(idx.get<int>()) : nullptr;
+                    g = t ? &t->gameObject() : nullptr;
+                }
             } else {
-                const nlohmann::json& r = p.ref.is_object() ? p.ref.value("object", nlohmann::json()) : p.ref;
-                if (!r.is_string()) throw DataError(p.where + ": expected {\"object\": path}");
-                g = resolvePath(r.get<std::string>(), p.scope);
-                if (!g) throw DataError(p.where + ": no object at '" + r.get<std::string>() + "'");
+                if (!r->is_string()) throw DataError(p.where + ": expected an object path or {\"object\": path}");
+                g = resolvePath(r->get<std::string>(), p.scope);
+                if (!g) throw DataError(p.where + ": no object at '" + r->get<std::string>() + "'");
             }
             if (!g) throw DataError(p.where + ": the referenced object no longer exists");
         }
@@ -294,7 +346,8 @@ void SceneBuilder::resolve() {
         if (!problem.empty()) throw DataError(p.where + ": " + problem);
     }
     ctx_.pending.clear();
-    for (auto& [where, check] : ctx_.checks) check();
+    for (auto& [where, check] : ctx_.checks)
+        if (check) check();
 }
 
 nlohmann::json writeObjectTree(const GameObject& go, SaveContext& ctx) {

@@ -7,7 +7,9 @@
 // A template instance: {"template": "templates/Coin", <object keys that replace the template's>,
 //             "components": [...merged by type...], "overrides": {"Child/Path": {<object keys>}}}
 // References: "Root/Child" in a scene; in a template, paths below the template root ("" = root).
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -20,6 +22,8 @@ namespace engine {
 class Engine;
 class GameObject;
 class Transform;
+class Component;
+struct FieldInfo;
 
 struct BuildScope {
     GameObject* root = nullptr;       // template root; null for a scene document
@@ -44,7 +48,7 @@ private:
     GameObject* buildObject(const nlohmann::json& desc, Transform* parent, const std::string& parentPath,
                             BuildScope* scope);
     GameObject* buildInstance(const nlohmann::json& desc, Transform* parent, const std::string& parentPath,
-                              BuildScope* scope);
+                              BuildScope* scope, const Template* given = nullptr);
     void applyObjectKeys(GameObject& go, const nlohmann::json& desc, const std::string& path, bool isOverride);
     void applyComponents(GameObject& go, const nlohmann::json& list, const std::string& path, bool merge);
     GameObject* resolvePath(const std::string& path, BuildScope* scope) const;
@@ -56,6 +60,12 @@ private:
     std::vector<std::unique_ptr<BuildScope>> scopes_;
     const std::vector<GameObject*>* pinned_ = nullptr;
     int depth_ = 0;
+    int objectDepth_ = 0;
+    bool sceneLoad_ = false;  // building a scene that replaces the current one
+    struct FieldRead {
+        size_t pendingBegin, pendingEnd, checkBegin, checkEnd;
+    };
+    std::map<std::pair<const Component*, const FieldInfo*>, FieldRead> fieldReads_;
 };
 
 /// Writes a live object tree as an object description (for copying it).

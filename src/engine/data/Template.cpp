@@ -17,6 +17,9 @@ nlohmann::json parseDataFile(const std::string& text, const std::string& file) {
         return nlohmann::json::parse(text, nullptr, true, /*ignore_comments=*/true);
     } catch (const nlohmann::json::parse_error& e) {
         throw DataError(file + ": malformed JSON at byte " + std::to_string(e.byte) + ": " + e.what());
+    } catch (const nlohmann::json::exception& e) {
+        // A number beyond a double ("1e310") is refused while parsing, but not as a parse_error.
+        throw DataError(file + ": malformed JSON: " + e.what());
     }
 }
 

@@ -1,0 +1,126 @@
+// Heap allocations per frame in a steady scene: repeating delayed calls, one-shot delayed calls
+// that re-arm themselves, routines waiting frames and seconds, and behaviours following one
+// another through handles. Global operator new is
+// replaced to count; the target is none at all once the scene runs.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/TypeRegistry.h"
+
+namespace {
+std::atomic<uint64_t> g_allocations{0};
+}  // namespace
+
+void* operator new(std::size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(n ? n : 1);
+}
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace engine;
+
+class Ticker : public Behaviour {
+public:
+    int ticks = 0;
+    Handle<GameObject> leader;
+    Handle<Ticker> partner;
+    void Start() override { invokeRepeating("Tick", 0.01f, 0.05f); }
+    void Update() override {
+        // Handles in use every frame: test, dereference, follow.
+        if (leader) transform().setPosition(leader->transform().position() + Vector3(1, 0, 0));
+        if (partner && partner->ticks > ticks + 100) ticks = partner->ticks;
+    }
+    void Tick() { ++ticks; }
+};
+
+// The other common way to repeat: a one-shot delayed call that the called operation arms again.
+class Rearmer : public Behaviour {
+public:
+    int shots = 0;
+    void Start() override { invoke("FireAndReloadTheLauncher", 0.05f); }
+    void FireAndReloadTheLauncher() {
+        ++shots;
+        invoke("FireAndReloadTheLauncher", 0.05f);
+    }
+};
+
+ENGINE_REGISTER(Ticker, "AllocBenchTicker") { t.op("Tick", &Ticker::Tick); }
+ENGINE_REGISTER(Rearmer, "AllocBenchRearmer") { t.op("FireAndReloadTheLauncher", &Rearmer::FireAndReloadTheLauncher); }
+
+Routine everyFrame(Ticker& t) {
+    for (;;) {
+        ++t.ticks;
+        co_await NextFrame{};
+    }
+}
+
+Routine everyFewSeconds(Ticker& t, float seconds) {
+    for (;;) {
+        co_await WaitForSeconds(seconds);
+        co_await WaitUntil([&t] { return t.ticks >= 0; });
+        ++t.ticks;
+    }
+}
+
+struct Scene {
+    std::unique_ptr<Engine> engine;
+    explicit Scene(int objects) {
+        Log::setLevel(LogLevel::Warning);
+        EngineConfig config;
+        config.assetDir = ENGINE_ASSET_DIR;
+        engine = std::make_unique<Engine>(config);
+        std::vector<Ticker*> all;
+        for (int i = 0; i < objects; ++i) {
+            GameObject& go = engine->createObject("Ticker " + std::to_string(i));
+            Ticker& t = go.addComponent<Ticker>();
+            if (!all.empty()) {
+                t.leader = &all.back()->gameObject();
+                t.partner = all.front();
+            }
+            all.push_back(&t);
+            t.startRoutine(everyFrame(t));
+            t.startRoutine(everyFewSeconds(t, 0.1f + 0.01f * static_cast<float>(i % 10)));
+            if (i % 4 == 0) go.addComponent<Rearmer>();
+        }
+        engine->runFrames(120);  // past every first delay, lists and queues at their steady size
+    }
+};
+
+void BM_SteadySceneFrame(benchmark::State& state) {
+    Scene scene(static_cast<int>(state.range(0)));
+    uint64_t frames = 0;
+    const uint64_t before = g_allocations.load();
+    for (auto _ : state) {
+        scene.engine->step(1.0f / 60.0f);
+        ++frames;
+    }
+    const uint64_t allocations = g_allocations.load() - before;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    state.counters["routines"] = static_cast<double>(scene.engine->runningRoutines());
+}
+BENCHMARK(BM_SteadySceneFrame)->Arg(100)->Arg(1000);
+
+}  // namespace
+
+BENCHMARK_MAIN();
