@@ -137,17 +137,17 @@ void Engine::step(float dt) {
     t.time += t.deltaTime;
     ++t.frameCount;
 
-    for (System* s : systemOrder_) s->beginFrame();
+    forEachSystem([&](System& s) { s.beginFrame(); });
     runStarts();
     fixedUpdates();
     runStarts();
     dispatch(0, &Component::Update);
     runDelayedCalls();
     runRoutines();
-    for (System* s : systemOrder_) s->lateTick(t.deltaTime);
+    forEachSystem([&](System& s) { s.lateTick(t.deltaTime); });
     dispatch(2, &Component::LateUpdate);
-    for (System* s : systemOrder_) s->afterLateUpdate();
-    for (System* s : systemOrder_) s->render();
+    forEachSystem([&](System& s) { s.afterLateUpdate(); });
+    forEachSystem([&](System& s) { s.render(); });
     endOfFrame();
 }
 
@@ -168,7 +168,7 @@ void Engine::fixedUpdates() {
         t.fixedTime += t.fixedDeltaTime;
         t.inFixedStep = true;
         dispatch(1, &Component::FixedUpdate);
-        for (System* s : systemOrder_) s->fixedStep(t.fixedDeltaTime);
+        forEachSystem([&](System& s) { s.fixedStep(t.fixedDeltaTime); });
         t.inFixedStep = false;
     }
     if (t.accumulator < 0) t.accumulator = 0;
@@ -817,7 +817,7 @@ bool Engine::replaceScene(std::string_view name) {
     std::erase_if(pendingDestroys_, [](const PendingDestroy& d) { return !d.object && !d.component; });
     activeScene_ = std::string(name);
     ++sceneGeneration_;
-    for (System* s : systemOrder_) s->sceneChanged();
+    forEachSystem([&](System& s) { s.sceneChanged(); });
     const size_t destroysBefore = pendingDestroys_.size();
     commitStaged(b.built());
     // What the new objects destroyed in their Awake (a second copy of a single instance) goes

@@ -169,6 +169,20 @@ private:
 
     std::unordered_map<std::type_index, std::unique_ptr<System>> systems_;
     std::vector<System*> systemOrder_;
+    int systemWalks_ = 0;
+    void sortSystems() {
+        std::stable_sort(systemOrder_.begin(), systemOrder_.end(),
+                         [](System* a, System* b) { return a->order() < b->order(); });
+    }
+    template <class F>
+    void forEachSystem(F&& f) {
+        ++systemWalks_;
+        for (size_t i = 0, n = systemOrder_.size(); i < n; ++i) f(*systemOrder_[i]);
+        if (--systemWalks_ == 0 && !std::is_sorted(systemOrder_.begin(), systemOrder_.end(), [](System* a, System* b) {
+                return a->order() < b->order();
+            }))
+            sortSystems();
+    }
 
     std::string activeScene_;
     std::string pendingScene_;
@@ -187,9 +201,10 @@ T& Engine::system() {
     auto sys = std::make_unique<T>(*this);
     T& ref = *sys;
     systems_.emplace(typeid(T), std::move(sys));
+    // A system made while the systems are being walked (a first collider spawned from a contact
+    // callback) joins the order when the walk is over.
     systemOrder_.push_back(&ref);
-    std::stable_sort(systemOrder_.begin(), systemOrder_.end(),
-                     [](System* a, System* b) { return a->order() < b->order(); });
+    if (systemWalks_ == 0) sortSystems();
     return ref;
 }
 
