@@ -13,7 +13,7 @@
 #include <limits>
 #include <random>
 
-#include "TempFolder.h"
+#include "support/TempDir.h"
 #include "engine/core/Log.h"
 #include "platform/services/PlayerPrefs.h"
 #include "platform/services/PreferenceStore.h"
@@ -31,7 +31,7 @@ class PreferenceStoreTest : public testing::Test {
   protected:
     fs::path dir() const { return folder_.path() / "save"; }
     fs::path dbFile() const { return dir() / "prefs.db"; }
-    TempFolder folder_;
+    testsupport::TempDir folder_;
 };
 
 TEST_F(PreferenceStoreTest, MissingKeysAndTheOtherTypeReadAsTheDefault) {

@@ -13,7 +13,7 @@
 #include "engine/input/TouchButtonControl.h"
 #include "engine/input/TouchManager.h"
 #include "engine/input/TouchStickControl.h"
-#include "platform/TempFolder.h"
+#include "support/TempDir.h"
 
 namespace engine {
 namespace {
@@ -203,7 +203,7 @@ TEST_F(TouchControls, TheStickFollowsTheFingerWithinItsReach) {
 }
 
 TEST(TouchControlData, ControlsAndTheirSwitchComeFromSceneData) {
-    TempFolder dir;
+    testsupport::TempDir dir;
     std::ofstream(dir.path() / "Pad.scene.json") << R"({ "objects": [
         { "name": "Pad", "components": [
             { "type": "TouchStickControl", "rect": [0, 0, 0.5, 0.5], "radius": 0.2 },

@@ -6,7 +6,7 @@
 
 #include "PhysicsFixture.h"
 #include "engine/data/Template.h"
-#include "platform/TempFolder.h"
+#include "support/TempDir.h"
 
 namespace engine::test {
 namespace {
@@ -241,7 +241,7 @@ TEST_F(RigidbodyTest, CollidersOnChildrenAreOnePartOfTheirBody) {
 }
 
 TEST_F(RigidbodyTest, DesignerFieldsComeFromTemplateDataAndSurviveACopy) {
-    TempFolder assets;
+    testsupport::TempDir assets;
     std::filesystem::create_directories(assets.path() / "templates");
     std::ofstream(assets.path() / "templates" / "Crate.prefab.json") << R"({
         "name": "Crate",

@@ -10,7 +10,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderWorld.h"
-#include "platform/TempFolder.h"
+#include "support/TempDir.h"
 
 namespace engine {
 namespace {
@@ -28,7 +28,7 @@ protected:
         auto e = std::make_unique<Engine>(EngineConfig{.assetDir = dir.path()});
         return e;
     }
-    TempFolder dir;
+    testsupport::TempDir dir;
 };
 
 TEST_F(RenderData, MaterialFilesReadEveryKeyAndRejectMistakes) {

@@ -8,7 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "game/state/GameData.h"
-#include "platform/TempFolder.h"
+#include "support/TempDir.h"
 #include "platform/services/AdvertService.h"
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/DataFolder.h"
@@ -69,7 +69,7 @@ protected:
     const std::filesystem::path& folder() const { return folder_.path(); }
 
 private:
-    TempFolder folder_;
+    testsupport::TempDir folder_;
     std::unique_ptr<platform::PreferenceStore> store_;
     std::unique_ptr<engine::Engine> engine_;
 };
