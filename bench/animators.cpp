@@ -6,8 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "engine/anim/Animator.h"
@@ -15,57 +13,12 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/TypeRegistry.h"
-
-namespace {
-uint64_t gAllocations = 0;
-}  // namespace
-
-// Counting replacements of the global allocation functions; GCC cannot see that each delete
-// below only ever receives what the matching new above returned.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-// Every form, so that no allocation goes uncounted and each block is freed the way it was made.
-namespace {
-void* counted(std::size_t n) noexcept {
-    ++gAllocations;
-    return std::malloc(n ? n : 1);
-}
-void* countedAligned(std::size_t n, std::align_val_t a) noexcept {
-    ++gAllocations;
-    const auto al = static_cast<std::size_t>(a);
-    return std::aligned_alloc(al, (n + al - 1) / al * al);
-}
-template <class P>
-P orThrow(P p) {
-    if (!p) throw std::bad_alloc();
-    return p;
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return orThrow(counted(n)); }
-void* operator new[](std::size_t n) { return orThrow(counted(n)); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return counted(n); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return counted(n); }
-void* operator new(std::size_t n, std::align_val_t a) { return orThrow(countedAligned(n, a)); }
-void* operator new[](std::size_t n, std::align_val_t a) { return orThrow(countedAligned(n, a)); }
-void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept { return countedAligned(n, a); }
-void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept { return countedAligned(n, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+#include "support/AllocationCounter.h"
 
 namespace {
 
 using namespace engine;
+using benchsupport::AllocationScope;
 
 constexpr int kCrowd = 100;
 constexpr float kFrame = 1.0f / 60.0f;
@@ -126,17 +79,17 @@ void report(benchmark::State& state, uint64_t allocations) {
 
 // The animator pass alone, as the engine runs it after tweens.
 void BM_AnimatorPass(benchmark::State& state) {
-    const uint64_t start = gAllocations;
+    const AllocationScope setup;
     Crowd crowd;
     // Building the crowd allocates inside the engine's libraries: proof that the count sees them.
-    state.counters["allocs_setup"] = static_cast<double>(gAllocations - start);
+    state.counters["allocs_setup"] = static_cast<double>(setup.count());
     AnimatorSystem& system = crowd.engine.system<AnimatorSystem>();
-    const uint64_t before = gAllocations;
+    const AllocationScope running;
     for (auto _ : state) {
         crowd.drive();
         system.lateTick(kFrame);
     }
-    const uint64_t allocations = gAllocations - before;
+    const uint64_t allocations = running.count();
     report(state, allocations);
     if (allocations != 0) state.SkipWithError("the animator pass allocated");
 }
@@ -146,18 +99,18 @@ BENCHMARK(BM_AnimatorPass)->Unit(benchmark::kMicrosecond);
 // difference is what animation adds to a frame.
 void BM_FrameAnimating(benchmark::State& state) {
     Crowd crowd;
-    const uint64_t before = gAllocations;
+    const AllocationScope running;
     for (auto _ : state) crowd.stepFrame();
-    report(state, gAllocations - before);
+    report(state, running.count());
 }
 BENCHMARK(BM_FrameAnimating)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameStandingStill(benchmark::State& state) {
     Crowd crowd;
     for (Animator* a : crowd.animators) a->setEnabled(false);
-    const uint64_t before = gAllocations;
+    const AllocationScope running;
     for (auto _ : state) crowd.stepFrame();
-    report(state, gAllocations - before);
+    report(state, running.count());
 }
 BENCHMARK(BM_FrameStandingStill)->Unit(benchmark::kMicrosecond);
 

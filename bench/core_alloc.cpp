@@ -4,10 +4,8 @@
 // replaced to count; the target is none at all once the scene runs.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
+#include <cstdint>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -15,26 +13,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
-
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "support/AllocationCounter.h"
 
 namespace {
 
@@ -110,12 +89,12 @@ struct Scene {
 void BM_SteadySceneFrame(benchmark::State& state) {
     Scene scene(static_cast<int>(state.range(0)));
     uint64_t frames = 0;
-    const uint64_t before = g_allocations.load();
+    const benchsupport::AllocationScope running;
     for (auto _ : state) {
         scene.engine->step(1.0f / 60.0f);
         ++frames;
     }
-    const uint64_t allocations = g_allocations.load() - before;
+    const uint64_t allocations = running.count();
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
     state.counters["routines"] = static_cast<double>(scene.engine->runningRoutines());
 }

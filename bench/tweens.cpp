@@ -4,10 +4,9 @@
 // with a replaced global operator new: running tweens must not allocate.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include <tweeny/tweeny.h>
@@ -15,40 +14,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/tween/Tween.h"
-
-namespace {
-std::atomic<size_t> gAllocations{0};
-}
-
-// These replace the global allocator, so malloc and free are the right pair under them.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t n) { return operator new(n); }
-void* operator new(size_t n, const std::nothrow_t&) noexcept {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n ? n : 1);
-}
-void* operator new[](size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-void* operator new(size_t n, std::align_val_t a) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    const size_t al = static_cast<size_t>(a);
-    if (void* p = std::aligned_alloc(al, (n + al - 1) / al * al)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t n, std::align_val_t a) { return operator new(n, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t, std::align_val_t) noexcept { std::free(p); }
+#include "support/AllocationCounter.h"
 
 namespace {
 
@@ -104,25 +70,24 @@ struct Theirs {
     }
 };
 
-void reportAllocations(benchmark::State& state, size_t before) {
-    state.counters["allocs/frame"] =
-        benchmark::Counter(double(gAllocations.load() - before) / double(state.iterations()));
+void reportAllocations(benchmark::State& state, const benchsupport::AllocationScope& running) {
+    state.counters["allocs/frame"] = benchmark::Counter(double(running.count()) / double(state.iterations()));
 }
 
 void BM_Tweens_Ours(benchmark::State& state) {
     Ours ours;
-    const size_t before = gAllocations.load();
+    const benchsupport::AllocationScope running;
     for (auto _ : state) ours.frame();
-    reportAllocations(state, before);
+    reportAllocations(state, running);
     state.SetItemsProcessed(state.iterations() * kTweens);
 }
 BENCHMARK(BM_Tweens_Ours);
 
 void BM_Tweens_Tweeny(benchmark::State& state) {
     Theirs theirs;
-    const size_t before = gAllocations.load();
+    const benchsupport::AllocationScope running;
     for (auto _ : state) theirs.frame();
-    reportAllocations(state, before);
+    reportAllocations(state, running);
     state.SetItemsProcessed(state.iterations() * kTweens);
 }
 BENCHMARK(BM_Tweens_Tweeny);
@@ -133,7 +98,7 @@ void BM_Tweens_SideBySide(benchmark::State& state) {
     Theirs theirs;
     using Clock = std::chrono::steady_clock;
     Clock::duration oursTime{}, theirsTime{};
-    const size_t before = gAllocations.load();
+    const benchsupport::AllocationScope running;
     for (auto _ : state) {
         const auto a = Clock::now();
         ours.frame();
@@ -142,7 +107,7 @@ void BM_Tweens_SideBySide(benchmark::State& state) {
         oursTime += b - a;
         theirsTime += Clock::now() - b;
     }
-    reportAllocations(state, before);
+    reportAllocations(state, running);
     state.counters["ours/tweeny"] = benchmark::Counter(double(oursTime.count()) / double(theirsTime.count()));
 }
 BENCHMARK(BM_Tweens_SideBySide);

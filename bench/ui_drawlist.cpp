@@ -4,10 +4,8 @@
 // operator new, reported as allocs_per_call).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
+#include <cstdio>
 #include <memory>
-#include <new>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -18,18 +16,7 @@
 #include "engine/ui/RectPlacement.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
-
-namespace {
-std::atomic<long long> gAllocs{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    gAllocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/AllocationCounter.h"
 
 namespace {
 
@@ -88,18 +75,18 @@ Menu buildMenu() {
     return m;
 }
 
-void reportAllocs(benchmark::State& state, long long before) {
+void reportAllocs(benchmark::State& state, const benchsupport::AllocationScope& running) {
     state.counters["allocs_per_call"] =
-        benchmark::Counter(static_cast<double>(gAllocs.load() - before) / static_cast<double>(state.iterations()));
+        benchmark::Counter(static_cast<double>(running.count()) / static_cast<double>(state.iterations()));
 }
 
 void BM_DrawListUnchanged(benchmark::State& state) {
     Menu m = buildMenu();
     UiSystem& ui = m.engine->system<UiSystem>();
     state.counters["items"] = static_cast<double>(ui.drawList().size());
-    const long long before = gAllocs.load();
+    const benchsupport::AllocationScope running;
     for (auto _ : state) benchmark::DoNotOptimize(ui.drawList().data());
-    reportAllocs(state, before);
+    reportAllocs(state, running);
 }
 BENCHMARK(BM_DrawListUnchanged);
 
@@ -111,13 +98,13 @@ void BM_DrawListAfterLabelChange(benchmark::State& state) {
     ui.drawList();
     int n = 0;
     char text[8];
-    const long long before = gAllocs.load();
+    const benchsupport::AllocationScope running;
     for (auto _ : state) {
         std::snprintf(text, sizeof text, "%d", n++ % 100000);
         m.coins->setText(text);
         benchmark::DoNotOptimize(ui.drawList().data());
     }
-    reportAllocs(state, before);
+    reportAllocs(state, running);
 }
 BENCHMARK(BM_DrawListAfterLabelChange);
 
@@ -126,14 +113,14 @@ void BM_PressAndRelease(benchmark::State& state) {
     UiSystem& ui = m.engine->system<UiSystem>();
     ui.pointerDown(m.firstButton, 1);
     ui.pointerUp(m.firstButton, 1);
-    const long long before = gAllocs.load();
+    const benchsupport::AllocationScope running;
     for (auto _ : state) {
         ui.pointerDown(m.firstButton, 1);
         benchmark::DoNotOptimize(ui.drawList().data());
         ui.pointerUp(m.firstButton, 1);
         benchmark::DoNotOptimize(ui.drawList().data());
     }
-    reportAllocs(state, before);
+    reportAllocs(state, running);
 }
 BENCHMARK(BM_PressAndRelease);
 

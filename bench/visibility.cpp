@@ -3,54 +3,21 @@
 // heap allocations per frame with a replaced global operator new: the check must not allocate.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
-#include <new>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderWorld.h"
-
-namespace {
-std::atomic<size_t> gAllocations{0};
-}
-
-// These replace the global allocator, so malloc and free are the right pair under them.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t n) { return operator new(n); }
-void* operator new(size_t n, const std::nothrow_t&) noexcept {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n ? n : 1);
-}
-void* operator new[](size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-void* operator new(size_t n, std::align_val_t a) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    const size_t al = static_cast<size_t>(a);
-    if (void* p = std::aligned_alloc(al, (n + al - 1) / al * al)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t n, std::align_val_t a) { return operator new(n, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t, std::align_val_t) noexcept { std::free(p); }
+#include "support/AllocationCounter.h"
 
 namespace {
 
 using namespace engine;
+using benchsupport::AllocationScope;
 
 // Counts what the objects are told, so the messages are really delivered.
 struct Watcher : Component {
@@ -103,13 +70,13 @@ void BM_VisibilityStill(benchmark::State& state) {
     Level level;
     RenderWorld& world = level.engine.system<RenderWorld>();
     world.afterLateUpdate();
-    const size_t before = gAllocations.load();
+    const AllocationScope running;
     int64_t checks = 0;
     for (auto _ : state) {
         world.afterLateUpdate();
         ++checks;
     }
-    state.counters["allocs_per_check"] = double(gAllocations.load() - before) / double(checks);
+    state.counters["allocs_per_check"] = double(running.count()) / double(checks);
     state.counters["visible"] = world.visibleCount();
     state.SetItemsProcessed(checks * kRenderers);
 }
@@ -121,15 +88,15 @@ void BM_VisibilityMoving(benchmark::State& state) {
     int frame = 0;
     level.move(frame++);
     world.afterLateUpdate();
-    size_t allocations = 0;
+    uint64_t allocations = 0;
     int64_t checks = 0;
     for (auto _ : state) {
         state.PauseTiming();
         level.move(frame++);
         state.ResumeTiming();
-        const size_t before = gAllocations.load();
+        const AllocationScope check;
         world.afterLateUpdate();
-        allocations += gAllocations.load() - before;
+        allocations += check.count();
         ++checks;
     }
     state.counters["allocs_per_check"] = double(allocations) / double(checks);
@@ -146,13 +113,13 @@ void BM_FrameMoving(benchmark::State& state) {
         level.move(frame++);
         level.engine.step(1.0f / 60);
     }
-    size_t allocations = 0;
+    uint64_t allocations = 0;
     int64_t frames = 0;
     for (auto _ : state) {
         level.move(frame++);
-        const size_t before = gAllocations.load();
+        const AllocationScope step;
         level.engine.step(1.0f / 60);
-        allocations += gAllocations.load() - before;
+        allocations += step.count();
         ++frames;
     }
     state.counters["allocs_per_frame"] = double(allocations) / double(frames);

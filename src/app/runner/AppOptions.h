@@ -16,6 +16,25 @@ struct AppOptions {
     std::string dataDir;
     uint64_t seed = 0x5eed;
     std::string logLevel = "info";
+
+    std::string record;         // write every input event with its frame here
+    std::string replay;         // play a recording back (live input and scripts are ignored)
+    std::string screenshot;     // PNG written at `screenshotAt` seconds (or on the last frame)
+    float screenshotAt = -1;
+    std::string clock;          // "YYYY-MM-DD HH:MM:SS": the wall clock starts there
+    std::string script;         // timed actions for automated play
+    std::string dumpState;      // JSON of the end state
+    bool timings = false;       // print start-up time, frame times, draw calls and peak memory
+
+    /// Asset folder (empty: the game's own); tests point it at scenes they write.
+    std::string assetDir;
+
+    int windowWidth = 1280;
+    int windowHeight = 720;
+    bool vsync = true;
+    /// While paused or minimised the loop blocks on events; tests bound the wait (milliseconds,
+    /// -1 waits for ever).
+    int idleWaitMs = -1;
 };
 
 /// Parses argv; returns an exit code when the program should stop at once (help, bad options).

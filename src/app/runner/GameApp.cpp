@@ -1,11 +1,30 @@
 #include "app/runner/GameApp.h"
 
-#include <memory>
+#include <SDL2/SDL.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "app/runner/StateDump.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/core/System.h"
+#include "platform/sdl/Frontend.h"
+#include "platform/sdl/GlRenderer.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlAudioBackend.h"
+#include "platform/services/DataFolder.h"
 #include "platform/services/PlayerPrefs.h"
 #include "platform/services/PreferenceStore.h"
+#include "platform/services/WallClock.h"
 
 namespace app {
 namespace {
@@ -17,37 +36,370 @@ engine::LogLevel levelOf(const std::string& s) {
     return engine::LogLevel::Info;
 }
 
+// Milliseconds since this process started (10 ms steps: the kernel counts start time in ticks).
+double processAgeMs() {
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    const auto close = text.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream in(text.substr(close + 2));
+    std::string field;
+    for (int i = 3; i < 22 && in >> field; ++i) {
+    }
+    unsigned long long startTicks = 0;
+    if (!(in >> startTicks)) return -1;
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const double nowMs = static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+    return nowMs - static_cast<double>(startTicks) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Draws from inside the engine's frame, at its render phase.
+class RenderHook final : public engine::System {
+public:
+    explicit RenderHook(engine::Engine&) {}
+    int order() const override { return 1 << 20; }
+    void render() override {
+        if (draw) draw();
+    }
+    std::function<void()> draw;
+};
+
 }  // namespace
 
-int runGame(const AppOptions& o) {
-    engine::Log::setLevel(levelOf(o.logLevel));
+GameApp::GameApp(AppOptions options) : o_(std::move(options)) {}
+
+GameApp::~GameApp() {
+    if (!finished_ && engine_) finish();
+}
+
+int GameApp::run() {
+    if (!setUp()) {
+        finish();
+        return exitCode_;
+    }
+    while (iterate()) {
+    }
+    return finish();
+}
+
+bool GameApp::openFrontend() {
+    const bool headlessShot = o_.headless && !o_.screenshot.empty();
+    if (o_.headless && !headlessShot) return true;
+    platform::FrontendOptions fo;
+    fo.window.width = o_.windowWidth;
+    fo.window.height = o_.windowHeight;
+    fo.window.vsync = o_.vsync;
+    fo.window.hidden = headlessShot;
+    fo.audio = !o_.headless;
+    fo.forceOffscreen = headlessShot;
+    fo.requireDisplay = !headlessShot;
+    std::string error;
+    frontend_ = platform::Frontend::open(fo, error);
+    if (!frontend_) {
+        std::fprintf(stderr,
+                     "Cannot open a window (%s).\n"
+                     "Without a display, run the game headless:\n"
+                     "  ./play --headless --frames 600                  ten seconds of play, no window\n"
+                     "  ./play --headless --screenshot shot.png --at 2  a picture, drawn offscreen\n"
+                     "or name the offscreen driver: SDL_VIDEODRIVER=offscreen ./play --seconds 5\n",
+                     error.c_str());
+        exitCode_ = 2;
+        return false;
+    }
+    rendering_ = true;
+    presenting_ = !headlessShot;
+    return true;
+}
+
+bool GameApp::setUp() {
+    engine::Log::setLevel(levelOf(o_.logLevel));
+    engine::Application::clearQuit();
     const std::filesystem::path dataDir =
-        o.dataDir.empty() ? platform::defaultDataDir("dragon-tiles") : std::filesystem::path(o.dataDir);
-    auto store = platform::PreferenceStore::open(dataDir);
-    platform::PlayerPrefs::use(store.get());
+        o_.dataDir.empty() ? platform::defaultDataDir("dragon-tiles") : std::filesystem::path(o_.dataDir);
+    platform::DataFolder::set(dataDir);
+    store_ = platform::PreferenceStore::open(dataDir);
+    platform::PlayerPrefs::use(store_.get());
+
+    int screenW = o_.windowWidth, screenH = o_.windowHeight;
+    std::string error;
+    if (!o_.replay.empty()) {
+        auto rec = Recording::load(o_.replay, error);
+        if (!rec) {
+            engine::Log::error("{}", error);
+            exitCode_ = 2;
+            return false;
+        }
+        // A replay brings its own session settings.
+        o_.scene = rec->scene;
+        o_.seed = rec->seed;
+        o_.fixedDt = rec->fixedDt;
+        o_.clock = rec->clock;
+        screenW = rec->screenWidth;
+        screenH = rec->screenHeight;
+        if (!o_.script.empty()) engine::Log::warning("--script is ignored while replaying");
+        player_.emplace(std::move(*rec));
+    } else if (!o_.script.empty()) {
+        script_ = Script::load(o_.script, error);
+        if (!script_) {
+            engine::Log::error("{}", error);
+            exitCode_ = 2;
+            return false;
+        }
+    }
+
+    if (!openFrontend()) return false;
+    if (frontend_ && presenting_) {
+        if (player_) frontend_->window().resize(screenW, screenH);
+        else {
+            screenW = frontend_->window().drawableWidth();
+            screenH = frontend_->window().drawableHeight();
+        }
+    }
 
     engine::EngineConfig config;
-    config.seed = o.seed;
-    engine::Engine engine(config);
-    std::string first = o.scene;
-    if (first.empty()) {
-        const auto& games = engine.settings().value("games", nlohmann::json::object());
-        first = games.value(o.game, nlohmann::json::object()).value("firstScene", std::string());
+    if (!o_.assetDir.empty()) config.assetDir = o_.assetDir;
+    config.seed = o_.seed;
+    config.screenWidth = screenW;
+    config.screenHeight = screenH;
+    engine_ = std::make_unique<engine::Engine>(config);
+    if (frontend_ && frontend_->audio()) platform::installSdlAudio(*frontend_->audio());
+
+    firstScene_ = o_.scene;
+    if (firstScene_.empty()) {
+        const auto& games = engine_->settings().value("games", nlohmann::json::object());
+        firstScene_ = games.value(o_.game, nlohmann::json::object()).value("firstScene", std::string());
     }
-    if (!engine.start(first)) {
-        platform::PlayerPrefs::use(nullptr);
-        return 1;
+    setUpClock();
+
+    if (!o_.record.empty()) {
+        Recording header;
+        header.scene = firstScene_;
+        header.seed = o_.seed;
+        header.fixedDt = o_.fixedDt > 0 ? o_.fixedDt : (presenting_ ? 0.0f : 1.0f / 60.0f);
+        header.clock = platform::WallClock::now().toString();
+        header.screenWidth = engine::Screen::width();
+        header.screenHeight = engine::Screen::height();
+        if (!recorder_.open(o_.record, header)) {
+            engine::Log::error("cannot write the recording {}", o_.record);
+            exitCode_ = 2;
+            return false;
+        }
     }
-    const float dt = o.fixedDt > 0 ? o.fixedDt : 1.0f / 60.0f;
-    for (int frame = 0;; ++frame) {
-        if (o.frames >= 0 && frame >= o.frames) break;
-        if (o.seconds >= 0 && frame * dt >= o.seconds) break;
-        if (engine::Application::quitRequested()) break;
-        engine.step(dt);
+
+    if (rendering_) {
+        auto& hook = engine_->system<RenderHook>();
+        hook.draw = [this] { renderFrame(); };
     }
-    store->save();
+    sceneLoadedId_ = engine_->onSceneLoaded([this](const std::string&) {
+        if (frontend_ && presenting_) frontend_->window().followOrientation(engine::Screen::orientation());
+    });
+    if (!engine_->start(firstScene_)) {
+        exitCode_ = 1;
+        return false;
+    }
+    if (frontend_ && presenting_) frontend_->window().followOrientation(engine::Screen::orientation());
+    if (afterFirstScene) afterFirstScene(*engine_);
+    lastCounter_ = SDL_GetPerformanceCounter();
+    return true;
+}
+
+void GameApp::setUpClock() {
+    std::optional<platform::DateTime> start;
+    if (!o_.clock.empty()) start = platform::DateTime::parse(o_.clock);
+    // Runs that must repeat (fixed frame time, headless, recorded, replayed) get a wall clock that
+    // moves with the frames; a live windowed session keeps real time.
+    clockDriven_ = o_.fixedDt > 0 || o_.headless || !o_.record.empty() || player_.has_value();
+    if (clockDriven_) platform::WallClock::setFixed(start ? *start : platform::WallClock::now());
+    else if (start) platform::WallClock::startAt(*start);
+}
+
+void GameApp::pause() {
+    if (paused_) return;
+    paused_ = true;
+    // Going to the background may be the last thing this process does: commit the saved game now.
+    if (store_) store_->save();
+    ++backgroundCommits_;
+    if (auto* sound = platform::sdlAudioBackend()) sound->setSuspended(true);
+    if (!player_) {
+        platform::InputEvent e;
+        e.type = platform::InputEvent::Type::ReleaseAll;
+        events_.push_back(e);
+    }
+    engine::Log::info("paused (in the background)");
+}
+
+void GameApp::resume() {
+    if (!paused_) return;
+    paused_ = false;
+    if (auto* sound = platform::sdlAudioBackend()) sound->setSuspended(false);
+    // The time away is not a frame.
+    lastCounter_ = SDL_GetPerformanceCounter();
+    engine::Log::info("resumed");
+}
+
+void GameApp::apply(const platform::InputEvent& e) {
+    recorder_.event(frame_, e);
+    platform::applyEvent(*engine_, e, feed_);
+}
+
+float GameApp::nextFrameTime() {
+    const uint64_t now = SDL_GetPerformanceCounter();
+    const double real = static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
+    lastCounter_ = now;
+    if (player_) return player_->frameTime(frame_);
+    if (o_.fixedDt > 0) return o_.fixedDt;
+    if (!presenting_) return 1.0f / 60.0f;
+    return static_cast<float>(std::min(real, 0.25));
+}
+
+void GameApp::renderFrame() {
+    if (!frontend_) return;
+    if (!presenting_ && shotsThisFrame_.empty()) return;
+    frontend_->render(*engine_, feed_);
+}
+
+bool GameApp::iterate() {
+    if (done_ || !engine_) return false;
+    // Events already queued (the release of a pause) stay in front.
+    const bool live = !player_;
+    if (frontend_) {
+        platform::Lifecycle life;
+        if (paused_) frontend_->waitEvents(o_.idleWaitMs, frame_, events_, life, live);
+        else frontend_->pollEvents(frame_, events_, life, live);
+        if (life.contextReset) frontend_->recoverContext(false);
+        if (life.lowMemory) engine_->collectUnused();
+        // Only a window someone looks at pauses; a hidden one exists for screenshots.
+        if (presenting_ && life.pause && !life.resume) pause();
+        else if (life.resume && !life.pause) resume();
+        if (life.quit) done_ = true;
+        int w = 0, h = 0;
+        if (live && presenting_ && frontend_->window().screenSizeDiffers(w, h)) {
+            platform::InputEvent e;
+            e.type = platform::InputEvent::Type::ScreenSize;
+            e.code = w;
+            e.x = static_cast<float>(h);
+            events_.push_back(e);
+        }
+    }
+    if (done_) return false;
+    if (paused_) {
+        // Nothing advances; only what the pause itself produced is applied.
+        for (const auto& e : events_)
+            if (e.type == platform::InputEvent::Type::ReleaseAll) apply(e);
+        events_.clear();
+        return true;
+    }
+    if (o_.frames >= 0 && frame_ >= static_cast<uint64_t>(o_.frames)) return false;
+    if (o_.seconds >= 0 && elapsed_ + 1e-5 >= o_.seconds) return false;
+    if (player_ && player_->finished(frame_)) return false;
+
+    const float dt = nextFrameTime();
+    shotsThisFrame_.clear();
+    commands_.clear();
+    if (script_) {
+        script_->due(frame_, elapsed_, dt, engine::Screen::width(), engine::Screen::height(), events_, commands_);
+        for (const auto& c : commands_) {
+            if (!c.screenshot.empty()) shotsThisFrame_.push_back(c.screenshot);
+            if (c.toggleHelp && frontend_) frontend_->setHelpVisible(!frontend_->helpVisible());
+        }
+    }
+    if (player_) player_->eventsFor(frame_, events_);
+    for (const auto& e : events_) apply(e);
+    events_.clear();
+    recorder_.frameTime(frame_, dt);
+    if (!o_.screenshot.empty() && o_.screenshotAt >= 0 && !shotTaken_ && elapsed_ + 1e-5 >= o_.screenshotAt) {
+        shotsThisFrame_.push_back(o_.screenshot);
+        shotTaken_ = true;
+    }
+    if (!shotsThisFrame_.empty() && !frontend_)
+        engine::Log::error("a screenshot needs a window or the offscreen driver; none was taken");
+    // A quit among this frame's events ends the run before the frame.
+    if (engine::Application::quitRequested()) return false;
+
+    const auto frameStart = std::chrono::steady_clock::now();
+    engine_->step(dt);
+
+    if (frontend_) {
+        for (const auto& file : shotsThisFrame_) frontend_->screenshot(file);
+        if (presenting_) {
+            frontend_->present();
+            if (firstPresentMs_ < 0) firstPresentMs_ = processAgeMs();
+        }
+    }
+    if (o_.timings)
+        frameMs_.push_back(std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - frameStart).count());
+    ++frame_;
+    elapsed_ += dt;
+    if (clockDriven_) {
+        clockCarry_ += dt;
+        if (clockCarry_ >= 1.0) {
+            const auto whole = static_cast<int64_t>(clockCarry_);
+            platform::WallClock::advance(whole);
+            clockCarry_ -= static_cast<double>(whole);
+        }
+    }
+    recorder_.flush();
+    if (engine::Application::quitRequested()) return false;
+    // A screenshot at a time was the point of a run with no other end.
+    if (shotTaken_ && o_.frames < 0 && o_.seconds < 0 && !script_ && !player_) return false;
+    return true;
+}
+
+int GameApp::finish() {
+    if (finished_) return exitCode_;
+    finished_ = true;
+    if (engine_ && exitCode_ == 0) {
+        if (!o_.screenshot.empty() && !shotTaken_) {
+            // No time given: the screen as the run ended.
+            if (frontend_) {
+                frontend_->render(*engine_, feed_);
+                frontend_->screenshot(o_.screenshot);
+            } else {
+                engine::Log::error("a screenshot needs a window or the offscreen driver; none was taken");
+            }
+            shotTaken_ = true;
+        }
+        if (!o_.dumpState.empty() && !writeStateDump(o_.dumpState, dumpState(*engine_, store_.get(), frame_)))
+            exitCode_ = 1;
+    }
+    recorder_.close(frame_);
+    if (o_.timings) printTimings();
+    if (engine_ && sceneLoadedId_ >= 0) engine_->removeSceneLoaded(sceneLoadedId_);
+    // The engine goes first: its objects' last calls may still play sounds or save values.
+    engine_.reset();
+    platform::uninstallSdlAudio();
+    frontend_.reset();
+    if (store_) store_->save();
     platform::PlayerPrefs::use(nullptr);
-    return 0;
+    return exitCode_;
+}
+
+void GameApp::printTimings() {
+    if (firstPresentMs_ >= 0) std::printf("timings: first frame presented %.0f ms after the process started\n", firstPresentMs_);
+    if (!frameMs_.empty()) {
+        std::vector<float> sorted = frameMs_;
+        std::sort(sorted.begin(), sorted.end());
+        double sum = 0;
+        for (float f : sorted) sum += f;
+        std::printf("timings: %zu frames, mean %.2f ms, median %.2f ms, 95th percentile %.2f ms, slowest %.2f ms\n",
+                    sorted.size(), sum / static_cast<double>(sorted.size()), sorted[sorted.size() / 2],
+                    sorted[std::min(sorted.size() - 1, sorted.size() * 95 / 100)], sorted.back());
+    }
+    if (frontend_) {
+        const platform::RenderStats& s = frontend_->renderer().stats();
+        std::printf("timings: last frame %d draw calls, %d mesh instances, %d UI quads, %d particles\n", s.drawCalls,
+                    s.instances, s.uiQuads, s.particles);
+    }
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    std::printf("timings: peak memory %.1f MB\n", static_cast<double>(ru.ru_maxrss) / 1024.0);
+    std::fflush(stdout);
+}
+
+int runGame(const AppOptions& options) {
+    GameApp app(options);
+    return app.run();
 }
 
 }  // namespace app

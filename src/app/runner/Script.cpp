@@ -1,0 +1,213 @@
+#include "app/runner/Script.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace app {
+namespace {
+
+using platform::InputEvent;
+using T = InputEvent::Type;
+
+constexpr int kScriptFinger = 100;  // clear of the fingers a person may use at the same time
+
+bool isNumber(const std::string& s) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    std::strtod(s.c_str(), &end);
+    return end && *end == '\0';
+}
+
+bool isCoordinate(const std::string& s) {
+    if (!s.empty() && s.back() == '%') return isNumber(s.substr(0, s.size() - 1));
+    return isNumber(s);
+}
+
+float coordinate(const std::string& s, int extent) {
+    if (!s.empty() && s.back() == '%') return std::stof(s.substr(0, s.size() - 1)) / 100.0f * static_cast<float>(extent);
+    return std::stof(s);
+}
+
+std::string joinFrom(const std::vector<std::string>& w, size_t first) {
+    std::string s;
+    for (size_t i = first; i < w.size(); ++i) s += (i > first ? " " : "") + w[i];
+    return s;
+}
+
+InputEvent make(T type, int code = 0, float x = 0, float y = 0, std::string text = {}) {
+    InputEvent e;
+    e.type = type;
+    e.code = code;
+    e.x = x;
+    e.y = y;
+    e.text = std::move(text);
+    return e;
+}
+
+}  // namespace
+
+std::optional<Script> Script::load(const std::string& file, std::string& error) {
+    std::ifstream in(file);
+    if (!in) {
+        error = "cannot read the script " + file;
+        return std::nullopt;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    auto s = parse(ss.str(), error);
+    if (!s) error = file + ":" + error;
+    return s;
+}
+
+std::string Script::check(const std::vector<std::string>& w) {
+    const std::string& verb = w[0];
+    const size_t n = w.size() - 1;
+    auto coords = [&](size_t first, size_t count) {
+        for (size_t i = first; i < first + count; ++i)
+            if (i >= w.size() || !isCoordinate(w[i])) return false;
+        return true;
+    };
+    if (verb == "click" || verb == "scene" || verb == "screenshot")
+        return n >= 1 ? "" : verb + " needs an argument";
+    if (verb == "tap" || verb == "touch") return n == 2 && coords(1, 2) ? "" : verb + " needs X Y";
+    if (verb == "swipe")
+        return (n == 4 || n == 5) && coords(1, 4) && (n == 4 || isNumber(w[5])) ? ""
+                                                                                : "swipe needs X1 Y1 X2 Y2 [SECONDS]";
+    if (verb == "hold") {
+        if (n == 1 && (w[1] == "left" || w[1] == "right" || w[1] == "up" || w[1] == "down")) return "";
+        if (n == 3 && w[1] == "stick" && isNumber(w[2]) && isNumber(w[3])) return "";
+        if (n == 2 && w[1] == "button" && isNumber(w[2])) return "";
+        return "hold needs left/right/up/down, stick X Y or button N";
+    }
+    if (verb == "release") {
+        if (n == 1 && w[1] == "stick") return "";
+        if (n == 2 && w[1] == "button" && isNumber(w[2])) return "";
+        return "release needs stick or button N";
+    }
+    if (verb == "key") return n == 2 && (w[1] == "down" || w[1] == "up") ? "" : "key needs down|up NAME";
+    if (verb == "press") return n == 1 ? "" : "press needs a key name";
+    if (verb == "clock") return n == 1 && isNumber(w[1]) ? "" : "clock needs +SECONDS";
+    if (verb == "back" || verb == "quit" || verb == "help") return n == 0 ? "" : verb + " takes no argument";
+    std::string why;
+    if (platform::parseEvent(joinFrom(w, 0), why)) return "";
+    return "unknown action '" + verb + "'";
+}
+
+std::optional<Script> Script::parse(const std::string& text, std::string& error) {
+    Script s;
+    std::istringstream in(text);
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+        std::istringstream ls(line);
+        std::vector<std::string> words;
+        for (std::string w; ls >> w;) words.push_back(w);
+        if (words.empty()) continue;
+        auto fail = [&](const std::string& what) {
+            error = std::to_string(lineNo) + ": " + what;
+            return std::nullopt;
+        };
+        if ((words[0] != "at" && words[0] != "frame") || words.size() < 3 || !isNumber(words[1]))
+            return fail("a line is 'at SECONDS ACTION...' or 'frame N ACTION...'");
+        ScriptStep step;
+        step.byFrame = words[0] == "frame";
+        step.when = std::stod(words[1]);
+        step.line = lineNo;
+        step.words.assign(words.begin() + 2, words.end());
+        if (step.when < 0) return fail("times start at 0");
+        if (auto why = check(step.words); !why.empty()) return fail(why);
+        s.steps_.push_back(std::move(step));
+    }
+    s.done_.assign(s.steps_.size(), false);
+    return s;
+}
+
+void Script::due(uint64_t frame, double time, float dt, int w, int h, std::vector<InputEvent>& events,
+                 std::vector<ScriptCommand>& commands) {
+    // Later halves of earlier taps and swipes first, in the order they were made.
+    for (auto it = later_.begin(); it != later_.end();) {
+        if (it->frame <= frame) {
+            events.push_back(it->event);
+            it = later_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // Seconds and frames may be mixed and lines need not be in time order: every step not yet
+    // run is looked at, and the due ones run in the order of the file.
+    for (size_t i = 0; i < steps_.size(); ++i) {
+        if (done_[i]) continue;
+        const ScriptStep& s = steps_[i];
+        const bool isDue = s.byFrame ? static_cast<double>(frame) >= s.when : time + 1e-5 >= s.when;
+        if (!isDue) continue;
+        done_[i] = true;
+        ++doneCount_;
+        expand(s, frame, dt, w, h, events, commands);
+    }
+}
+
+void Script::expand(const ScriptStep& s, uint64_t frame, float dt, int w, int h, std::vector<InputEvent>& now,
+                    std::vector<ScriptCommand>& commands) {
+    const auto& a = s.words;
+    const std::string& verb = a[0];
+    auto later = [&](uint64_t f, InputEvent e) { later_.push_back({f, std::move(e)}); };
+    if (verb == "click") {
+        now.push_back(make(T::Click, 0, 0, 0, joinFrom(a, 1)));
+    } else if (verb == "scene") {
+        now.push_back(make(T::LoadScene, 0, 0, 0, joinFrom(a, 1)));
+    } else if (verb == "screenshot") {
+        commands.push_back({joinFrom(a, 1)});
+    } else if (verb == "tap" || verb == "touch") {
+        const float x = coordinate(a[1], w), y = coordinate(a[2], h);
+        now.push_back(make(T::TouchBegan, kScriptFinger, x, y));
+        later(frame + 1, make(T::TouchEnded, kScriptFinger, x, y));
+    } else if (verb == "swipe") {
+        const float x0 = coordinate(a[1], w), y0 = coordinate(a[2], h);
+        const float x1 = coordinate(a[3], w), y1 = coordinate(a[4], h);
+        const float seconds = a.size() > 5 ? std::stof(a[5]) : 0.1f;
+        const int steps = std::max(2, static_cast<int>(std::lround(seconds / std::max(dt, 1e-4f))));
+        now.push_back(make(T::TouchBegan, kScriptFinger, x0, y0));
+        for (int i = 1; i <= steps; ++i) {
+            const float t = static_cast<float>(i) / static_cast<float>(steps);
+            later(frame + i, make(T::TouchMoved, kScriptFinger, x0 + (x1 - x0) * t, y0 + (y1 - y0) * t));
+        }
+        later(frame + steps + 1, make(T::TouchEnded, kScriptFinger, x1, y1));
+    } else if (verb == "hold") {
+        if (a[1] == "button") {
+            now.push_back(make(T::ButtonDown, std::stoi(a[2])));
+        } else if (a[1] == "stick") {
+            now.push_back(make(T::Stick, 0, std::stof(a[2]), std::stof(a[3])));
+        } else {
+            const float x = a[1] == "left" ? -1.0f : a[1] == "right" ? 1.0f : 0.0f;
+            const float y = a[1] == "up" ? 1.0f : a[1] == "down" ? -1.0f : 0.0f;
+            now.push_back(make(T::Stick, 0, x, y));
+        }
+    } else if (verb == "release") {
+        if (a[1] == "stick") now.push_back(make(T::Stick, 0, 0, 0));
+        else now.push_back(make(T::ButtonUp, std::stoi(a[2])));
+    } else if (verb == "key") {
+        now.push_back(make(a[1] == "down" ? T::KeyDown : T::KeyUp, 0, 0, 0, a[2]));
+    } else if (verb == "press") {
+        now.push_back(make(T::KeyDown, 0, 0, 0, a[1]));
+        later(frame + 1, make(T::KeyUp, 0, 0, 0, a[1]));
+    } else if (verb == "clock") {
+        now.push_back(make(T::ClockAdvance, static_cast<int>(std::lround(std::stod(a[1])))));
+    } else if (verb == "help") {
+        ScriptCommand c;
+        c.toggleHelp = true;
+        commands.push_back(c);
+    } else if (verb == "back") {
+        now.push_back(make(T::Back));
+    } else if (verb == "quit") {
+        now.push_back(make(T::Quit));
+    } else {
+        std::string why;
+        if (auto e = platform::parseEvent(joinFrom(a, 0), why)) now.push_back(std::move(*e));
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,82 @@
+#include "app/runner/StateDump.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "platform/services/PreferenceStore.h"
+
+namespace app {
+namespace {
+
+struct Fnv {
+    uint64_t h = 1469598103934665603ull;
+    void bytes(const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) {
+            h ^= b[i];
+            h *= 1099511628211ull;
+        }
+    }
+    void floats(const float* f, size_t n) { bytes(f, n * sizeof(float)); }
+};
+
+}  // namespace
+
+uint64_t transformHash(const engine::Engine& engine) {
+    std::vector<std::pair<std::string, uint64_t>> each;
+    each.reserve(engine.objects().size());
+    for (const auto& go : engine.objects()) {
+        if (!go) continue;
+        const engine::Transform& t = go->transform();
+        Fnv f;
+        const bool active = go->activeInHierarchy();
+        f.bytes(&active, 1);
+        const engine::Vector3 p = t.localPosition(), s = t.localScale();
+        const engine::Quaternion q = t.localRotation();
+        const float v[10] = {p.x, p.y, p.z, q.x, q.y, q.z, q.w, s.x, s.y, s.z};
+        f.floats(v, 10);
+        each.emplace_back(go->path(), f.h);
+    }
+    std::sort(each.begin(), each.end());
+    Fnv all;
+    for (const auto& [path, h] : each) {
+        all.bytes(path.data(), path.size());
+        all.bytes(&h, sizeof h);
+    }
+    return all.h;
+}
+
+nlohmann::json dumpState(const engine::Engine& engine, const platform::PreferenceStore* store, uint64_t frames) {
+    nlohmann::json j;
+    j["scene"] = engine.activeSceneName();
+    j["frames"] = frames;
+    j["objects"] = engine.objects().size();
+    j["transformHash"] = fmt::format("{:016x}", transformHash(engine));
+    nlohmann::json prefs = nlohmann::json::object();
+    if (store) {
+        for (const auto& [key, value] : store->entries()) {
+            if (const auto* i = std::get_if<int32_t>(&value)) prefs[key] = *i;
+            else prefs[key] = std::get<std::string>(value);
+        }
+    }
+    j["prefs"] = std::move(prefs);
+    return j;
+}
+
+bool writeStateDump(const std::string& file, const nlohmann::json& state) {
+    std::ofstream out(file, std::ios::trunc);
+    if (!out) {
+        engine::Log::error("cannot write the state dump {}", file);
+        return false;
+    }
+    out << state.dump(2) << "\n";
+    return static_cast<bool>(out);
+}
+
+}  // namespace app

@@ -1,0 +1,25 @@
+#pragma once
+// The end state of a run in a form two runs can be compared by: the active scene, every saved
+// value, and one hash over the placement of every object.
+#include <cstdint>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+class Engine;
+}
+namespace platform {
+class PreferenceStore;
+}
+
+namespace app {
+
+/// FNV-1a over each object's path, active flag and exact local position, rotation and scale,
+/// independent of the order objects are kept in.
+uint64_t transformHash(const engine::Engine& engine);
+
+nlohmann::json dumpState(const engine::Engine& engine, const platform::PreferenceStore* store, uint64_t frames);
+bool writeStateDump(const std::string& file, const nlohmann::json& state);
+
+}  // namespace app

@@ -1,0 +1,52 @@
+#pragma once
+// Text for the UI: DejaVu faces baked once into one 8-bit glyph atlas with stb_truetype, and a
+// layout that turns a label (size, box, alignment, wrapping) into textured quads. Everything here is
+// CPU-side; the renderer uploads the atlas and can upload it again after a lost context.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/sdl/RenderFrame.h"
+
+namespace platform {
+
+struct GlyphQuad {
+    float x0, y0, x1, y1;  // pixels, top-left origin
+    float s0, t0, s1, t1;  // atlas coordinates
+};
+
+class FontAtlas {
+public:
+    /// Loads DejaVuSans and DejaVuSans-Bold from `fontDir`; null (with a log line) if unreadable.
+    static std::unique_ptr<FontAtlas> load(const std::string& fontDir);
+    ~FontAtlas();
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    const std::vector<uint8_t>& pixels() const { return pixels_; }
+
+    /// Lays out `text` inside the box; appends quads. Lines wrap at spaces when `wrap` is set.
+    void layout(std::string_view text, float fontSize, bool bold, bool wrap, TextAlign align, TextVAlign valign,
+                float boxX, float boxY, float boxW, float boxH, std::vector<GlyphQuad>& out) const;
+    /// Width in pixels of one line of text at `fontSize` (no wrapping).
+    float measure(std::string_view text, float fontSize, bool bold) const;
+    /// Line advance in pixels at `fontSize`.
+    float lineHeight(float fontSize) const;
+
+private:
+    struct Face;
+    FontAtlas() = default;
+    const Face& face(bool bold) const;
+    float advanceOf(const Face& f, uint32_t cp) const;
+
+    int width_ = 0, height_ = 0;
+    std::vector<uint8_t> pixels_;
+    std::unique_ptr<Face> faces_[2];
+};
+
+/// Decodes one UTF-8 code point and moves `i` past it (invalid bytes read as '?').
+uint32_t nextCodePoint(std::string_view s, size_t& i);
+
+}  // namespace platform

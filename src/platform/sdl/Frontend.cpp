@@ -1,0 +1,182 @@
+#include "platform/sdl/Frontend.h"
+
+#include <SDL2/SDL.h>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/TouchStickControl.h"
+#include "platform/sdl/GlRenderer.h"
+#include "platform/sdl/ImageFile.h"
+#include "platform/sdl/SceneCollector.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlInput.h"
+
+namespace platform {
+
+std::vector<std::string> Frontend::helpLines() {
+    // "keys<TAB>what they do"; the first line is the title.
+    return {
+        "Controls",
+        "Arrows or W A S D\tmove (the left stick)",
+        "J or Z\taction 1 (jump)",
+        "K or X\taction 2",
+        "L or C\taction 3",
+        "I, ; or V\taction 4",
+        "Mouse or touch\tthe on-screen stick and buttons, the menus",
+        "Arrows, without a stick\tswipe, in scenes played by touch",
+        "Escape\tpause / back",
+        "Game controller\tstick, A B X Y, Start for back",
+        "F1 or H\tshow or hide this help",
+    };
+}
+
+std::unique_ptr<Frontend> Frontend::open(const FrontendOptions& o, std::string& error) {
+#ifdef __GLIBC__
+    // A software GL driver allocates and frees its vertex buffers on every draw; with glibc's
+    // defaults that memory goes back to the kernel each time and returns as page faults, which
+    // cost more than the drawing. Keep freed blocks in the process instead.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    mallopt(M_TOP_PAD, 16 << 20);
+#endif
+    if (o.forceOffscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    std::unique_ptr<Frontend> f(new Frontend());
+    f->window_ = SdlWindow::open(o.window, error);
+    if (!f->window_) return nullptr;
+    if (o.requireDisplay && SdlWindow::noDisplay()) {
+        error = "no display";
+        return nullptr;
+    }
+    f->renderer_ = std::make_unique<GlRenderer>(o.fontDir);
+    f->collector_ = std::make_unique<SceneCollector>(f->renderer_->font());
+    f->input_ = std::make_unique<SdlInput>();
+    if (o.audio) {
+        f->audio_ = SdlAudio::open(error);
+        if (!f->audio_) {
+            engine::Log::warning("no sound: {}", error);
+            error.clear();
+        }
+    }
+    f->updateSizes();
+    // What is queued belongs to windows before this one.
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    return f;
+}
+
+Frontend::~Frontend() {
+    audio_.reset();
+    if (renderer_ && window_ && !window_->contextLost()) renderer_->releaseContext();
+}
+
+void Frontend::updateSizes() {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_->handle(), &ww, &wh);
+    input_->setSizes(ww, wh, window_->drawableWidth(), window_->drawableHeight());
+}
+
+void Frontend::handle(const SDL_Event& ev, uint64_t frame, std::vector<InputEvent>& input, Lifecycle& life,
+                      bool takeInput) {
+    switch (ev.type) {
+        case SDL_QUIT:
+        case SDL_APP_TERMINATING: life.quit = true; return;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+            life.pause = true;
+            input_->forgetHeld();
+            return;
+        case SDL_APP_WILLENTERFOREGROUND: return;
+        case SDL_APP_DIDENTERFOREGROUND:
+            // Android may have thrown the context away while we were in the background.
+            life.resume = true;
+            life.contextReset = true;
+            return;
+        case SDL_APP_LOWMEMORY: life.lowMemory = true; return;
+        case SDL_RENDER_DEVICE_RESET:
+        case SDL_RENDER_TARGETS_RESET: life.contextReset = true; return;
+        case SDL_WINDOWEVENT:
+            // Only this window's; a window closed earlier in the process may still have some queued.
+            if (ev.window.windowID != SDL_GetWindowID(window_->handle())) return;
+            switch (ev.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    life.pause = true;
+                    input_->forgetHeld();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN: life.resume = true; break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED:
+                    life.resized = true;
+                    updateSizes();
+                    break;
+                case SDL_WINDOWEVENT_CLOSE: life.quit = true; break;
+                default: break;
+            }
+            return;
+        default: break;
+    }
+    std::vector<InputEvent> mine;
+    if (input_->translate(ev, frame, mine) && takeInput) input.insert(input.end(), mine.begin(), mine.end());
+    if (input_->takeHelpToggle()) help_ = !help_;
+}
+
+void Frontend::pollEvents(uint64_t frame, std::vector<InputEvent>& input, Lifecycle& life, bool takeInput) {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) handle(ev, frame, input, life, takeInput);
+    if (takeInput) input_->due(frame, input);
+}
+
+void Frontend::waitEvents(int timeoutMs, uint64_t frame, std::vector<InputEvent>& input, Lifecycle& life,
+                          bool takeInput) {
+    SDL_Event ev;
+    const int got = timeoutMs < 0 ? SDL_WaitEvent(&ev) : SDL_WaitEventTimeout(&ev, timeoutMs);
+    if (got) handle(ev, frame, input, life, takeInput);
+    pollEvents(frame, input, life, takeInput);
+}
+
+void Frontend::recoverContext(bool force) {
+    if (force || window_->contextLost()) {
+        renderer_->forgetContext();
+        window_->recreateContext();
+    }
+}
+
+void Frontend::render(engine::Engine& engine, const FeedState& feed) {
+    CollectOptions co;
+    auto* in = engine.findSystem<engine::InputSystem>();
+    co.touchControls = !feed.padActive && (!in || in->touchControlsEnabled());
+    co.helpOverlay = help_;
+    if (help_) co.helpLines = helpLines();
+    // Arrow keys swipe only where the scene has no on-screen stick to move.
+    bool stick = false;
+    if (in)
+        for (engine::TouchControl* c : in->touchControls())
+            if (c && dynamic_cast<engine::TouchStickControl*>(c)) stick = true;
+    input_->setArrowSwipes(!stick);
+    collector_->collect(engine, co, frame_);
+    renderer_->draw(frame_);
+    drawn_ = true;
+}
+
+bool Frontend::screenshot(const std::string& file) {
+    if (!drawn_) return false;
+    auto px = renderer_->readPixels();
+    if (!savePng(file, renderer_->targetWidth(), renderer_->targetHeight(), px)) return false;
+    engine::Log::info("screenshot written to {}", file);
+    return true;
+}
+
+void Frontend::present() {
+    if (drawn_) renderer_->blitToWindow(window_->drawableWidth(), window_->drawableHeight());
+    window_->swap();
+}
+
+}  // namespace platform

@@ -1,0 +1,636 @@
+#include "platform/sdl/GlRenderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/Log.h"
+
+namespace platform {
+namespace {
+
+const char* kMeshVs = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in mat4 aModel;
+layout(location = 6) in vec3 aN0;
+layout(location = 7) in vec3 aN1;
+layout(location = 8) in vec3 aN2;
+uniform mat4 uViewProj;
+uniform vec3 uEye;
+out vec3 vNormal;
+out float vDist;
+void main() {
+    vec4 world = aModel * vec4(aPos, 1.0);
+    vNormal = mat3(aN0, aN1, aN2) * aNormal;
+    vDist = length(world.xyz - uEye);
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* kMeshFs = R"(#version 300 es
+precision mediump float;
+in vec3 vNormal;
+in float vDist;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;  // density, start, end
+uniform int uFogMode;     // -1 off, 0 linear, 1 exp, 2 exp2
+out vec4 oColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    float diffuse = max(dot(n, -uLightDir), 0.0);
+    vec3 lit = uColor.rgb * (uAmbient + uLightColor * diffuse) + uEmission;
+    if (uFogMode >= 0) {
+        float f;
+        if (uFogMode == 0) f = (uFogParams.z - vDist) / max(uFogParams.z - uFogParams.y, 1e-4);
+        else if (uFogMode == 1) f = exp(-uFogParams.x * vDist);
+        else { float e = uFogParams.x * vDist; f = exp(-e * e); }
+        lit = mix(uFogColor, lit, clamp(f, 0.0, 1.0));
+    }
+    oColor = vec4(lit, uColor.a);
+}
+)";
+
+const char* kParticleVs = R"(#version 300 es
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aPosSize;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform mat4 uView;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    // Camera right and up are the first two rows of the view rotation.
+    vec3 right = vec3(uView[0][0], uView[1][0], uView[2][0]);
+    vec3 up = vec3(uView[0][1], uView[1][1], uView[2][1]);
+    vec3 world = aPosSize.xyz + (right * aCorner.x + up * aCorner.y) * aPosSize.w;
+    vUv = aCorner;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(world, 1.0);
+}
+)";
+
+const char* kParticleFs = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 oColor;
+void main() {
+    float d = length(vUv) * 2.0;  // corners at +-0.5
+    float a = 1.0 - smoothstep(0.6, 1.0, d);
+    if (a <= 0.0) discard;
+    oColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+
+const char* kUiVs = R"(#version 300 es
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aShape;  // half width, half height, corner radius, mode
+layout(location = 4) in vec4 aExtra;  // fill method, fill amount, ring thickness
+layout(location = 5) in vec4 aClip;   // x, y, w, h (w < 0: none)
+uniform vec2 uScreen;
+out vec2 vPix;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vShape;
+out vec4 vExtra;
+out vec4 vClip;
+void main() {
+    vPix = aPos;
+    vUv = aUv;
+    vColor = aColor;
+    vShape = aShape;
+    vExtra = aExtra;
+    vClip = aClip;
+    gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* kUiFs = R"(#version 300 es
+precision highp float;
+in vec2 vPix;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vShape;
+in vec4 vExtra;
+in vec4 vClip;
+uniform sampler2D uTex;
+out vec4 oColor;
+void main() {
+    if (vClip.z >= 0.0 && (vPix.x < vClip.x || vPix.y < vClip.y || vPix.x > vClip.x + vClip.z ||
+                           vPix.y > vClip.y + vClip.w)) discard;
+    int mode = int(vShape.w + 0.5);
+    if (mode == 1) {
+        float a = texture(uTex, vUv).r;
+        oColor = vec4(vColor.rgb, vColor.a * a);
+        return;
+    }
+    vec2 h = vShape.xy;
+    float alpha;
+    if (mode == 2) {
+        float d = length(vUv) - min(h.x, h.y);
+        alpha = clamp(0.5 - d, 0.0, 1.0);
+        if (vExtra.z > 0.0) alpha *= clamp(0.5 + d + vExtra.z, 0.0, 1.0);
+    } else {
+        float r = min(vShape.z, min(h.x, h.y));
+        vec2 q = abs(vUv) - (h - vec2(r));
+        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+        alpha = r > 0.0 ? clamp(0.5 - d, 0.0, 1.0) : 1.0;
+    }
+    int fill = int(vExtra.x + 0.5);
+    int origin = int(vExtra.w + 0.5);
+    bool counter = origin >= 4;
+    origin = origin - (counter ? 4 : 0);
+    float f = vExtra.y;
+    if (fill == 1) {
+        if (origin == 0 && vUv.x > -h.x + 2.0 * h.x * f) discard;
+        if (origin == 1 && vUv.x < h.x - 2.0 * h.x * f) discard;
+    } else if (fill == 2) {
+        if (origin == 0 && vUv.y < h.y - 2.0 * h.y * f) discard;
+        if (origin == 1 && vUv.y > -h.y + 2.0 * h.y * f) discard;
+    } else if (fill == 3) {
+        // Angles run clockwise on screen from the top; origins start at bottom, right, top, left.
+        const float tau = 6.28318530718;
+        float start = origin == 0 ? 0.5 * tau : origin == 1 ? 0.25 * tau : origin == 2 ? 0.0 : 0.75 * tau;
+        float a = atan(vUv.x, -vUv.y);
+        a = counter ? start - a : a - start;
+        a = mod(a + 2.0 * tau, tau);
+        if (a > f * tau) discard;
+    }
+    if (alpha <= 0.0) discard;
+    oColor = vec4(vColor.rgb, vColor.a * alpha);
+}
+)";
+
+unsigned compile(GLenum type, const char* src) {
+    const unsigned s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        engine::Log::error("shader compile failed: {}", log);
+    }
+    return s;
+}
+
+unsigned link(const char* vs, const char* fs) {
+    const unsigned p = glCreateProgram();
+    const unsigned v = compile(GL_VERTEX_SHADER, vs), f = compile(GL_FRAGMENT_SHADER, fs);
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        engine::Log::error("shader link failed: {}", log);
+    }
+    glDeleteShader(v);
+    glDeleteShader(f);
+    return p;
+}
+
+constexpr int kInstanceFloats = 16 + 12;  // model matrix, normal matrix as three padded columns
+constexpr int kUiFloats = 20;             // per vertex
+
+void setColor3(int loc, const engine::Color& c, float k = 1) { glUniform3f(loc, c.r * k, c.g * k, c.b * k); }
+
+}  // namespace
+
+GlRenderer::GlRenderer(std::string fontDir) : fontDir_(std::move(fontDir)) {
+    font_ = FontAtlas::load(fontDir_);
+    for (size_t i = 0; i < meshData_.size(); ++i) meshData_[i] = buildPrimitive(static_cast<PrimitiveMesh>(i));
+}
+
+GlRenderer::~GlRenderer() = default;  // GL names die with their context; releaseContext() frees them early
+
+void GlRenderer::forgetContext() {
+    built_ = false;
+    meshProgram_ = particleProgram_ = uiProgram_ = Program{};
+    meshes_ = {};
+    instanceVbo_ = particleVao_ = particleQuadVbo_ = particleVbo_ = uiVao_ = uiVbo_ = 0;
+    fontTexture_ = whiteTexture_ = 0;
+    fbo_ = colorRb_ = depthRb_ = 0;
+    targetW_ = targetH_ = 0;
+    instanceCapacity_ = particleCapacity_ = uiCapacity_ = 0;
+}
+
+void GlRenderer::releaseContext() {
+    if (!built_) return;
+    for (Program* p : {&meshProgram_, &particleProgram_, &uiProgram_}) glDeleteProgram(p->id);
+    for (GpuMesh& m : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    const unsigned buffers[] = {instanceVbo_, particleQuadVbo_, particleVbo_, uiVbo_};
+    glDeleteBuffers(4, buffers);
+    const unsigned vaos[] = {particleVao_, uiVao_};
+    glDeleteVertexArrays(2, vaos);
+    const unsigned textures[] = {fontTexture_, whiteTexture_};
+    glDeleteTextures(2, textures);
+    glDeleteFramebuffers(1, &fbo_);
+    const unsigned rbs[] = {colorRb_, depthRb_};
+    glDeleteRenderbuffers(2, rbs);
+    forgetContext();
+}
+
+void GlRenderer::build() {
+    auto locate = [](Program& p) {
+        const unsigned id = p.id;
+        p.uViewProj = glGetUniformLocation(id, "uViewProj");
+        p.uView = glGetUniformLocation(id, "uView");
+        p.uEye = glGetUniformLocation(id, "uEye");
+        p.uColor = glGetUniformLocation(id, "uColor");
+        p.uEmission = glGetUniformLocation(id, "uEmission");
+        p.uLightDir = glGetUniformLocation(id, "uLightDir");
+        p.uLightColor = glGetUniformLocation(id, "uLightColor");
+        p.uAmbient = glGetUniformLocation(id, "uAmbient");
+        p.uFogColor = glGetUniformLocation(id, "uFogColor");
+        p.uFogParams = glGetUniformLocation(id, "uFogParams");
+        p.uFogMode = glGetUniformLocation(id, "uFogMode");
+        p.uScreen = glGetUniformLocation(id, "uScreen");
+        p.uTex = glGetUniformLocation(id, "uTex");
+    };
+    meshProgram_.id = link(kMeshVs, kMeshFs);
+    particleProgram_.id = link(kParticleVs, kParticleFs);
+    uiProgram_.id = link(kUiVs, kUiFs);
+    locate(meshProgram_);
+    locate(particleProgram_);
+    locate(uiProgram_);
+
+    glGenBuffers(1, &instanceVbo_);
+    for (size_t i = 0; i < meshes_.size(); ++i) {
+        GpuMesh& g = meshes_[i];
+        const MeshData& d = meshData_[i];
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(MeshVertex)),
+                     d.vertices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, nx)));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * sizeof(uint16_t)),
+                     d.indices.data(), GL_STATIC_DRAW);
+        g.indexCount = static_cast<int>(d.indices.size());
+        // Per-instance attributes (2..8) come from the frame's instance buffer, pointed at per draw.
+        for (int a = 2; a <= 8; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+    }
+
+    // Particles: a unit quad per instance.
+    const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
+    glGenVertexArrays(1, &particleVao_);
+    glGenBuffers(1, &particleQuadVbo_);
+    glGenBuffers(1, &particleVbo_);
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleQuadVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
+    glVertexAttribDivisor(1, 1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(4 * sizeof(float)));
+    glVertexAttribDivisor(2, 1);
+
+    // UI: one stream of vertices, drawn in list order.
+    glGenVertexArrays(1, &uiVao_);
+    glGenBuffers(1, &uiVbo_);
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    const GLsizei uiStride = kUiFloats * sizeof(float);
+    const int sizes[] = {2, 2, 4, 4, 4, 4};
+    int offset = 0;
+    for (int a = 0; a < 6; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<void*>(offset * sizeof(float)));
+        offset += sizes[a];
+    }
+    glBindVertexArray(0);
+
+    glGenTextures(1, &fontTexture_);
+    glBindTexture(GL_TEXTURE_2D, fontTexture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (font_) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_->width(), font_->height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                     font_->pixels().data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    } else {
+        const uint8_t none = 0;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &none);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+
+    built_ = true;
+    ++buildCount_;
+}
+
+void GlRenderer::uploadInstances(const void* data, size_t bytes) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    if (bytes > instanceCapacity_) instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+    // A fresh store each view: the driver need not wait for draws still reading the old one.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+void GlRenderer::ensureTarget(int width, int height) {
+    if (fbo_ && width == targetW_ && height == targetH_) return;
+    if (!fbo_) {
+        glGenFramebuffers(1, &fbo_);
+        glGenRenderbuffers(1, &colorRb_);
+        glGenRenderbuffers(1, &depthRb_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, colorRb_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthRb_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        engine::Log::error("the frame target of {} x {} is incomplete", width, height);
+    targetW_ = width;
+    targetH_ = height;
+}
+
+void GlRenderer::blitToWindow(int drawableWidth, int drawableHeight) {
+    if (!fbo_) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    const bool same = drawableWidth == targetW_ && drawableHeight == targetH_;
+    glBlitFramebuffer(0, 0, targetW_, targetH_, 0, 0, drawableWidth, drawableHeight, GL_COLOR_BUFFER_BIT,
+                      same ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::draw(const RenderFrame& frame) {
+    if (!built_) build();
+    ensureTarget(std::max(1, frame.width), std::max(1, frame.height));
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    stats_ = {};
+    glViewport(0, 0, frame.width, frame.height);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(frame.clear.r, frame.clear.g, frame.clear.b, 1);
+    glDepthMask(GL_TRUE);
+    glClearDepthf(1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (const ViewSetup& v : frame.views) drawView(frame, v);
+    drawUi(frame);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::drawView(const RenderFrame& frame, const ViewSetup& view) {
+    glViewport(view.x, view.y, view.width, view.height);
+    if (view.clearColor || view.clearDepth) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(view.x, view.y, view.width, view.height);
+        GLbitfield bits = 0;
+        if (view.clearColor) {
+            glClearColor(view.background.r, view.background.g, view.background.b, 1);
+            bits |= GL_COLOR_BUFFER_BIT;
+        }
+        if (view.clearDepth) {
+            glDepthMask(GL_TRUE);
+            bits |= GL_DEPTH_BUFFER_BIT;
+        }
+        glClear(bits);
+        glDisable(GL_SCISSOR_TEST);
+    }
+    const Lighting& l = frame.lighting;
+    const engine::Matrix4 viewProj = view.projection * view.view;
+    glUseProgram(meshProgram_.id);
+    glUniformMatrix4fv(meshProgram_.uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3f(meshProgram_.uEye, view.eye.x, view.eye.y, view.eye.z);
+    const engine::Vector3 dir = glm::length(l.lightDirection) > 0 ? glm::normalize(l.lightDirection)
+                                                                  : engine::Vector3(0, -1, 0);
+    glUniform3f(meshProgram_.uLightDir, dir.x, dir.y, dir.z);
+    setColor3(meshProgram_.uLightColor, l.lightColor, l.hasLight ? l.lightIntensity : 0.0f);
+    setColor3(meshProgram_.uAmbient, l.ambient);
+    setColor3(meshProgram_.uFogColor, l.fogColor);
+    glUniform3f(meshProgram_.uFogParams, l.fogDensity, l.fogStart, l.fogEnd);
+    glUniform1i(meshProgram_.uFogMode, l.fog ? l.fogMode : -1);
+
+    // The world is left-handed and GL's clip space is not, so outward faces arrive clockwise.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    // Every instance of the view in one upload; each batch then reads its own stretch.
+    size_t total = 0;
+    for (const MeshBatch& b : view.batches) total += b.models.size();
+    instanceScratch_.resize(total * kInstanceFloats);
+    float* out = instanceScratch_.data();
+    for (const MeshBatch& b : view.batches) {
+        for (const engine::Matrix4& m : b.models) {
+            std::memcpy(out, glm::value_ptr(m), 16 * sizeof(float));
+            const glm::mat3 n = glm::inverseTranspose(glm::mat3(m));
+            for (int c = 0; c < 3; ++c) {
+                out[16 + c * 4 + 0] = n[c][0];
+                out[16 + c * 4 + 1] = n[c][1];
+                out[16 + c * 4 + 2] = n[c][2];
+                out[16 + c * 4 + 3] = 0;
+            }
+            out += kInstanceFloats;
+        }
+    }
+    if (total) uploadInstances(instanceScratch_.data(), instanceScratch_.size() * sizeof(float));
+    // Opaque first with depth writes, then transparent (already sorted far to near) blended.
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    size_t first = 0;
+    for (const MeshBatch& b : view.batches) {
+        if (!b.transparent) drawBatch(b, first);
+        first += b.models.size();
+    }
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    first = 0;
+    for (const MeshBatch& b : view.batches) {
+        if (b.transparent) drawBatch(b, first);
+        first += b.models.size();
+    }
+    glDisable(GL_CULL_FACE);  // billboards face the camera whichever way they wind
+    drawParticles(view);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void GlRenderer::drawBatch(const MeshBatch& b, size_t firstInstance) {
+    if (b.models.empty()) return;
+    glUniform4f(meshProgram_.uColor, b.color.r, b.color.g, b.color.b, b.color.a);
+    setColor3(meshProgram_.uEmission, b.emission);
+    glFrontFace(b.mirrored ? GL_CCW : GL_CW);
+    const GpuMesh& g = meshes_[static_cast<size_t>(b.mesh)];
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const GLsizei stride = kInstanceFloats * sizeof(float);
+    const size_t base = firstInstance * kInstanceFloats * sizeof(float);
+    for (int c = 0; c < 4; ++c)
+        glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + c * 4 * sizeof(float)));
+    for (int c = 0; c < 3; ++c)
+        glVertexAttribPointer(6 + c, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + (16 + c * 4) * sizeof(float)));
+    glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                            static_cast<GLsizei>(b.models.size()));
+    stats_.drawCalls++;
+    stats_.instances += static_cast<int>(b.models.size());
+}
+
+void GlRenderer::drawParticles(const ViewSetup& view) {
+    if (view.particles.empty()) return;
+    const engine::Matrix4 viewProj = view.projection * view.view;
+    glUseProgram(particleProgram_.id);
+    glUniformMatrix4fv(particleProgram_.uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(particleProgram_.uView, 1, GL_FALSE, glm::value_ptr(view.view));
+    glBindVertexArray(particleVao_);
+    for (const ParticleBatch& pb : view.particles) {
+        if (pb.particles.empty()) continue;
+        particleScratch_.clear();
+        for (const auto& p : pb.particles)
+            particleScratch_.insert(particleScratch_.end(),
+                                    {p.position.x, p.position.y, p.position.z, p.size, p.color.r, p.color.g, p.color.b,
+                                     p.color.a});
+        const size_t bytes = particleScratch_.size() * sizeof(float);
+        glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+        if (bytes > particleCapacity_) {
+            particleCapacity_ = std::max(bytes, particleCapacity_ * 2);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleCapacity_), nullptr, GL_DYNAMIC_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), particleScratch_.data());
+        if (pb.additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(pb.particles.size()));
+        stats_.drawCalls++;
+        stats_.particles += static_cast<int>(pb.particles.size());
+    }
+}
+
+void GlRenderer::drawUi(const RenderFrame& frame) {
+    if (frame.ui.empty()) return;
+    uiScratch_.clear();
+    auto vertex = [&](float x, float y, float u, float v, const engine::Color& c, const float shape[4],
+                      const float extra[4], const UiItem& it) {
+        uiScratch_.insert(uiScratch_.end(), {x, y, u, v, c.r, c.g, c.b, c.a, shape[0], shape[1], shape[2], shape[3],
+                                             extra[0], extra[1], extra[2], extra[3], it.clipX, it.clipY, it.clipW,
+                                             it.clipH});
+    };
+    auto quad = [&](float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                    const engine::Color& c, const float shape[4], const float extra[4], const UiItem& it) {
+        float px[4] = {x0, x1, x1, x0}, py[4] = {y0, y0, y1, y1};
+        if (it.rotation != 0) {
+            // Counter-clockwise on screen, where y runs down.
+            const float r = glm::radians(it.rotation), cs = std::cos(r), sn = std::sin(r);
+            for (int k = 0; k < 4; ++k) {
+                const float dx = px[k] - it.pivotX, dy = py[k] - it.pivotY;
+                px[k] = it.pivotX + dx * cs + dy * sn;
+                py[k] = it.pivotY - dx * sn + dy * cs;
+            }
+        }
+        const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
+        for (int k : {0, 1, 2, 0, 2, 3}) vertex(px[k], py[k], us[k], vs[k], c, shape, extra, it);
+        stats_.uiQuads++;
+    };
+    for (const UiItem& it : frame.ui) {
+        if (it.color.a <= 0) continue;
+        if (it.kind == UiItem::Kind::Text) {
+            if (!font_ || it.text.empty()) continue;
+            glyphScratch_.clear();
+            font_->layout(it.text, it.fontSize, it.bold, it.wrap, it.align, it.valign, it.x, it.y, it.width, it.height,
+                          glyphScratch_);
+            const float shape[4] = {0, 0, 0, 1}, extra[4] = {0, 0, 0, 0};
+            for (const GlyphQuad& g : glyphScratch_)
+                quad(g.x0, g.y0, g.x1, g.y1, g.s0, g.t0, g.s1, g.t1, it.color, shape, extra, it);
+        } else {
+            const float hw = it.width * 0.5f, hh = it.height * 0.5f;
+            if (hw <= 0 || hh <= 0) continue;
+            const float mode = it.kind == UiItem::Kind::Circle ? 2.0f : 0.0f;
+            const float shape[4] = {hw, hh, it.cornerRadius, mode};
+            const float extra[4] = {static_cast<float>(it.fillMethod), std::clamp(it.fill, 0.0f, 1.0f), it.ring,
+                                    static_cast<float>(it.fillOrigin + (it.fillClockwise ? 0 : 4))};
+            // One pixel of margin so the anti-aliased edge is not cut.
+            quad(it.x - 1, it.y - 1, it.x + it.width + 1, it.y + it.height + 1, -hw - 1, -hh - 1, hw + 1, hh + 1,
+                 it.color, shape, extra, it);
+        }
+    }
+    if (uiScratch_.empty()) return;
+    glViewport(0, 0, frame.width, frame.height);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(uiProgram_.id);
+    glUniform2f(uiProgram_.uScreen, static_cast<float>(frame.width), static_cast<float>(frame.height));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, fontTexture_);
+    glUniform1i(uiProgram_.uTex, 0);
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    const size_t bytes = uiScratch_.size() * sizeof(float);
+    if (bytes > uiCapacity_) {
+        uiCapacity_ = std::max(bytes, uiCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiCapacity_), nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), uiScratch_.data());
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiScratch_.size() / kUiFloats));
+    stats_.drawCalls++;
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+}
+
+std::vector<uint8_t> GlRenderer::readPixels() const {
+    const int width = targetW_, height = targetH_;
+    std::vector<uint8_t> px(static_cast<size_t>(width) * height * 4);
+    if (!fbo_) return px;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    // GL rows start at the bottom; images start at the top.
+    const size_t row = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> tmp(row);
+    for (int y = 0; y < height / 2; ++y) {
+        uint8_t* a = px.data() + y * row;
+        uint8_t* b = px.data() + (height - 1 - y) * row;
+        std::memcpy(tmp.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, tmp.data(), row);
+    }
+    for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;  // the window is opaque
+    return px;
+}
+
+}  // namespace platform

@@ -1,0 +1,92 @@
+#pragma once
+// Draws a RenderFrame with OpenGL ES 3.0: instanced lit meshes per view, billboard particles, then
+// the UI list in one pass. Every GL object is made from CPU-side data kept here, so after a lost
+// context forgetContext() drops the dead names and the next frame rebuilds them.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/sdl/Font.h"
+#include "platform/sdl/Primitives.h"
+#include "platform/sdl/RenderFrame.h"
+
+namespace platform {
+
+class GlRenderer {
+public:
+    /// Needs a current GL ES 3 context only when drawing; construction is CPU-side.
+    explicit GlRenderer(std::string fontDir);
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    /// Draws into the renderer's own colour target of frame.width x frame.height. Drawing off the
+    /// window's buffer keeps screenshots right whatever the window system did with the surface
+    /// (an offscreen surface keeps its first size when the window is resized).
+    void draw(const RenderFrame& frame);
+    /// Copies the last drawn frame into the window's framebuffer (drawable size).
+    void blitToWindow(int drawableWidth, int drawableHeight);
+    /// The context died: its names mean nothing now. They are recreated on the next draw.
+    void forgetContext();
+    /// Deletes the GL objects while the context is still alive (before destroying it).
+    void releaseContext();
+    bool hasGpuObjects() const { return built_; }
+    /// How many times the GL objects were (re)built.
+    int buildCount() const { return buildCount_; }
+
+    const RenderStats& stats() const { return stats_; }
+    const FontAtlas* font() const { return font_.get(); }
+
+    /// Reads the last drawn frame (RGBA, top row first).
+    std::vector<uint8_t> readPixels() const;
+    int targetWidth() const { return targetW_; }
+    int targetHeight() const { return targetH_; }
+
+private:
+    struct Program {
+        unsigned id = 0;
+        int uViewProj = -1, uView = -1, uEye = -1, uColor = -1, uEmission = -1, uLightDir = -1, uLightColor = -1,
+            uAmbient = -1, uFogColor = -1, uFogParams = -1, uFogMode = -1, uScreen = -1, uTex = -1;
+    };
+    struct GpuMesh {
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        int indexCount = 0;
+    };
+
+    void build();
+    void ensureTarget(int width, int height);
+    void drawView(const RenderFrame& frame, const ViewSetup& view);
+    void drawBatch(const MeshBatch& batch, size_t firstInstance);
+    void drawParticles(const ViewSetup& view);
+    void drawUi(const RenderFrame& frame);
+    void uploadInstances(const void* data, size_t bytes);
+
+    std::string fontDir_;
+    std::unique_ptr<FontAtlas> font_;
+    std::array<MeshData, static_cast<size_t>(PrimitiveMesh::Count)> meshData_;
+
+    bool built_ = false;
+    int buildCount_ = 0;
+    Program meshProgram_, particleProgram_, uiProgram_;
+    std::array<GpuMesh, static_cast<size_t>(PrimitiveMesh::Count)> meshes_{};
+    unsigned instanceVbo_ = 0;
+    size_t instanceCapacity_ = 0;
+    unsigned particleVao_ = 0, particleQuadVbo_ = 0, particleVbo_ = 0;
+    size_t particleCapacity_ = 0;
+    unsigned uiVao_ = 0, uiVbo_ = 0;
+    size_t uiCapacity_ = 0;
+    unsigned fontTexture_ = 0, whiteTexture_ = 0;
+    unsigned fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
+    int targetW_ = 0, targetH_ = 0;
+
+    // Scratch, kept to avoid allocating per frame.
+    std::vector<float> instanceScratch_;
+    std::vector<float> particleScratch_;
+    std::vector<float> uiScratch_;
+    std::vector<GlyphQuad> glyphScratch_;
+    RenderStats stats_;
+};
+
+}  // namespace platform

@@ -1,0 +1,292 @@
+#include "platform/sdl/SceneCollector.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/TouchButtonControl.h"
+#include "engine/input/TouchStickControl.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderWorld.h"
+#include "engine/ui/UiSystem.h"
+#include "platform/sdl/Font.h"
+
+namespace platform {
+namespace {
+
+static_assert(static_cast<int>(PrimitiveMesh::Cone) == static_cast<int>(engine::PrimitiveMesh::Cone));
+
+uint32_t pack(const engine::Color& c) {
+    auto b = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    return b(c.r) | b(c.g) << 8 | b(c.b) << 16 | b(c.a) << 24;
+}
+
+}  // namespace
+
+void SceneCollector::collect(engine::Engine& engine, const CollectOptions& options, RenderFrame& out) {
+    out.reset();
+    out.width = engine::Screen::width();
+    out.height = engine::Screen::height();
+    collectViews(engine, out);
+    collectUi(engine, out);
+    if (options.touchControls) collectTouchControls(engine, out);
+    if (options.helpOverlay) collectHelp(options, out);
+}
+
+void SceneCollector::collectViews(engine::Engine& engine, RenderFrame& out) {
+    auto& world = engine.system<engine::RenderWorld>();
+    const engine::RenderEnvironment env = world.environment();
+    Lighting& l = out.lighting;
+    l.ambient = env.ambientLight;
+    l.fog = env.fog;
+    l.fogMode = static_cast<int>(env.fogMode);
+    l.fogColor = env.fogColor;
+    l.fogDensity = env.fogDensity;
+    l.fogStart = env.fogStartDistance;
+    l.fogEnd = env.fogEndDistance;
+    const auto& lights = world.lights();
+    if (!lights.empty() && lights.front()) {
+        const engine::Light& light = *lights.front();
+        l.hasLight = true;
+        l.lightDirection = light.direction();
+        l.lightColor = light.color;
+        l.lightIntensity = light.intensity;
+    } else {
+        // A scene without a light still gets a soft key light, so shapes read as solids.
+        l.hasLight = true;
+        l.lightIntensity = 0.6f;
+    }
+
+    const auto& renderers = world.renderers();
+    for (engine::Camera* cam : world.camerasByDepth()) {
+        if (!cam) continue;
+        ViewSetup& v = out.views.emplace_back();
+        const engine::Rect px = cam->pixelRect();
+        v.x = static_cast<int>(std::lround(px.x));
+        v.y = static_cast<int>(std::lround(px.y));
+        v.width = std::max(1, static_cast<int>(std::lround(px.width)));
+        v.height = std::max(1, static_cast<int>(std::lround(px.height)));
+        v.view = cam->worldToCameraMatrix();
+        v.projection = cam->projectionMatrix();
+        v.eye = cam->transform().position();
+        v.background = cam->backgroundColor;
+        v.clearColor = cam->clearFlags == engine::CameraClearFlags::Skybox ||
+                       cam->clearFlags == engine::CameraClearFlags::SolidColor;
+        v.clearDepth = cam->clearFlags != engine::CameraClearFlags::Nothing;
+        const engine::Frustum frustum = cam->frustum();
+        const uint32_t mask = cam->cullingMask.value;
+
+        batchIndex_.clear();
+        transparent_.clear();
+        for (engine::MeshRenderer* r : renderers) {
+            if (!r || !r->isActiveAndEnabled()) continue;
+            const engine::GameObject& go = r->gameObject();
+            if (!((mask >> go.layer()) & 1u)) continue;
+            if (!frustum.intersects(r->bounds())) continue;
+            const engine::Material& m = r->renderMaterial();
+            const engine::Color emission = m.emission.value_or(engine::Color(0, 0, 0, 1));
+            const engine::Matrix4& model = r->transform().localToWorldMatrix();
+            const int mesh = static_cast<int>(r->mesh);
+            const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
+            if (m.transparent) {
+                const engine::Vector4 inView = v.view * model[3];
+                transparent_.push_back({inView.z, mesh, m.color, emission, model, mirrored});
+                continue;
+            }
+            const BatchKey key{mesh, pack(m.color), pack(emission), false, mirrored};
+            auto [it, fresh] = batchIndex_.try_emplace(key, v.batches.size());
+            if (fresh) {
+                MeshBatch& b = v.batches.emplace_back();
+                b.mesh = static_cast<PrimitiveMesh>(mesh);
+                b.color = m.color;
+                b.emission = emission;
+                b.mirrored = mirrored;
+            }
+            v.batches[it->second].models.push_back(model);
+        }
+        if (auto* fx = engine.findSystem<engine::ParticleSystemSystem>()) {
+            for (const auto& h : fx->systems()) {
+                const engine::ParticleSystem* ps = h.get();
+                if (!ps || !ps->isActiveAndEnabled() || ps->particleCount() == 0) continue;
+                if (!((mask >> ps->gameObject().layer()) & 1u)) continue;
+                ParticleBatch& pb = v.particles.emplace_back();
+                pb.additive = ps->additive;
+                pb.particles.reserve(static_cast<size_t>(ps->particleCount()));
+                for (const engine::Particle& p : ps->particles())
+                    pb.particles.push_back({ps->worldPosition(p), p.size, p.color});
+            }
+        }
+        // Far to near, so blending composes; neighbours with the same look share a draw.
+        std::stable_sort(transparent_.begin(), transparent_.end(),
+                         [](const Transparent& a, const Transparent& b) { return a.depth > b.depth; });
+        for (const Transparent& t : transparent_) {
+            MeshBatch* last = v.batches.empty() ? nullptr : &v.batches.back();
+            if (!last || !last->transparent || static_cast<int>(last->mesh) != t.mesh || !(last->color == t.color) ||
+                !(last->emission == t.emission) || last->mirrored != t.mirrored) {
+                last = &v.batches.emplace_back();
+                last->mesh = static_cast<PrimitiveMesh>(t.mesh);
+                last->color = t.color;
+                last->emission = t.emission;
+                last->transparent = true;
+                last->mirrored = t.mirrored;
+                last->sortDepth = t.depth;
+            }
+            last->models.push_back(t.model);
+        }
+    }
+    if (!out.views.empty()) out.clear = out.views.front().background;
+}
+
+void SceneCollector::collectUi(engine::Engine& engine, RenderFrame& out) {
+    const float screenH = static_cast<float>(out.height);
+    for (const engine::UiDrawItem& d : engine.system<engine::UiSystem>().drawList()) {
+        UiItem& it = out.ui.emplace_back();
+        it.x = d.rect.x;
+        it.y = screenH - (d.rect.y + d.rect.height);
+        it.width = d.rect.width;
+        it.height = d.rect.height;
+        it.color = d.color;
+        it.rotation = d.rotation;
+        it.pivotX = d.pivot.x;
+        it.pivotY = screenH - d.pivot.y;
+        switch (d.kind) {
+            case engine::UiDrawKind::Text: {
+                it.kind = UiItem::Kind::Text;
+                it.text = d.text;
+                it.fontSize = d.fontSize > 0 ? d.fontSize : 14;
+                it.bold = d.bold;
+                it.wrap = d.wrap;
+                const int h = engine::horizontalIndex(d.alignment), vtc = engine::verticalIndex(d.alignment);
+                it.align = h == 0 ? TextAlign::Left : h == 1 ? TextAlign::Center : TextAlign::Right;
+                it.valign = vtc == 0 ? TextVAlign::Top : vtc == 1 ? TextVAlign::Middle : TextVAlign::Bottom;
+                if (d.bestFit && font_) {
+                    // Largest size in the range whose lines fit the box.
+                    const float lo = d.minFontSize > 0 ? d.minFontSize : 4.0f;
+                    float size = d.maxFontSize > 0 ? d.maxFontSize : it.fontSize;
+                    static thread_local std::vector<GlyphQuad> probe;
+                    for (; size > lo; size -= 1) {
+                        probe.clear();
+                        font_->layout(it.text, size, it.bold, it.wrap, it.align, TextVAlign::Top, 0, 0, it.width,
+                                      it.height, probe);
+                        float bottom = 0, right = 0;
+                        for (const GlyphQuad& g : probe) {
+                            bottom = std::max(bottom, g.y1);
+                            right = std::max(right, g.x1);
+                        }
+                        if (bottom <= it.height && right <= it.width + 0.5f) break;
+                    }
+                    it.fontSize = std::max(size, lo);
+                }
+                break;
+            }
+            case engine::UiDrawKind::RoundedRect:
+                it.cornerRadius = d.cornerRadius;
+                [[fallthrough]];
+            case engine::UiDrawKind::Rect:
+            case engine::UiDrawKind::Sprite:
+                it.kind = UiItem::Kind::Rect;
+                if (d.kind == engine::UiDrawKind::Sprite) it.cornerRadius = std::min(it.width, it.height) * 0.15f;
+                switch (d.fillMethod) {
+                    case engine::FillMethod::None: it.fillMethod = 0; break;
+                    case engine::FillMethod::Horizontal: it.fillMethod = 1; break;
+                    case engine::FillMethod::Vertical: it.fillMethod = 2; break;
+                    case engine::FillMethod::Radial360: it.fillMethod = 3; break;
+                }
+                it.fill = d.fillAmount;
+                it.fillOrigin = static_cast<uint8_t>(d.fillOrigin);
+                it.fillClockwise = d.fillClockwise;
+                break;
+        }
+    }
+}
+
+void SceneCollector::collectTouchControls(engine::Engine& engine, RenderFrame& out) {
+    auto* input = engine.findSystem<engine::InputSystem>();
+    if (!input || !input->touchControlsEnabled()) return;
+    const float h = static_cast<float>(out.height);
+    auto circle = [&](engine::Vector2 c, float r, engine::Color color, float ring) {
+        UiItem& it = out.ui.emplace_back();
+        it.kind = UiItem::Kind::Circle;
+        it.x = c.x - r;
+        it.y = h - c.y - r;
+        it.width = it.height = 2 * r;
+        it.color = color;
+        it.ring = ring;
+    };
+    for (engine::TouchControl* c : input->touchControls()) {
+        if (!c || !c->isActiveAndEnabled()) continue;
+        const float alpha = c->isPressed() ? 0.55f : 0.3f;
+        if (auto* stick = dynamic_cast<engine::TouchStickControl*>(c)) {
+            const float r = stick->radius * h;
+            circle(stick->center(), r, {1, 1, 1, alpha}, std::max(2.0f, r * 0.08f));
+            circle(stick->knobPosition(), r * 0.45f, {1, 1, 1, alpha + 0.15f}, 0);
+            continue;
+        }
+        const engine::Rect px = c->pixelRect();
+        const float r = std::min(px.width, px.height) * 0.5f;
+        const engine::Vector2 centre(px.x + px.width * 0.5f, px.y + px.height * 0.5f);
+        circle(centre, r, {1, 1, 1, alpha}, 0);
+        UiItem& label = out.ui.emplace_back();
+        label.kind = UiItem::Kind::Text;
+        label.text = std::to_string(static_cast<int>(c->control));  // Action1 is 1
+        label.fontSize = r * 0.8f;
+        label.bold = true;
+        label.wrap = false;
+        label.align = TextAlign::Center;
+        label.valign = TextVAlign::Middle;
+        label.x = centre.x - r;
+        label.y = h - centre.y - r;
+        label.width = label.height = 2 * r;
+        label.color = {0.1f, 0.1f, 0.15f, 0.8f};
+    }
+}
+
+void SceneCollector::collectHelp(const CollectOptions& options, RenderFrame& out) {
+    const float w = static_cast<float>(out.width), h = static_cast<float>(out.height);
+    const float scale = std::clamp(std::min(w / 1280.0f, h / 720.0f), 0.5f, 3.0f);
+    const float font = 20 * scale, line = font * 1.35f;
+    const float boxW = std::min(w - 40 * scale, 720 * scale);
+    const float boxH = std::min(h - 40 * scale, line * static_cast<float>(options.helpLines.size()) + 60 * scale);
+    UiItem& panel = out.ui.emplace_back();
+    panel.kind = UiItem::Kind::Rect;
+    panel.x = (w - boxW) / 2;
+    panel.y = (h - boxH) / 2;
+    panel.width = boxW;
+    panel.height = boxH;
+    panel.cornerRadius = 16 * scale;
+    panel.color = {0.04f, 0.04f, 0.08f, 0.93f};
+    float y = panel.y + 30 * scale;
+    const float keysWidth = 300 * scale;
+    auto text = [&](const std::string& s, float x, float w, bool bold, engine::Color c) {
+        UiItem& t = out.ui.emplace_back();
+        t.kind = UiItem::Kind::Text;
+        t.text = s;
+        t.fontSize = font;
+        t.bold = bold;
+        t.wrap = false;
+        t.x = x;
+        t.y = y;
+        t.width = w;
+        t.height = line;
+        t.color = c;
+    };
+    for (const std::string& s : options.helpLines) {
+        const auto tab = s.find('\t');
+        if (tab == std::string::npos) {
+            text(s, panel.x + 30 * scale, boxW - 60 * scale, true, {1, 0.85f, 0.4f, 1});
+        } else {
+            text(s.substr(0, tab), panel.x + 30 * scale, keysWidth, true, {1, 1, 1, 1});
+            text(s.substr(tab + 1), panel.x + 30 * scale + keysWidth, boxW - 60 * scale - keysWidth, false,
+                 {0.85f, 0.87f, 0.95f, 1});
+        }
+        y += line;
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,63 @@
+#pragma once
+// Turns the running engine's cameras, renderers, lights, particles, UI and on-screen controls into
+// a RenderFrame. No GL here, so it is tested headless.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/sdl/RenderFrame.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace platform {
+
+class FontAtlas;
+
+struct CollectOptions {
+    bool touchControls = true;  // draw the on-screen stick and buttons (hidden while a pad is used)
+    bool helpOverlay = false;
+    std::vector<std::string> helpLines;
+};
+
+class SceneCollector {
+public:
+    /// `font` (may be null) is used to shrink best-fit labels.
+    explicit SceneCollector(const FontAtlas* font = nullptr) : font_(font) {}
+
+    void collect(engine::Engine& engine, const CollectOptions& options, RenderFrame& out);
+
+private:
+    struct BatchKey {
+        int mesh;
+        uint32_t color, emission;
+        bool transparent;
+        bool mirrored;
+        bool operator==(const BatchKey&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const BatchKey& k) const {
+            return (static_cast<size_t>(k.mesh) * 31 + k.color) * 1000003u ^
+                   (k.emission * 7 + k.transparent * 2 + k.mirrored);
+        }
+    };
+    void collectViews(engine::Engine& engine, RenderFrame& out);
+    void collectUi(engine::Engine& engine, RenderFrame& out);
+    void collectTouchControls(engine::Engine& engine, RenderFrame& out);
+    void collectHelp(const CollectOptions& options, RenderFrame& out);
+
+    const FontAtlas* font_;
+    std::unordered_map<BatchKey, size_t, KeyHash> batchIndex_;
+    struct Transparent {
+        float depth;
+        int mesh;
+        engine::Color color, emission;
+        engine::Matrix4 model;
+        bool mirrored;
+    };
+    std::vector<Transparent> transparent_;
+};
+
+}  // namespace platform

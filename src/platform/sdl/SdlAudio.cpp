@@ -1,0 +1,102 @@
+#include "platform/sdl/SdlAudio.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace platform {
+
+std::unique_ptr<SdlAudio> SdlAudio::open(std::string& error) {
+    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        error = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    std::unique_ptr<SdlAudio> a(new SdlAudio());
+    Mix_QuerySpec(&a->rate_, &a->format_, &a->channels_);
+    Mix_AllocateChannels(32);
+    return a;
+}
+
+SdlAudio::~SdlAudio() {
+    Mix_HaltChannel(-1);
+    for (auto& [k, c] : chunks_) Mix_FreeChunk(c);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Mix_Chunk* SdlAudio::chunk(const void* key, const std::vector<int16_t>& samples, int rate, int channels) {
+    if (auto it = chunks_.find(key); it != chunks_.end()) return it->second;
+    if (samples.empty() || rate <= 0 || channels <= 0) return nullptr;
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(channels), rate, format_,
+                          static_cast<Uint8>(channels_), rate_) < 0)
+        return nullptr;
+    const int bytes = static_cast<int>(samples.size() * sizeof(int16_t));
+    cvt.len = bytes;
+    auto* buf = static_cast<Uint8*>(SDL_malloc(static_cast<size_t>(bytes) * std::max(1, cvt.len_mult)));
+    std::memcpy(buf, samples.data(), static_cast<size_t>(bytes));
+    cvt.buf = buf;
+    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
+        SDL_free(buf);
+        return nullptr;
+    }
+    // Mix_QuickLoad_RAW does not take ownership; allocated = 1 makes Mix_FreeChunk free it.
+    Mix_Chunk* c = Mix_QuickLoad_RAW(buf, static_cast<Uint32>(cvt.needed ? cvt.len_cvt : bytes));
+    if (!c) {
+        SDL_free(buf);
+        return nullptr;
+    }
+    c->allocated = 1;
+    chunks_[key] = c;
+    return c;
+}
+
+void SdlAudio::forget(const void* key) {
+    auto it = chunks_.find(key);
+    if (it == chunks_.end()) return;
+    Mix_FreeChunk(it->second);  // halts any channel still playing it
+    chunks_.erase(it);
+}
+
+int SdlAudio::play(Mix_Chunk* c, float volume, bool loop) {
+    if (!c) return -1;
+    int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+    if (ch < 0) {
+        // Every voice busy: make room rather than drop the newest sound.
+        Mix_AllocateChannels(Mix_AllocateChannels(-1) * 2);
+        ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+    }
+    if (ch >= 0) setVolume(ch, volume);
+    return ch;
+}
+
+void SdlAudio::stop(int channel) {
+    if (channel >= 0) Mix_HaltChannel(channel);
+}
+
+void SdlAudio::pause(int channel, bool paused) {
+    if (channel < 0) return;
+    if (paused) Mix_Pause(channel);
+    else Mix_Resume(channel);
+}
+
+void SdlAudio::setVolume(int channel, float volume) {
+    if (channel >= 0) Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+}
+
+bool SdlAudio::playing(int channel) const { return channel >= 0 && Mix_Playing(channel) != 0; }
+
+void SdlAudio::pauseAll(bool paused) {
+    if (paused) Mix_Pause(-1);
+    else Mix_Resume(-1);
+}
+
+}  // namespace platform

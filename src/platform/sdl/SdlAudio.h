@@ -1,0 +1,45 @@
+#pragma once
+// Sound through SDL2_mixer: one mixer channel per voice, a Mix_Chunk per clip made from the
+// clip's samples (converted to the device format once and cached).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct Mix_Chunk;
+
+namespace platform {
+
+class SdlAudio {
+public:
+    /// Opens the audio device; null with `error` set when there is none.
+    static std::unique_ptr<SdlAudio> open(std::string& error);
+    ~SdlAudio();
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+
+    /// Interleaved 16-bit samples at `rate` with `channels` → a chunk in the device format.
+    /// `key` identifies the clip for the cache.
+    Mix_Chunk* chunk(const void* key, const std::vector<int16_t>& samples, int rate, int channels);
+    /// Frees the chunk made for `key` (its owner is going away).
+    void forget(const void* key);
+    /// Starts a chunk on a free channel (volume 0..1); -1 if none could be had.
+    int play(Mix_Chunk* chunk, float volume, bool loop);
+    void stop(int channel);
+    void pause(int channel, bool paused);
+    void setVolume(int channel, float volume);
+    bool playing(int channel) const;
+    /// Every channel at once (the listener's pause).
+    void pauseAll(bool paused);
+    int deviceRate() const { return rate_; }
+
+private:
+    SdlAudio() = default;
+    int rate_ = 0;
+    uint16_t format_ = 0;
+    int channels_ = 0;
+    std::unordered_map<const void*, Mix_Chunk*> chunks_;
+};
+
+}  // namespace platform

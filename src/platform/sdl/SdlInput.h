@@ -1,0 +1,62 @@
+#pragma once
+// SDL events → InputEvents. The mouse and fingers become raw touches (and the mouse stays a mouse),
+// Z/X/C/V and ';' press the action buttons as J/K/L/I do, Escape asks the scene to go back, game
+// controllers drive the device stick and buttons, and where a scene has no on-screen stick the
+// arrow keys also make short swipes for scenes that read touches only.
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "platform/sdl/InputEvent.h"
+
+union SDL_Event;
+struct _SDL_GameController;
+
+namespace platform {
+
+class SdlInput {
+public:
+    SdlInput();
+    ~SdlInput();
+    SdlInput(const SdlInput&) = delete;
+    SdlInput& operator=(const SdlInput&) = delete;
+
+    /// Window size in points and the drawable size in pixels, to map SDL coordinates.
+    void setSizes(int windowW, int windowH, int drawableW, int drawableH);
+    /// Arrow keys also swipe (set each frame from whether the scene has an on-screen stick).
+    void setArrowSwipes(bool on) { arrowSwipes_ = on; }
+
+    /// Translates one SDL event; returns true if it was an input event it used.
+    bool translate(const SDL_Event& ev, uint64_t frame, std::vector<InputEvent>& out);
+    /// Synthesised events that fall due before `frame` (the later parts of arrow swipes).
+    void due(uint64_t frame, std::vector<InputEvent>& out);
+    /// F1 / H pressed since the last call.
+    bool takeHelpToggle();
+    bool padActive() const { return padActive_; }
+    /// The app lost focus: nothing counts as held any more (the engine's input lets go too).
+    void forgetHeld();
+
+private:
+    void openController(int deviceIndex);
+    void closeController(int32_t instanceId);
+    InputEvent touch(InputEvent::Type type, int finger, float x, float y) const;
+    void setPadActive(bool on, std::vector<InputEvent>& out);
+    int fingerFor(int64_t sdlFinger, bool create);
+
+    int windowW_ = 1, windowH_ = 1, drawableW_ = 1, drawableH_ = 1;
+    bool arrowSwipes_ = false;
+    bool helpToggled_ = false;
+    bool padActive_ = false;
+    bool mouseHeld_ = false;
+    float padX_ = 0, padY_ = 0;
+    int dpadX_ = 0, dpadY_ = 0;
+    std::map<int32_t, _SDL_GameController*> controllers_;
+    std::map<int64_t, int> fingers_;
+    struct Later {
+        uint64_t frame;
+        InputEvent event;
+    };
+    std::vector<Later> later_;
+};
+
+}  // namespace platform

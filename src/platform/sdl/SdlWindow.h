@@ -1,0 +1,58 @@
+#pragma once
+// The SDL2 window with its OpenGL ES 3.0 context. The drawable size (high-DPI pixels) is what the
+// engine's Screen reports and what the renderer draws into.
+#include <memory>
+#include <string>
+
+#include "engine/core/Screen.h"
+
+struct SDL_Window;
+
+namespace platform {
+
+struct WindowOptions {
+    std::string title = "Dragon & Tiles";
+    int width = 1280;
+    int height = 720;
+    bool vsync = true;
+    bool hidden = false;
+};
+
+class SdlWindow {
+public:
+    /// Initialises SDL video and opens the window; null with `error` set on failure.
+    static std::unique_ptr<SdlWindow> open(const WindowOptions& options, std::string& error);
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    /// True when SDL chose a driver without a display (offscreen or dummy) without being asked to:
+    /// nobody would see the window.
+    static bool noDisplay();
+
+    SDL_Window* handle() const { return window_; }
+    int drawableWidth() const;
+    int drawableHeight() const;
+    /// True (with the size) when the drawable size differs from engine::Screen's.
+    bool screenSizeDiffers(int& width, int& height) const;
+    /// Swaps width and height of a desktop window when it does not match the scene's orientation.
+    void followOrientation(engine::Orientation o);
+    void resize(int width, int height);
+    void swap();
+
+    /// The context is gone (or suspect): make a new one. The renderer must forget its objects.
+    bool recreateContext();
+    /// True when GL reports the context lost (robustness) or no context is current.
+    bool contextLost() const;
+
+private:
+    SdlWindow() = default;
+    bool makeContext();
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool vsync_ = true;
+    bool videoHeld_ = false;
+};
+
+}  // namespace platform

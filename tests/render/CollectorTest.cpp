@@ -1,0 +1,69 @@
+// What the collector hands the renderer, without GL: batches per mesh and look, transparent
+// surfaces far to near, and nothing the camera cannot see.
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "platform/sdl/SceneCollector.h"
+
+namespace {
+
+using engine::PrimitiveMesh;
+
+class CollectorTest : public testing::Test {
+protected:
+    engine::MeshRenderer& add(PrimitiveMesh mesh, engine::Vector3 at, engine::Color color, bool transparent = false,
+                              int layer = 0) {
+        engine::GameObject& go = engine_.createObject("R");
+        go.transform().setPosition(at);
+        go.setLayer(layer);
+        auto& r = go.addComponent<engine::MeshRenderer>();
+        r.mesh = mesh;
+        r.material().color = color;
+        r.material().transparent = transparent;
+        return r;
+    }
+    engine::Engine engine_;
+};
+
+TEST_F(CollectorTest, BatchesByLookSortsTransparentFarToNearAndCulls) {
+    engine::GameObject& cam = engine_.createObject("Camera");
+    cam.transform().setPosition({0, 0, -10});
+    auto& camera = cam.addComponent<engine::Camera>();
+    camera.cullingMask.value = ~(1u << 5);
+    const engine::Color red(1, 0, 0, 1), glass(0.5f, 0.5f, 1, 0.4f);
+    add(PrimitiveMesh::Cube, {-1, 0, 0}, red);
+    add(PrimitiveMesh::Cube, {1, 0, 0}, red);
+    add(PrimitiveMesh::Sphere, {0, 0, 0}, red);            // another mesh: its own batch
+    add(PrimitiveMesh::Cube, {0, 1, 0}, {0, 1, 0, 1});      // another colour: its own batch
+    add(PrimitiveMesh::Sphere, {0, 0, 2}, glass, true);
+    add(PrimitiveMesh::Sphere, {0, 0, 6}, glass, true);
+    add(PrimitiveMesh::Sphere, {0, 0, 4}, glass, true);
+    add(PrimitiveMesh::Cube, {0, 0, -20}, red);            // behind the camera
+    add(PrimitiveMesh::Cube, {0, 0, 0}, red, false, 5);     // on a layer the camera leaves out
+    // Mirrored by a negative scale: its triangles wind the other way, so it cannot share a draw.
+    add(PrimitiveMesh::Cube, {2, 0, 0}, red).transform().setLocalScale({-1, 1, 1});
+    engine_.step(1.0f / 60.0f);
+
+    platform::SceneCollector collector;
+    platform::RenderFrame frame;
+    collector.collect(engine_, {}, frame);
+    ASSERT_EQ(frame.views.size(), 1u);
+    const auto& batches = frame.views[0].batches;
+    ASSERT_EQ(batches.size(), 5u);
+    EXPECT_EQ(batches[0].models.size(), 2u);  // the two red cubes in view
+    EXPECT_EQ(batches[1].mesh, platform::PrimitiveMesh::Sphere);
+    EXPECT_EQ(batches[2].color, engine::Color(0, 1, 0, 1));
+    EXPECT_TRUE(batches[3].mirrored);
+    EXPECT_FALSE(batches[0].mirrored);
+    const auto& clear = batches[4];
+    EXPECT_TRUE(clear.transparent);
+    ASSERT_EQ(clear.models.size(), 3u);
+    EXPECT_EQ(clear.models[0][3].z, 6);
+    EXPECT_EQ(clear.models[1][3].z, 4);
+    EXPECT_EQ(clear.models[2][3].z, 2);
+}
+
+}  // namespace

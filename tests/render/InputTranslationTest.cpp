@@ -1,0 +1,106 @@
+// SDL events as the game receives them: positions in drawable pixels from the lower left, the
+// mouse doubling as a touch, the second set of action keys, Escape as back, and arrow swipes.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/sdl/InputEvent.h"
+#include "platform/sdl/SdlInput.h"
+
+namespace {
+
+SDL_Event key(SDL_Keycode k, bool down, bool repeat = false) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.sym = k;
+    e.key.repeat = repeat;
+    return e;
+}
+SDL_Event mouseButton(bool down, int x, int y) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+SDL_Event mouseMove(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    return e;
+}
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+SDL_Event pad(Uint8 button, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.button = button;
+    return e;
+}
+
+struct Case {
+    const char* name;
+    std::vector<SDL_Event> events;
+    std::vector<std::string> expected;
+};
+
+class InputTranslationTest : public testing::Test {
+protected:
+    // A 640 x 360 window on a display with two pixels per point.
+    void SetUp() override { input_.setSizes(640, 360, 1280, 720); }
+    std::vector<std::string> feed(const std::vector<SDL_Event>& events, uint64_t frame = 0) {
+        std::vector<platform::InputEvent> out;
+        for (const SDL_Event& e : events) input_.translate(e, frame, out);
+        std::vector<std::string> text;
+        for (const auto& e : out) text.push_back(platform::formatEvent(e));
+        return text;
+    }
+    platform::SdlInput input_;
+};
+
+TEST_F(InputTranslationTest, EventsBecomeGameInput) {
+    const Case cases[] = {
+        {"mouse is a mouse and finger 0",
+         {mouseButton(true, 10, 20), mouseMove(30, 20), mouseButton(false, 30, 20)},
+         {"mouse-down 0 20 680", "touch-began 0 20 680", "mouse-move 60 680", "touch-moved 0 60 680",
+          "mouse-up 0 60 680", "touch-ended 0 60 680"}},
+        {"fingers count from 1", {finger(SDL_FINGERDOWN, 77, 0.5f, 0.25f), finger(SDL_FINGERUP, 77, 0.5f, 0.5f)},
+         {"touch-began 1 640 540", "touch-ended 1 640 360"}},
+        {"Z and ; press action buttons", {key(SDLK_z, true), key(SDLK_SEMICOLON, false)},
+         {"key-down Z", "button-down 1", "key-up Semicolon", "button-up 4"}},
+        {"Escape asks the scene to go back", {key(SDLK_ESCAPE, true)}, {"key-down Escape", "back"}},
+        {"key repeats are not new presses", {key(SDLK_SPACE, true, true)}, {}},
+        {"a pad in use hides the on-screen controls until the mouse is used",
+         {pad(SDL_CONTROLLER_BUTTON_A, true), pad(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true), mouseButton(true, 0, 0)},
+         {"pad-active 1", "button-down 1", "stick -1 0", "pad-active 0", "mouse-down 0 0 720", "touch-began 0 0 720"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(feed(c.events), c.expected) << c.name;
+}
+
+TEST_F(InputTranslationTest, ArrowsSwipeOnlyWhereTheSceneHasNoStick) {
+    EXPECT_EQ(feed({key(SDLK_LEFT, true)}), std::vector<std::string>{"key-down LeftArrow"});
+    input_.setArrowSwipes(true);
+    EXPECT_EQ(feed({key(SDLK_UP, true)}, 10), (std::vector<std::string>{"key-down UpArrow", "touch-began 90 640 360"}));
+    // The drag goes on over the next frames, upwards (y grows) by 12% of the screen height.
+    std::vector<std::string> later;
+    for (uint64_t f = 10; f <= 14; ++f) {
+        std::vector<platform::InputEvent> out;
+        input_.due(f, out);
+        for (const auto& e : out) later.push_back(std::to_string(f) + " " + platform::formatEvent(e));
+    }
+    EXPECT_EQ(later, (std::vector<std::string>{"11 touch-moved 90 640 403.200012", "12 touch-moved 90 640 446.399994",
+                                               "13 touch-ended 90 640 446.399994"}));
+}
+
+}  // namespace

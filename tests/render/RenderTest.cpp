@@ -1,0 +1,137 @@
+// What the offscreen window shows for the render test scene: the cube's colour and the label's
+// pixels where the scene puts them, through resizes and a lost context.
+#include "render/FrontendFixture.h"
+
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Graphic.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace rendertest {
+namespace {
+
+using engine::Rect;
+
+class RenderSceneTest : public FrontendTest {
+protected:
+    Rect labelRect() {
+        auto* g = app_->engine()->find("Canvas/Label")->getComponent<engine::Graphic>();
+        return g->screenRect();
+    }
+    /// The cube is red at its centre, the label's box holds white glyph pixels, and the same box
+    /// moved left over the empty sky holds none.
+    void expectCubeAndLabel() {
+        const engine::Vector3 cube = onScreen("RedCube");
+        ASSERT_GT(cube.z, 0);
+        const Pixel c = at(cube.x, cube.y);
+        EXPECT_TRUE(isRed(c)) << "cube centre " << c.r << "," << c.g << "," << c.b;
+        const Rect label = labelRect();
+        const int inside = brightIn(label);
+        EXPECT_GT(inside, static_cast<int>(label.width * label.height * 0.03f));
+        Rect sky = label;
+        sky.x -= label.width + 10;
+        EXPECT_EQ(brightIn(sky), 0);
+        // The camera's clear colour fills what nothing covers, up to the top right corner.
+        const Pixel corner = at(static_cast<float>(width_ - 1), static_cast<float>(height_ - 1));
+        EXPECT_NEAR(corner.r, 20, 4);
+        EXPECT_NEAR(corner.g, 23, 4);
+        EXPECT_NEAR(corner.b, 41, 4);
+    }
+};
+
+TEST_F(RenderSceneTest, CubeAndLabelAreWhereTheSceneSays) {
+    open("RenderTest");
+    snap();
+    expectCubeAndLabel();
+}
+
+TEST_F(RenderSceneTest, ResizingChangesTheScreenAndTheViewport) {
+    open("RenderTest", 640, 360);
+    const Rect before = labelRect();
+    app_->frontend()->window().resize(420, 560);
+    run(2);
+    EXPECT_EQ(engine::Screen::width(), app_->frontend()->window().drawableWidth());
+    EXPECT_EQ(engine::Screen::height(), app_->frontend()->window().drawableHeight());
+    ASSERT_EQ(engine::Screen::width(), 420);
+    snap();
+    EXPECT_NE(labelRect().y, before.y);
+    expectCubeAndLabel();
+}
+
+TEST_F(RenderSceneTest, ALostContextIsRebuiltInsteadOfDrawingBlack) {
+    open("RenderTest");
+    snap();
+    const int builds = app_->frontend()->renderer().buildCount();
+    app_->frontend()->recoverContext(true);
+    EXPECT_FALSE(app_->frontend()->renderer().hasGpuObjects());
+    run(1);
+    snap();
+    EXPECT_EQ(app_->frontend()->renderer().buildCount(), builds + 1);
+    expectCubeAndLabel();
+}
+
+TEST_F(RenderSceneTest, ManyObjectsShareOneDrawPerMeshAndMaterial) {
+    hook_ = [](engine::Engine& e) {
+        for (int i = 0; i < 600; ++i) {
+            engine::GameObject& go = e.createObject("Crate" + std::to_string(i));
+            go.transform().setPosition({static_cast<float>(i % 30) - 15, static_cast<float>(i / 30) * 0.5f - 3, 12});
+            go.transform().setLocalScale(engine::Vector3(0.3f));
+            auto& r = go.addComponent<engine::MeshRenderer>();
+            r.mesh = i % 2 ? engine::PrimitiveMesh::Cube : engine::PrimitiveMesh::Sphere;
+        }
+    };
+    open("RenderTest");
+    snap();
+    const platform::RenderStats& s = app_->frontend()->renderer().stats();
+    EXPECT_GE(s.instances, 600);
+    // The scene's own handful of looks plus the UI pass, not one draw per object.
+    EXPECT_LE(s.drawCalls, 12);
+}
+
+TEST_F(FrontendTest, TheWindowTurnsToTheSceneOrientation) {
+    testsupport::TempDir assets;
+    assets.write("scenes/Tall.scene.json", R"({ "orientation": "portrait", "objects": [] })");
+    app::AppOptions o;
+    o.scene = "Tall";
+    o.assetDir = assets.path().string();
+    o.windowWidth = 640;
+    o.windowHeight = 360;
+    o.vsync = false;
+    o.fixedDt = 1.0f / 60.0f;
+    o.dataDir = (data_.path() / "save").string();
+    o.logLevel = "warning";
+    app::GameApp game(o);
+    ASSERT_TRUE(game.setUp());
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(game.iterate());
+    EXPECT_EQ(game.frontend()->window().drawableWidth(), 360);
+    EXPECT_EQ(game.frontend()->window().drawableHeight(), 640);
+    EXPECT_EQ(engine::Screen::width(), 360);
+    EXPECT_EQ(engine::Screen::height(), 640);
+    game.finish();
+}
+
+TEST_F(RenderSceneTest, ScreenshotOfAHeadlessRunIsDrawnOffscreen) {
+    app::AppOptions o;
+    o.scene = "RenderTest";
+    o.headless = true;
+    o.frames = 4;
+    o.windowWidth = 320;
+    o.windowHeight = 180;
+    o.dataDir = (data_.path() / "save").string();
+    o.screenshot = (data_.path() / "shots" / "headless.png").string();
+    o.logLevel = "warning";
+    EXPECT_EQ(app::runGame(o), 0);
+    ASSERT_TRUE(std::filesystem::exists(o.screenshot));
+    // A PNG of 320 x 180: the size is in the header, big-endian at bytes 16..23.
+    std::ifstream in(o.screenshot, std::ios::binary);
+    std::vector<unsigned char> head(24);
+    in.read(reinterpret_cast<char*>(head.data()), 24);
+    EXPECT_EQ(head[1], 'P');
+    EXPECT_EQ((head[18] << 8) | head[19], 320);
+    EXPECT_EQ((head[22] << 8) | head[23], 180);
+}
+
+}  // namespace
+}  // namespace rendertest

@@ -1,0 +1,97 @@
+// Sources played through SDL2_mixer (the dummy driver in CI): a voice takes a mixer channel at the
+// voice's volume times the listener's, pauses and stops on it, and an app suspend silences every
+// voice without losing which ones the game itself had paused.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/core/Engine.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlAudioBackend.h"
+
+namespace {
+
+class SoundTest : public testing::Test {
+protected:
+    void SetUp() override {
+        // No sound card needed: SDL_AUDIODRIVER, when set, still wins over this hint.
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        std::string error;
+        audio_ = platform::SdlAudio::open(error);
+        ASSERT_NE(audio_, nullptr) << error;
+        platform::installSdlAudio(*audio_);
+        backend_ = platform::sdlAudioBackend();
+        ASSERT_NE(backend_, nullptr);
+        clip_ = engine_.assets().load<engine::AudioClip>("audio/menu_loop");
+        ASSERT_NE(clip_, nullptr);
+    }
+    void TearDown() override {
+        platform::uninstallSdlAudio();
+        engine::AudioListener::setVolume(1);
+        engine::AudioListener::setPause(false);
+        audio_.reset();
+    }
+    static int volumeOf(int channel) { return Mix_Volume(channel, -1); }
+    static int expected(float v) { return static_cast<int>(std::lround(v * MIX_MAX_VOLUME)); }
+
+    engine::Engine engine_;
+    std::unique_ptr<platform::SdlAudio> audio_;
+    platform::SdlAudioBackend* backend_ = nullptr;
+    std::shared_ptr<const engine::AudioClip> clip_;
+};
+
+TEST_F(SoundTest, VoicesPlayOnChannelsAtTheirVolumeTimesTheListeners) {
+    engine::AudioListener::setVolume(0.5f);
+    const engine::VoiceId a = backend_->play(clip_, {0.8f, 1, true, false});
+    const engine::VoiceId b = backend_->play(clip_, {1.0f, 1.5f, false, true});
+    const int ca = backend_->channelOf(a), cb = backend_->channelOf(b);
+    ASSERT_GE(ca, 0);
+    ASSERT_GE(cb, 0);
+    EXPECT_NE(ca, cb);
+    EXPECT_TRUE(Mix_Playing(ca));
+    EXPECT_EQ(volumeOf(ca), expected(0.4f));
+    EXPECT_EQ(volumeOf(cb), expected(0.5f));
+    EXPECT_EQ(backend_->cachedChunks(), 2u) << "a pitched voice gets its own resampled chunk";
+
+    engine::AudioListener::setVolume(1);
+    EXPECT_EQ(volumeOf(ca), expected(0.8f));
+    backend_->setVolume(a, 0.25f);
+    EXPECT_EQ(volumeOf(ca), expected(0.25f));
+
+    backend_->stop(b);
+    EXPECT_TRUE(backend_->isFinished(b));
+    EXPECT_FALSE(Mix_Playing(cb));
+    EXPECT_FALSE(backend_->isFinished(a));
+}
+
+TEST_F(SoundTest, SuspendSilencesEverythingAndResumeKeepsTheGamesOwnPauses) {
+    const engine::VoiceId music = backend_->play(clip_, {1, 1, true, false});
+    const engine::VoiceId paused = backend_->play(clip_, {1, 1, true, false});
+    backend_->setPaused(paused, true);
+    const int cm = backend_->channelOf(music), cp = backend_->channelOf(paused);
+    EXPECT_FALSE(Mix_Paused(cm));
+    EXPECT_TRUE(Mix_Paused(cp));
+
+    backend_->setSuspended(true);
+    EXPECT_TRUE(Mix_Paused(cm));
+    EXPECT_TRUE(Mix_Paused(cp));
+    backend_->setSuspended(false);
+    EXPECT_FALSE(Mix_Paused(cm));
+    EXPECT_TRUE(Mix_Paused(cp)) << "the game paused it; coming back from the background does not unpause it";
+
+    engine::AudioListener::setPause(true);
+    EXPECT_TRUE(Mix_Paused(cm));
+    engine::AudioListener::setPause(false);
+    EXPECT_FALSE(Mix_Paused(cm));
+    EXPECT_FALSE(backend_->isFinished(music)) << "a paused channel still holds its voice";
+}
+
+}  // namespace
