@@ -44,10 +44,12 @@ protected:
         run(frames);
     }
     void run(int frames) {
+        ASSERT_TRUE(app_ && app_->frontend()) << "the window did not open";
         for (int i = 0; i < frames; ++i) ASSERT_TRUE(app_->iterate());
     }
     /// Draws the current state and reads it back (top row first).
     void snap() {
+        ASSERT_TRUE(app_ && app_->frontend()) << "the window did not open";
         app_->frontend()->render(*app_->engine(), {});
         const platform::GlRenderer& r = app_->frontend()->renderer();
         width_ = r.targetWidth();
@@ -56,6 +58,7 @@ protected:
     }
     /// At engine screen coordinates (lower-left origin).
     Pixel at(float sx, float sy) const {
+        if (pixels_.empty()) return {};  // nothing was drawn; the failure is already reported
         const int x = std::clamp(static_cast<int>(sx), 0, width_ - 1);
         const int y = std::clamp(height_ - 1 - static_cast<int>(sy), 0, height_ - 1);
         const uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];

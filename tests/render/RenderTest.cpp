@@ -42,13 +42,13 @@ protected:
 };
 
 TEST_F(RenderSceneTest, CubeAndLabelAreWhereTheSceneSays) {
-    open("RenderTest");
+    ASSERT_NO_FATAL_FAILURE(open("RenderTest"));
     snap();
     expectCubeAndLabel();
 }
 
 TEST_F(RenderSceneTest, ResizingChangesTheScreenAndTheViewport) {
-    open("RenderTest", 640, 360);
+    ASSERT_NO_FATAL_FAILURE(open("RenderTest", 640, 360));
     const Rect before = labelRect();
     app_->frontend()->window().resize(420, 560);
     run(2);
@@ -61,7 +61,7 @@ TEST_F(RenderSceneTest, ResizingChangesTheScreenAndTheViewport) {
 }
 
 TEST_F(RenderSceneTest, ALostContextIsRebuiltInsteadOfDrawingBlack) {
-    open("RenderTest");
+    ASSERT_NO_FATAL_FAILURE(open("RenderTest"));
     snap();
     const int builds = app_->frontend()->renderer().buildCount();
     app_->frontend()->recoverContext(true);
@@ -82,7 +82,7 @@ TEST_F(RenderSceneTest, ManyObjectsShareOneDrawPerMeshAndMaterial) {
             r.mesh = i % 2 ? engine::PrimitiveMesh::Cube : engine::PrimitiveMesh::Sphere;
         }
     };
-    open("RenderTest");
+    ASSERT_NO_FATAL_FAILURE(open("RenderTest"));
     snap();
     const platform::RenderStats& s = app_->frontend()->renderer().stats();
     EXPECT_GE(s.instances, 600);

@@ -36,16 +36,6 @@ std::string joinFrom(const std::vector<std::string>& w, size_t first) {
     return s;
 }
 
-InputEvent make(T type, int code = 0, float x = 0, float y = 0, std::string text = {}) {
-    InputEvent e;
-    e.type = type;
-    e.code = code;
-    e.x = x;
-    e.y = y;
-    e.text = std::move(text);
-    return e;
-}
-
 }  // namespace
 
 std::optional<Script> Script::load(const std::string& file, std::string& error) {
@@ -156,54 +146,54 @@ void Script::expand(const ScriptStep& s, uint64_t frame, float dt, int w, int h,
     const std::string& verb = a[0];
     auto later = [&](uint64_t f, InputEvent e) { later_.push_back({f, std::move(e)}); };
     if (verb == "click") {
-        now.push_back(make(T::Click, 0, 0, 0, joinFrom(a, 1)));
+        now.push_back(InputEvent::make(T::Click, 0, 0, 0, joinFrom(a, 1)));
     } else if (verb == "scene") {
-        now.push_back(make(T::LoadScene, 0, 0, 0, joinFrom(a, 1)));
+        now.push_back(InputEvent::make(T::LoadScene, 0, 0, 0, joinFrom(a, 1)));
     } else if (verb == "screenshot") {
         commands.push_back({joinFrom(a, 1)});
     } else if (verb == "tap" || verb == "touch") {
         const float x = coordinate(a[1], w), y = coordinate(a[2], h);
-        now.push_back(make(T::TouchBegan, kScriptFinger, x, y));
-        later(frame + 1, make(T::TouchEnded, kScriptFinger, x, y));
+        now.push_back(InputEvent::make(T::TouchBegan, kScriptFinger, x, y));
+        later(frame + 1, InputEvent::make(T::TouchEnded, kScriptFinger, x, y));
     } else if (verb == "swipe") {
         const float x0 = coordinate(a[1], w), y0 = coordinate(a[2], h);
         const float x1 = coordinate(a[3], w), y1 = coordinate(a[4], h);
         const float seconds = a.size() > 5 ? std::stof(a[5]) : 0.1f;
         const int steps = std::max(2, static_cast<int>(std::lround(seconds / std::max(dt, 1e-4f))));
-        now.push_back(make(T::TouchBegan, kScriptFinger, x0, y0));
+        now.push_back(InputEvent::make(T::TouchBegan, kScriptFinger, x0, y0));
         for (int i = 1; i <= steps; ++i) {
             const float t = static_cast<float>(i) / static_cast<float>(steps);
-            later(frame + i, make(T::TouchMoved, kScriptFinger, x0 + (x1 - x0) * t, y0 + (y1 - y0) * t));
+            later(frame + i, InputEvent::make(T::TouchMoved, kScriptFinger, x0 + (x1 - x0) * t, y0 + (y1 - y0) * t));
         }
-        later(frame + steps + 1, make(T::TouchEnded, kScriptFinger, x1, y1));
+        later(frame + steps + 1, InputEvent::make(T::TouchEnded, kScriptFinger, x1, y1));
     } else if (verb == "hold") {
         if (a[1] == "button") {
-            now.push_back(make(T::ButtonDown, std::stoi(a[2])));
+            now.push_back(InputEvent::make(T::ButtonDown, std::stoi(a[2])));
         } else if (a[1] == "stick") {
-            now.push_back(make(T::Stick, 0, std::stof(a[2]), std::stof(a[3])));
+            now.push_back(InputEvent::make(T::Stick, 0, std::stof(a[2]), std::stof(a[3])));
         } else {
             const float x = a[1] == "left" ? -1.0f : a[1] == "right" ? 1.0f : 0.0f;
             const float y = a[1] == "up" ? 1.0f : a[1] == "down" ? -1.0f : 0.0f;
-            now.push_back(make(T::Stick, 0, x, y));
+            now.push_back(InputEvent::make(T::Stick, 0, x, y));
         }
     } else if (verb == "release") {
-        if (a[1] == "stick") now.push_back(make(T::Stick, 0, 0, 0));
-        else now.push_back(make(T::ButtonUp, std::stoi(a[2])));
+        if (a[1] == "stick") now.push_back(InputEvent::make(T::Stick, 0, 0, 0));
+        else now.push_back(InputEvent::make(T::ButtonUp, std::stoi(a[2])));
     } else if (verb == "key") {
-        now.push_back(make(a[1] == "down" ? T::KeyDown : T::KeyUp, 0, 0, 0, a[2]));
+        now.push_back(InputEvent::make(a[1] == "down" ? T::KeyDown : T::KeyUp, 0, 0, 0, a[2]));
     } else if (verb == "press") {
-        now.push_back(make(T::KeyDown, 0, 0, 0, a[1]));
-        later(frame + 1, make(T::KeyUp, 0, 0, 0, a[1]));
+        now.push_back(InputEvent::make(T::KeyDown, 0, 0, 0, a[1]));
+        later(frame + 1, InputEvent::make(T::KeyUp, 0, 0, 0, a[1]));
     } else if (verb == "clock") {
-        now.push_back(make(T::ClockAdvance, static_cast<int>(std::lround(std::stod(a[1])))));
+        now.push_back(InputEvent::make(T::ClockAdvance, static_cast<int>(std::lround(std::stod(a[1])))));
     } else if (verb == "help") {
         ScriptCommand c;
         c.toggleHelp = true;
         commands.push_back(c);
     } else if (verb == "back") {
-        now.push_back(make(T::Back));
+        now.push_back(InputEvent::make(T::Back));
     } else if (verb == "quit") {
-        now.push_back(make(T::Quit));
+        now.push_back(InputEvent::make(T::Quit));
     } else {
         std::string why;
         if (auto e = platform::parseEvent(joinFrom(a, 0), why)) now.push_back(std::move(*e));

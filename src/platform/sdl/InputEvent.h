@@ -40,6 +40,16 @@ struct InputEvent {
     std::string text;
 
     bool operator==(const InputEvent&) const = default;
+
+    static InputEvent make(Type type, int code = 0, float x = 0, float y = 0, std::string text = {}) {
+        InputEvent e;
+        e.type = type;
+        e.code = code;
+        e.x = x;
+        e.y = y;
+        e.text = std::move(text);
+        return e;
+    }
 };
 
 /// Positions are engine screen pixels (lower-left origin, y up).

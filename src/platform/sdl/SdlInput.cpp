@@ -71,16 +71,6 @@ int actionForKey(SDL_Keycode k) {
     }
 }
 
-InputEvent simple(T type, int code = 0, float x = 0, float y = 0, std::string text = {}) {
-    InputEvent e;
-    e.type = type;
-    e.code = code;
-    e.x = x;
-    e.y = y;
-    e.text = std::move(text);
-    return e;
-}
-
 }  // namespace
 
 SdlInput::SdlInput() {
@@ -99,13 +89,13 @@ void SdlInput::setSizes(int windowW, int windowH, int drawableW, int drawableH) 
 }
 
 InputEvent SdlInput::touch(T type, int finger, float x, float y) const {
-    return simple(type, finger, x, y);
+    return InputEvent::make(type, finger, x, y);
 }
 
 void SdlInput::setPadActive(bool on, std::vector<InputEvent>& out) {
     if (padActive_ == on) return;
     padActive_ = on;
-    out.push_back(simple(T::PadActive, on ? 1 : 0));
+    out.push_back(InputEvent::make(T::PadActive, on ? 1 : 0));
 }
 
 int SdlInput::fingerFor(int64_t sdlFinger, bool create) {
@@ -175,9 +165,9 @@ bool SdlInput::translate(const SDL_Event& ev, uint64_t frame, std::vector<InputE
             if (down && ev.key.repeat) return true;
             if (down && (k == SDLK_F1 || k == SDLK_h)) helpToggled_ = true;
             const std::string name = keyName(k);
-            if (!name.empty()) out.push_back(simple(down ? T::KeyDown : T::KeyUp, 0, 0, 0, name));
-            if (const int action = actionForKey(k)) out.push_back(simple(down ? T::ButtonDown : T::ButtonUp, action));
-            if (down && k == SDLK_ESCAPE) out.push_back(simple(T::Back));
+            if (!name.empty()) out.push_back(InputEvent::make(down ? T::KeyDown : T::KeyUp, 0, 0, 0, name));
+            if (const int action = actionForKey(k)) out.push_back(InputEvent::make(down ? T::ButtonDown : T::ButtonUp, action));
+            if (down && k == SDLK_ESCAPE) out.push_back(InputEvent::make(T::Back));
             if (down && arrowSwipes_ && (k == SDLK_UP || k == SDLK_DOWN || k == SDLK_LEFT || k == SDLK_RIGHT)) {
                 // A short drag from the middle of the screen, over three frames.
                 const float cx = static_cast<float>(drawableW_) * 0.5f, cy = static_cast<float>(drawableH_) * 0.5f;
@@ -193,7 +183,7 @@ bool SdlInput::translate(const SDL_Event& ev, uint64_t frame, std::vector<InputE
         }
         case SDL_MOUSEMOTION:
             if (ev.motion.which == SDL_TOUCH_MOUSEID) return false;
-            out.push_back(simple(T::MouseMove, 0, px(ev.motion.x), py(ev.motion.y)));
+            out.push_back(InputEvent::make(T::MouseMove, 0, px(ev.motion.x), py(ev.motion.y)));
             if (mouseHeld_) out.push_back(touch(T::TouchMoved, kMouseFinger, px(ev.motion.x), py(ev.motion.y)));
             return true;
         case SDL_MOUSEBUTTONDOWN:
@@ -205,7 +195,7 @@ bool SdlInput::translate(const SDL_Event& ev, uint64_t frame, std::vector<InputE
             if (b < 0) return false;
             const float x = px(ev.button.x), y = py(ev.button.y);
             setPadActive(false, out);
-            out.push_back(simple(down ? T::MouseDown : T::MouseUp, b, x, y));
+            out.push_back(InputEvent::make(down ? T::MouseDown : T::MouseUp, b, x, y));
             if (b == 0) {
                 if (down && !mouseHeld_) out.push_back(touch(T::TouchBegan, kMouseFinger, x, y));
                 if (!down && mouseHeld_) out.push_back(touch(T::TouchEnded, kMouseFinger, x, y));
@@ -237,7 +227,7 @@ bool SdlInput::translate(const SDL_Event& ev, uint64_t frame, std::vector<InputE
         case SDL_CONTROLLERDEVICEREMOVED:
             closeController(ev.cdevice.which);
             if (controllers_.empty()) {
-                out.push_back(simple(T::Stick, 0, 0, 0));
+                out.push_back(InputEvent::make(T::Stick, 0, 0, 0));
                 setPadActive(false, out);
             }
             return true;
@@ -252,7 +242,7 @@ bool SdlInput::translate(const SDL_Event& ev, uint64_t frame, std::vector<InputE
             padX_ = x;
             padY_ = y;
             if (std::abs(x) > 0.19f || std::abs(y) > 0.19f) setPadActive(true, out);
-            out.push_back(simple(T::Stick, 0, x, y));
+            out.push_back(InputEvent::make(T::Stick, 0, x, y));
             return true;
         }
         case SDL_CONTROLLERBUTTONDOWN:
@@ -260,13 +250,13 @@ bool SdlInput::translate(const SDL_Event& ev, uint64_t frame, std::vector<InputE
             const bool down = ev.type == SDL_CONTROLLERBUTTONDOWN;
             if (down) setPadActive(true, out);
             switch (ev.cbutton.button) {
-                case SDL_CONTROLLER_BUTTON_A: out.push_back(simple(down ? T::ButtonDown : T::ButtonUp, 1)); break;
-                case SDL_CONTROLLER_BUTTON_B: out.push_back(simple(down ? T::ButtonDown : T::ButtonUp, 2)); break;
-                case SDL_CONTROLLER_BUTTON_X: out.push_back(simple(down ? T::ButtonDown : T::ButtonUp, 3)); break;
-                case SDL_CONTROLLER_BUTTON_Y: out.push_back(simple(down ? T::ButtonDown : T::ButtonUp, 4)); break;
+                case SDL_CONTROLLER_BUTTON_A: out.push_back(InputEvent::make(down ? T::ButtonDown : T::ButtonUp, 1)); break;
+                case SDL_CONTROLLER_BUTTON_B: out.push_back(InputEvent::make(down ? T::ButtonDown : T::ButtonUp, 2)); break;
+                case SDL_CONTROLLER_BUTTON_X: out.push_back(InputEvent::make(down ? T::ButtonDown : T::ButtonUp, 3)); break;
+                case SDL_CONTROLLER_BUTTON_Y: out.push_back(InputEvent::make(down ? T::ButtonDown : T::ButtonUp, 4)); break;
                 case SDL_CONTROLLER_BUTTON_BACK:
                 case SDL_CONTROLLER_BUTTON_START:
-                    if (down) out.push_back(simple(T::Back));
+                    if (down) out.push_back(InputEvent::make(T::Back));
                     break;
                 case SDL_CONTROLLER_BUTTON_DPAD_LEFT: dpadX_ = down ? -1 : 0; break;
                 case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: dpadX_ = down ? 1 : 0; break;
@@ -277,7 +267,7 @@ bool SdlInput::translate(const SDL_Event& ev, uint64_t frame, std::vector<InputE
             const uint8_t b = ev.cbutton.button;
             if (b == SDL_CONTROLLER_BUTTON_DPAD_LEFT || b == SDL_CONTROLLER_BUTTON_DPAD_RIGHT ||
                 b == SDL_CONTROLLER_BUTTON_DPAD_UP || b == SDL_CONTROLLER_BUTTON_DPAD_DOWN)
-                out.push_back(simple(T::Stick, 0, static_cast<float>(dpadX_), static_cast<float>(dpadY_)));
+                out.push_back(InputEvent::make(T::Stick, 0, static_cast<float>(dpadX_), static_cast<float>(dpadY_)));
             return true;
         }
         default: return false;
