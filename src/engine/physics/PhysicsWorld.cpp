@@ -613,6 +613,8 @@ void PhysicsWorld::Impl::writeBack() {
 
 void PhysicsWorld::Impl::step(float dt) {
     processDirty(true);  // bodies added this frame can take their first move
+    // A scene without colliders (a menu) has nothing to step, and no pair is owed an exit.
+    if (world.getNumCollisionObjects() == 0 && pairs.empty()) return;
     // movePosition/moveRotation: a kinematic body gets there through Bullet, which infers the
     // velocity that pushes others; a dynamic one is placed there.
     for (PhysicsEntry* ep : bodies) {
