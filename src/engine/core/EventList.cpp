@@ -7,10 +7,12 @@
 namespace engine {
 
 void EventListBase::invokePersistent(const Value& passed) const {
-    // Copy: a listener may change the list (a panel rewiring its buttons).
-    if (persistent_.empty()) return;
-    const std::vector<PersistentListener> listeners = persistent_;
-    for (const PersistentListener& l : listeners) {
+    // By index, each listener copied before its call: a listener may rewire the list (a panel
+    // re-binding its buttons), and copying one entry costs no allocation where the whole list
+    // would. Listeners added during the call wait for the next one.
+    const size_t count = persistent_.size();
+    for (size_t i = 0; i < count && i < persistent_.size(); ++i) {
+        const PersistentListener l = persistent_[i];
         const Value arg = l.passArgument      ? passed
                           : l.constantIsObject ? Value(l.objectConstant.get())
                                                : l.constant;
