@@ -16,21 +16,11 @@
 #include "platform/sdl/GlRenderer.h"
 #include "platform/services/PlayerPrefs.h"
 #include "platform/services/PreferenceStore.h"
+#include "e2e/AppOptionsForTests.h"
 #include "support/TempDir.h"
 
 namespace e2etest {
 namespace {
-
-app::AppOptions baseOptions(const testsupport::TempDir& dir, const std::string& name) {
-    app::AppOptions o;
-    o.dataDir = (dir.path() / ("save-" + name)).string();
-    o.logLevel = "warning";
-    o.vsync = false;
-    o.idleWaitMs = 0;
-    o.windowWidth = 480;
-    o.windowHeight = 320;
-    return o;
-}
 
 struct Away {
     const char* name;

@@ -19,21 +19,11 @@
 #include "engine/input/InputDevice.h"
 #include "platform/services/PlayerPrefs.h"
 #include "platform/services/WallClock.h"
+#include "e2e/AppOptionsForTests.h"
 #include "support/TempDir.h"
 
 namespace e2etest {
 namespace {
-
-app::AppOptions baseOptions(const testsupport::TempDir& dir, const std::string& name) {
-    app::AppOptions o;
-    o.dataDir = (dir.path() / ("save-" + name)).string();
-    o.logLevel = "warning";
-    o.vsync = false;
-    o.idleWaitMs = 0;
-    o.windowWidth = 480;
-    o.windowHeight = 320;
-    return o;
-}
 
 nlohmann::json readJson(const std::filesystem::path& file) {
     std::ifstream in(file);
