@@ -808,40 +808,53 @@ void PhysicsWorld::Impl::deliver(bool enter, const Pair& p, const RawContact* co
 
 // ---------------------------------------------------------------- queries
 
+bool PhysicsWorld::Impl::FilteredRay::needsCollision(btBroadphaseProxy* proxy) const {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return filter.accepts(static_cast<const PhysicsEntry*>(o->getUserPointer()));
+}
+
+Collider* PhysicsWorld::Impl::FilteredRay::accepted(const btCollisionWorld::LocalRayResult& r) const {
+    auto* e = static_cast<const PhysicsEntry*>(r.m_collisionObject->getUserPointer());
+    Collider* c = e->colliderAt(r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
+    return filter.accepts(c) ? c : nullptr;
+}
+
+btVector3 PhysicsWorld::Impl::FilteredRay::worldNormal(const btCollisionWorld::LocalRayResult& r,
+                                                       bool normalInWorld) {
+    return normalInWorld ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+}
+
+RaycastHit PhysicsWorld::Impl::makeHit(const btVector3& from, const btVector3& to, float fraction, Collider& c,
+                                       const btVector3& normal) {
+    RaycastHit h;
+    h.point = bt::vec(from.lerp(to, fraction));
+    h.normal = normal.fuzzyZero() ? Vector3(0) : bt::vec(normal.normalized());
+    h.distance = fraction * (to - from).length();
+    h.collider = &c;
+    h.rigidbody = c.attachedRigidbody();
+    h.gameObject = &c.gameObject();
+    return h;
+}
+
 bool PhysicsWorld::Impl::rayClosest(const btVector3& from, const btVector3& to, const Filter& f,
                                     RaycastHit* hit) {
-    struct Closest : btCollisionWorld::RayResultCallback {
-        const Filter& filter;
+    struct Closest : FilteredRay {
         Collider* collider = nullptr;
         btVector3 normal{0, 0, 0};
-        explicit Closest(const Filter& fl) : filter(fl) {}
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
-            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            return filter.accepts(static_cast<const PhysicsEntry*>(o->getUserPointer()));
-        }
-        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool worldNormal) override {
-            auto* e = static_cast<const PhysicsEntry*>(r.m_collisionObject->getUserPointer());
-            Collider* c = e->colliderAt(r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
-            if (!filter.accepts(c)) return m_closestHitFraction;
+        using FilteredRay::FilteredRay;
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+            Collider* c = accepted(r);
+            if (!c) return m_closestHitFraction;
             m_closestHitFraction = r.m_hitFraction;
             m_collisionObject = r.m_collisionObject;
             collider = c;
-            normal = worldNormal ? r.m_hitNormalLocal
-                                 : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            normal = worldNormal(r, normalInWorld);
             return r.m_hitFraction;
         }
     } cb(f);
     world.rayTest(from, to, cb);
     if (!cb.collider) return false;
-    if (hit) {
-        const float frac = cb.m_closestHitFraction;
-        hit->point = bt::vec(from.lerp(to, frac));
-        hit->normal = cb.normal.fuzzyZero() ? Vector3(0) : bt::vec(cb.normal.normalized());
-        hit->distance = frac * (to - from).length();
-        hit->collider = cb.collider;
-        hit->rigidbody = cb.collider->attachedRigidbody();
-        hit->gameObject = &cb.collider->gameObject();
-    }
+    if (hit) *hit = makeHit(from, to, cb.m_closestHitFraction, *cb.collider, cb.normal);
     return true;
 }
 
@@ -937,23 +950,14 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(const Vector3& origin, const Ve
     const float dist = std::min(maxDistance, kRayLimit);
     impl_->sync(false);
     Impl::Filter f{layerMask, triggers == QueryTriggers::Collide, nullptr};
-    struct All : btCollisionWorld::RayResultCallback {
-        const Impl::Filter& filter;
+    struct All : Impl::FilteredRay {
         std::vector<std::tuple<float, Collider*, btVector3>> hits;
-        explicit All(const Impl::Filter& fl) : filter(fl) {}
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
-            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            return filter.accepts(static_cast<const PhysicsEntry*>(o->getUserPointer()));
-        }
-        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool worldNormal) override {
-            auto* e = static_cast<const PhysicsEntry*>(r.m_collisionObject->getUserPointer());
-            Collider* c = e->colliderAt(r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
-            if (!filter.accepts(c)) return m_closestHitFraction;
+        using FilteredRay::FilteredRay;
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+            Collider* c = accepted(r);
+            if (!c) return m_closestHitFraction;
             m_collisionObject = r.m_collisionObject;
-            hits.emplace_back(r.m_hitFraction, c,
-                              worldNormal
-                                  ? r.m_hitNormalLocal
-                                  : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal);
+            hits.emplace_back(r.m_hitFraction, c, worldNormal(r, normalInWorld));
             return m_closestHitFraction;  // keep going
         }
     } cb(f);
@@ -961,16 +965,7 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(const Vector3& origin, const Ve
     impl_->world.rayTest(from, to, cb);
     std::stable_sort(cb.hits.begin(), cb.hits.end(),
                      [](const auto& x, const auto& y) { return std::get<0>(x) < std::get<0>(y); });
-    for (const auto& [frac, c, n] : cb.hits) {
-        RaycastHit h;
-        h.point = bt::vec(from.lerp(to, frac));
-        h.normal = n.fuzzyZero() ? Vector3(0) : bt::vec(n.normalized());
-        h.distance = frac * dist;
-        h.collider = c;
-        h.rigidbody = c->attachedRigidbody();
-        h.gameObject = &c->gameObject();
-        out.push_back(h);
-    }
+    for (const auto& [frac, c, n] : cb.hits) out.push_back(Impl::makeHit(from, to, frac, *c, n));
     return out;
 }
 

@@ -102,6 +102,17 @@ struct PhysicsWorld::Impl {
         bool accepts(const Collider* c) const;
         bool accepts(const PhysicsEntry* e) const;
     };
+    /// A ray callback that skips what the filter refuses, before and after the narrow phase.
+    struct FilteredRay : btCollisionWorld::RayResultCallback {
+        const Filter& filter;
+        explicit FilteredRay(const Filter& f) : filter(f) {}
+        bool needsCollision(btBroadphaseProxy* proxy) const override;
+        /// The collider a result names, or null when the filter refuses it.
+        Collider* accepted(const btCollisionWorld::LocalRayResult& r) const;
+        static btVector3 worldNormal(const btCollisionWorld::LocalRayResult& r, bool normalInWorld);
+    };
+    static RaycastHit makeHit(const btVector3& from, const btVector3& to, float fraction, Collider& c,
+                              const btVector3& normal);
     bool rayClosest(const btVector3& from, const btVector3& to, const Filter& f, RaycastHit* hit);
     /// Nearest hit of an upright capsule swept from `from` to `to` (centre points), against solid
     /// colliders only; hits the capsule moves away from are ignored.
