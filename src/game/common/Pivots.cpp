@@ -1,0 +1,9 @@
+#include "game/common/Pivots.h"
+
+#include "engine/core/TypeRegistry.h"
+
+namespace game {
+
+ENGINE_REGISTER(Pivots, "Pivots") {}
+
+}  // namespace game
