@@ -61,4 +61,12 @@ void PlayerPrefs::Save() {
     if (current) current->save();
 }
 
+PlayerPrefs::Transaction::Transaction() : store_(current) {
+    if (store_) store_->begin();
+}
+
+PlayerPrefs::Transaction::~Transaction() {
+    if (store_) store_->commit();
+}
+
 }  // namespace platform

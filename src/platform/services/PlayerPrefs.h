@@ -23,6 +23,19 @@ class PlayerPrefs {
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
     static void Save();
+
+    /// The writes of one player action, committed together when it goes out of scope: a reward's
+    /// coins, syrup and diamonds are all saved or none is.
+    class Transaction {
+      public:
+        Transaction();
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+
+      private:
+        PreferenceStore* store_;
+    };
 };
 
 }  // namespace platform

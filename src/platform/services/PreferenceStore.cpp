@@ -113,15 +113,12 @@ std::filesystem::path withSuffix(const std::filesystem::path& p, std::string_vie
 }  // namespace
 
 struct PreferenceStore::Statements {
-    sqlite3_stmt* get = nullptr;
-    sqlite3_stmt* has = nullptr;
     sqlite3_stmt* set = nullptr;
     sqlite3_stmt* erase = nullptr;
     sqlite3_stmt* eraseAll = nullptr;
-    sqlite3_stmt* all = nullptr;
 
     ~Statements() {
-        for (sqlite3_stmt* s : {get, has, set, erase, eraseAll, all}) sqlite3_finalize(s);
+        for (sqlite3_stmt* s : {set, erase, eraseAll}) sqlite3_finalize(s);
     }
 };
 
@@ -134,9 +131,9 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::filesystem::pa
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
     if (ec) {
+        if (store->readWithoutWriting()) return store;
         Log::error("Cannot create the data folder {}: {}; preferences are kept in memory for this run",
                    dataDir.string(), ec.message());
-        store->openInMemory();
         return store;
     }
     std::string reason;
@@ -145,15 +142,74 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::filesystem::pa
         store->close();
         result = store->setAside(reason) ? store->openFile(reason) : OpenResult::Unusable;
     }
+    if (result == OpenResult::Ok && sqlite3_db_readonly(store->db_, "main") == 1) {
+        store->close();
+        result = OpenResult::Unusable;
+        reason = "read-only";
+    }
     if (result != OpenResult::Ok) {
         store->close();
+        if (store->readWithoutWriting()) return store;
         Log::error("Cannot use the preference file {} ({}); preferences are kept in memory for this run",
                    store->file_.string(), reason);
-        store->openInMemory();
+        return store;
+    }
+    if (!store->loadValues(store->db_)) {
+        store->fail("read", sqlite3_errcode(store->db_));
+        store->close();
         return store;
     }
     store->persistent_ = true;
     return store;
+}
+
+bool PreferenceStore::readWithoutWriting() {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file_, ec)) return false;
+    std::string reason;
+    if (!hasDatabaseHeader(file_, reason)) return false;
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK &&
+              loadValues(db);
+    sqlite3_close_v2(db);
+    if (!ok) {
+        // A folder that cannot hold the log's index: read the main file as it stands, which is all
+        // there is when the log is empty (every exit and every pause checkpoints it).
+        values_.clear();
+        const auto wal = withSuffix(file_, "-wal");
+        if (std::filesystem::exists(wal, ec) && std::filesystem::file_size(wal, ec) > 0) return false;
+        const std::string uri = "file:" + file_.string() + "?immutable=1";
+        db = nullptr;
+        ok = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                             nullptr) == SQLITE_OK &&
+             loadValues(db);
+        sqlite3_close_v2(db);
+        if (!ok) {
+            values_.clear();
+            return false;
+        }
+    }
+    readOnly_ = true;
+    Log::warning("The saved game {} cannot be written: it is shown, but progress will not be kept after this run",
+                 file_.string());
+    return true;
+}
+
+bool PreferenceStore::loadValues(sqlite3* db) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &s, nullptr) != SQLITE_OK) return false;
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        // Values of other kinds can only come from editing the file by hand; they read as missing.
+        const int type = sqlite3_column_type(s, 1);
+        if (type == SQLITE_INTEGER && inInt32(sqlite3_column_int64(s, 1))) {
+            values_[columnText(s, 0)] = static_cast<int32_t>(sqlite3_column_int64(s, 1));
+        } else if (type == SQLITE_TEXT) {
+            values_[columnText(s, 0)] = columnText(s, 1);
+        }
+    }
+    sqlite3_finalize(s);
+    return rc == SQLITE_DONE;
 }
 
 PreferenceStore::OpenResult PreferenceStore::openFile(std::string& reason) {
@@ -169,9 +225,8 @@ PreferenceStore::OpenResult PreferenceStore::openFile(std::string& reason) {
     if (rc != SQLITE_OK) return failed(rc);
 
     // One game owns its save: holding the lock for the whole session keeps the log index in our own
-    // memory, so a read is a plain lookup instead of file locking calls, and a second copy of the game
-    // cannot interleave writes. There is no busy wait, since the owner never lets go before it closes.
-    // It has to be chosen before WAL mode is entered.
+    // memory and a second copy of the game cannot interleave writes. There is no busy wait, since
+    // the owner never lets go before it closes. It has to be chosen before WAL mode is entered.
     if ((rc = sqlite3_exec(db_, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr)) != SQLITE_OK) {
         return failed(rc);
     }
@@ -215,14 +270,16 @@ PreferenceStore::OpenResult PreferenceStore::openFile(std::string& reason) {
         reason = "unexpected preference table layout";
         return OpenResult::NotOurs;
     }
-    if (!createAndPrepare()) {
+    if (!prepare()) {
         rc = sqlite3_errcode(db_);
         return failed(rc);
     }
     return OpenResult::Ok;
 }
 
-bool PreferenceStore::createAndPrepare() {
+bool PreferenceStore::prepare() {
+    // A read-only file is judged by the caller before anything is written to it.
+    if (sqlite3_db_readonly(db_, "main") == 1) return true;
     // No declared type on value, so SQLite keeps integers and texts exactly as they were bound.
     if (sqlite3_exec(db_,
                      "CREATE TABLE IF NOT EXISTS prefs (key TEXT NOT NULL PRIMARY KEY, value NOT NULL) "
@@ -232,12 +289,9 @@ bool PreferenceStore::createAndPrepare() {
     }
     auto st = std::make_unique<Statements>();
     const std::pair<sqlite3_stmt**, const char*> sql[] = {
-        {&st->get, "SELECT value FROM prefs WHERE key = ?1"},
-        {&st->has, "SELECT 1 FROM prefs WHERE key = ?1"},
         {&st->set, "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)"},
         {&st->erase, "DELETE FROM prefs WHERE key = ?1"},
         {&st->eraseAll, "DELETE FROM prefs"},
-        {&st->all, "SELECT key, value FROM prefs ORDER BY key"},
     };
     for (const auto& [slot, text] : sql) {
         if (sqlite3_prepare_v3(db_, text, -1, SQLITE_PREPARE_PERSISTENT, slot, nullptr) != SQLITE_OK)
@@ -270,16 +324,6 @@ bool PreferenceStore::setAside(std::string_view reason) {
     return true;
 }
 
-void PreferenceStore::openInMemory() {
-    persistent_ = false;
-    if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-            SQLITE_OK ||
-        !createAndPrepare()) {
-        Log::error("Preferences are unavailable: {}", db_ ? sqlite3_errmsg(db_) : "out of memory");
-        close();
-    }
-}
-
 void PreferenceStore::close() {
     st_.reset();
     if (db_) sqlite3_close_v2(db_);
@@ -291,101 +335,168 @@ void PreferenceStore::fail(std::string_view what, int rc) const {
                db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
 }
 
+void PreferenceStore::refused(std::string_view what) {
+    if (refusing_) return;
+    refusing_ = true;
+    Log::error("Preference {} refused in {} ({}); the game goes on and writes the changes when it can", what,
+               file_.string(), db_ ? sqlite3_errmsg(db_) : "no database");
+}
+
 int32_t PreferenceStore::getInt(std::string_view key, int32_t defaultValue) const {
-    if (!st_) return defaultValue;
-    sqlite3_stmt* s = st_->get;
-    Use use(s);
-    bindText(s, 1, key);
-    const int rc = sqlite3_step(s);
-    if (rc == SQLITE_ROW) {
-        if (sqlite3_column_type(s, 0) != SQLITE_INTEGER) return defaultValue;
-        const int64_t v = sqlite3_column_int64(s, 0);
-        return inInt32(v) ? static_cast<int32_t>(v) : defaultValue;
-    }
-    if (rc != SQLITE_DONE) fail("read", rc);
-    return defaultValue;
+    auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    const auto* v = std::get_if<int32_t>(&it->second);
+    return v ? *v : defaultValue;
 }
 
 std::string PreferenceStore::getString(std::string_view key, std::string_view defaultValue) const {
-    if (!st_) return std::string(defaultValue);
-    sqlite3_stmt* s = st_->get;
-    Use use(s);
-    bindText(s, 1, key);
-    const int rc = sqlite3_step(s);
-    if (rc == SQLITE_ROW && sqlite3_column_type(s, 0) == SQLITE_TEXT) return columnText(s, 0);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) fail("read", rc);
+    auto it = values_.find(key);
+    if (it != values_.end())
+        if (const auto* v = std::get_if<std::string>(&it->second)) return *v;
     return std::string(defaultValue);
 }
 
-bool PreferenceStore::hasKey(std::string_view key) const {
-    if (!st_) return false;
-    sqlite3_stmt* s = st_->has;
+bool PreferenceStore::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+bool PreferenceStore::writeThrough(const std::string& key) {
+    if (!st_) return true;  // nothing to hand over: the values live in memory only
+    // Inside a transaction that already failed, nothing more goes out: SQLite may have rolled it
+    // back, and a statement now would commit on its own, half of a player's action.
+    if (depth_ > 0 && txnFailed_) return false;
+    auto it = values_.find(key);
+    sqlite3_stmt* s = it == values_.end() ? st_->erase : st_->set;
     Use use(s);
-    bindText(s, 1, key);
-    const int rc = sqlite3_step(s);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) fail("read", rc);
-    return rc == SQLITE_ROW;
+    int rc = bindText(s, 1, key);
+    if (rc == SQLITE_OK && it != values_.end()) {
+        if (const auto* i = std::get_if<int32_t>(&it->second)) rc = sqlite3_bind_int64(s, 2, *i);
+        else rc = bindText(s, 2, std::get<std::string>(it->second));
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_step(s);
+    return rc == SQLITE_DONE;
+}
+
+void PreferenceStore::afterWrite(const std::string& key, bool ok) {
+    if (!st_) return;
+    if (depth_ > 0) {
+        txnKeys_.push_back(key);
+        if (!ok) txnFailed_ = true;
+        return;
+    }
+    if (ok) {
+        dirty_.erase(key);
+        return;
+    }
+    dirty_.insert(key);
+    refused("write");
 }
 
 void PreferenceStore::setInt(std::string_view key, int32_t value) {
-    if (!st_) return;
-    sqlite3_stmt* s = st_->set;
-    Use use(s);
-    int rc = bindText(s, 1, key);
-    if (rc == SQLITE_OK) rc = sqlite3_bind_int64(s, 2, value);
-    if (rc == SQLITE_OK) rc = sqlite3_step(s);
-    if (rc != SQLITE_DONE) fail("write", rc);
+    if (depth_ == 0) retryPendingWrites();
+    auto it = values_.find(key);
+    if (it == values_.end()) it = values_.emplace(std::string(key), value).first;
+    else it->second = value;
+    afterWrite(it->first, writeThrough(it->first));
 }
 
 void PreferenceStore::setString(std::string_view key, std::string_view value) {
-    if (!st_) return;
-    sqlite3_stmt* s = st_->set;
-    Use use(s);
-    int rc = bindText(s, 1, key);
-    if (rc == SQLITE_OK) rc = bindText(s, 2, value);
-    if (rc == SQLITE_OK) rc = sqlite3_step(s);
-    if (rc != SQLITE_DONE) fail("write", rc);
+    if (depth_ == 0) retryPendingWrites();
+    auto it = values_.find(key);
+    if (it == values_.end()) it = values_.emplace(std::string(key), std::string(value)).first;
+    else it->second = std::string(value);
+    afterWrite(it->first, writeThrough(it->first));
 }
 
 void PreferenceStore::deleteKey(std::string_view key) {
-    if (!st_) return;
-    sqlite3_stmt* s = st_->erase;
-    Use use(s);
-    int rc = bindText(s, 1, key);
-    if (rc == SQLITE_OK) rc = sqlite3_step(s);
-    if (rc != SQLITE_DONE) fail("delete", rc);
+    if (depth_ == 0) retryPendingWrites();
+    auto it = values_.find(key);
+    if (it == values_.end() && !st_) return;
+    const std::string name(key);
+    if (it != values_.end()) values_.erase(it);
+    afterWrite(name, writeThrough(name));
 }
 
 void PreferenceStore::deleteAll() {
+    values_.clear();
     if (!st_) return;
-    Use use(st_->eraseAll);
-    const int rc = sqlite3_step(st_->eraseAll);
-    if (rc != SQLITE_DONE) fail("delete", rc);
+    bool ok = !(depth_ > 0 && txnFailed_);
+    if (ok) {
+        Use use(st_->eraseAll);
+        ok = sqlite3_step(st_->eraseAll) == SQLITE_DONE;
+    }
+    if (depth_ > 0) {
+        if (!ok) txnFailed_ = true;
+        txnCleared_ = true;
+        return;
+    }
+    dirty_.clear();
+    clearPending_ = !ok;
+    if (!ok) refused("delete");
+}
+
+bool PreferenceStore::execute(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+void PreferenceStore::begin() {
+    if (depth_++ > 0) return;
+    txnFailed_ = false;
+    txnCleared_ = false;
+    txnKeys_.clear();
+    if (!st_) return;
+    --depth_;
+    retryPendingWrites();
+    ++depth_;
+    if (!execute("BEGIN")) txnFailed_ = true;
+}
+
+void PreferenceStore::commit() {
+    if (depth_ == 0 || --depth_ > 0 || !st_) return;
+    const bool ok = !txnFailed_ && execute("COMMIT");
+    if (ok) {
+        if (txnCleared_) {
+            dirty_.clear();
+            clearPending_ = false;
+        }
+        for (const auto& k : txnKeys_) dirty_.erase(k);
+    } else {
+        if (!sqlite3_get_autocommit(db_)) execute("ROLLBACK");
+        if (txnCleared_) clearPending_ = true;
+        dirty_.insert(txnKeys_.begin(), txnKeys_.end());
+        refused("write");
+    }
+    txnKeys_.clear();
+}
+
+void PreferenceStore::retryPendingWrites() {
+    if (!st_ || depth_ > 0 || !hasPendingWrites()) return;
+    bool ok = execute("BEGIN");
+    if (ok && clearPending_) {
+        Use use(st_->eraseAll);
+        ok = sqlite3_step(st_->eraseAll) == SQLITE_DONE;
+        // After a clear that did not land, the whole mirror is what the file must hold.
+        for (auto it = values_.begin(); ok && it != values_.end(); ++it) ok = writeThrough(it->first);
+    }
+    for (auto it = dirty_.begin(); ok && it != dirty_.end(); ++it) ok = writeThrough(*it);
+    if (ok) ok = execute("COMMIT");
+    if (!ok) {
+        if (!sqlite3_get_autocommit(db_)) execute("ROLLBACK");
+        return;
+    }
+    dirty_.clear();
+    clearPending_ = false;
+    if (refusing_) {
+        refusing_ = false;
+        Log::info("Preference writes that were refused are now saved in {}", file_.string());
+    }
 }
 
 void PreferenceStore::save() {
     if (!db_ || !persistent_) return;
+    retryPendingWrites();
     const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     if (rc != SQLITE_OK) fail("checkpoint", rc);
 }
 
 std::vector<std::pair<std::string, PreferenceStore::Value>> PreferenceStore::entries() const {
-    std::vector<std::pair<std::string, Value>> out;
-    if (!st_) return out;
-    sqlite3_stmt* s = st_->all;
-    Use use(s);
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        // Values of other kinds can only come from editing the file by hand; the getters ignore them too.
-        const int type = sqlite3_column_type(s, 1);
-        if (type == SQLITE_INTEGER && inInt32(sqlite3_column_int64(s, 1))) {
-            out.emplace_back(columnText(s, 0), static_cast<int32_t>(sqlite3_column_int64(s, 1)));
-        } else if (type == SQLITE_TEXT) {
-            out.emplace_back(columnText(s, 0), columnText(s, 1));
-        }
-    }
-    if (rc != SQLITE_DONE) fail("read", rc);
-    return out;
+    return {values_.begin(), values_.end()};
 }
 
 std::filesystem::path defaultDataDir(std::string_view gameName) {
