@@ -1,5 +1,8 @@
 #include "game/menu/Congratulation.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/Text.h"
 #include "game/menu/CountdownText.h"
@@ -32,6 +35,7 @@ void Congratulation::Update() {
 }
 
 void Congratulation::PlayCongra() {
+    platform::PlayerPrefs::Transaction press;
     setCongratulationTime(1, GameData::kRefillCode);
     GameData::SetCongratulation(0);
 }
@@ -50,9 +54,15 @@ int Congratulation::getSurplusTime() {
         setCongratulationTime(1, GameData::kRefillCode);
         return 0;
     }
-    const int elapsed = now.seconds - start->seconds;
-    if (elapsed >= giftPeriod()) GameData::SetCongratulation(1);
-    return giftPeriod() - elapsed;
+    // In 64 bits: the period is a designer's number of minutes, and times 60 it may not fit.
+    const int64_t elapsed = int64_t{now.seconds} - start->seconds;
+    const int64_t period = int64_t{every_con_time} * 60;
+    if (elapsed >= period) GameData::SetCongratulation(1);
+    return static_cast<int>(std::clamp<int64_t>(period - elapsed, INT32_MIN, INT32_MAX));
+}
+
+int Congratulation::giftPeriod() const {
+    return static_cast<int>(std::clamp<int64_t>(int64_t{every_con_time} * 60, INT32_MIN, INT32_MAX));
 }
 
 std::string Congratulation::getHeartTime() const { return PlayerPrefs::GetString(GameData::kCongratulationTime, "0"); }

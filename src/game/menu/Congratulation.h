@@ -33,7 +33,8 @@ public:
     int getSurplusTime();
     std::string getHeartTime() const;
     int timeChangeToSecond(int day, int hour, int minute, int second) const;
-    int giftPeriod() const { return every_con_time * 60; }
+    /// every_con_time in seconds, held to the whole-number range.
+    int giftPeriod() const;
 
 private:
     void showReady(bool ready);

@@ -15,6 +15,7 @@
 #include "game/menu/CountdownText.h"
 #include "game/menu/MobileAdsManager.h"
 #include "game/state/GameData.h"
+#include "platform/services/PlayerPrefs.h"
 
 namespace dragon {
 namespace {
@@ -40,6 +41,22 @@ int MainSceneControl::upgradePrice(int level) { return GameData::playerCommonCoi
 
 void MainSceneControl::show(const engine::Handle<engine::GameObject>& go, bool on) {
     if (auto* g = go.get()) g->setActive(on);
+}
+
+bool MainSceneControl::showing(const engine::Handle<engine::GameObject>& go) {
+    const auto* g = go.get();
+    return g && g->activeSelf();
+}
+
+std::vector<engine::Handle<engine::GameObject>*> MainSceneControl::panels() {
+    return {&QuitPanel,   &RatePanel,    &NoHeartPanel,     &GetCoinsPanel,
+            &GetDiamondsPanel, &UpgradePanel, &DailyReward, &SettingPanel};
+}
+
+void MainSceneControl::openPanel(const engine::Handle<engine::GameObject>& panel) {
+    for (auto* p : panels())
+        if (p->get() != panel.get()) show(*p, false);
+    show(panel, true);
 }
 
 void MainSceneControl::Start() {
@@ -129,7 +146,7 @@ void MainSceneControl::QuickPlay() {
     engine::SceneManager::loadScene(engine::Random::range(0, 2) == 0 ? "QuickScene1" : "QuickScene2");
 }
 
-void MainSceneControl::ShowNoHeartPanel() { show(NoHeartPanel, true); }
+void MainSceneControl::ShowNoHeartPanel() { openPanel(NoHeartPanel); }
 
 void MainSceneControl::ClickNoHeartPanel() {
     show(NoHeartPanel, false);
@@ -140,7 +157,7 @@ void MainSceneControl::CloseNoHeartPanel() { show(NoHeartPanel, false); }
 
 void MainSceneControl::ShowSettingPanel() {
     PlayAudio(ClickButton);
-    show(SettingPanel, true);
+    openPanel(SettingPanel);
 }
 
 void MainSceneControl::HideSettingPanel() {
@@ -180,7 +197,43 @@ void MainSceneControl::SetSoundState() {
     if (MusicButton.size() > 1) show(MusicButton[1], musicOff);
 }
 
-void MainSceneControl::RateUs() { PlayAudio(ClickButton); }
+// There is no store to rate the game in here: a small card thanks the player instead.
+void MainSceneControl::RateUs() {
+    PlayAudio(ClickButton);
+    openPanel(RatePanel);
+}
+
+void MainSceneControl::HideRatePanel() {
+    PlayAudio(ClickButton);
+    show(RatePanel, false);
+}
+
+void MainSceneControl::OnBack() {
+    for (auto* p : panels()) {
+        if (!showing(*p)) continue;
+        if (p == &NoHeartPanel) CloseNoHeartPanel();
+        else {
+            PlayAudio(ClickButton);
+            show(*p, false);
+        }
+        return;
+    }
+    if (showing(LevelsPanel)) {
+        HideLevelPanel();
+        return;
+    }
+    PlayAudio(ClickButton);
+    openPanel(QuitPanel);
+}
+
+void MainSceneControl::HideQuitPanel() {
+    PlayAudio(ClickButton);
+    show(QuitPanel, false);
+}
+
+void MainSceneControl::QuitGame() { engine::Application::quit(); }
+
+void MainSceneControl::HideAdvertNotReady() { show(AdvertNotReady, false); }
 
 // ---------------------------------------------------------------- upgrades and rewards
 
@@ -193,7 +246,7 @@ void MainSceneControl::fillUpgradeLabels(int level) {
 
 void MainSceneControl::ShowUpgradePanel() {
     PlayAudio(ClickButton);
-    show(UpgradePanel, true);
+    openPanel(UpgradePanel);
     fillUpgradeLabels(GameData::GetPlayerLevel());
 }
 
@@ -204,20 +257,25 @@ void MainSceneControl::HideUpgradePanel() {
 
 void MainSceneControl::ClickUpgradeButton() {
     const int level = GameData::GetPlayerLevel();
+    // The top level has no next one to sell: the price label already reads "Max".
+    if (level >= kMaxPlayerLevel) return;
     const int price = upgradePrice(level);
     if (GameData::GetCoins() < price) {
         ShowGetCoinsPanel();
         return;
     }
-    GameData::SetCoins(-price);
+    {
+        platform::PlayerPrefs::Transaction purchase;
+        GameData::SetCoins(-price);
+        GameData::SetPlayerLevel();
+    }
     setLabel(CoinNumber, GameData::GetCoins());
-    GameData::SetPlayerLevel();
     fillUpgradeLabels(level + 1);
 }
 
 void MainSceneControl::ShowDailyReward() {
     PlayAudio(ClickButton);
-    show(DailyReward, true);
+    openPanel(DailyReward);
 }
 
 void MainSceneControl::HideDailyReward() {
@@ -227,9 +285,13 @@ void MainSceneControl::HideDailyReward() {
 
 void MainSceneControl::ClickDailyReward() {
     PlayAudio(ClickButton);
-    GameData::SetCoins(50);
-    GameData::SetHealthSyrup(1);
-    GameData::SetDiamons(2);
+    {
+        platform::PlayerPrefs::Transaction reward;
+        GameData::SetCoins(50);
+        GameData::SetHealthSyrup(1);
+        GameData::SetDiamons(2);
+        onDailyRewardClaimed.invoke();
+    }
     initData();
     HideDailyReward();
 }
@@ -237,7 +299,13 @@ void MainSceneControl::ClickDailyReward() {
 void MainSceneControl::startAdvert(bool& purpose) {
     PlayAudio(ClickButton);
     MobileAdsManager* ads = MobileAdsManager::Instance();
-    if (!ads || !ads->IsRewardedVideoReady()) return;
+    if (!ads || !ads->IsRewardedVideoReady()) {
+        // Saying so beats a button that seems dead; the note goes by itself.
+        show(AdvertNotReady, true);
+        cancelInvoke("HideAdvertNotReady");
+        invoke("HideAdvertNotReady", noticeSeconds);
+        return;
+    }
     purpose = true;
     platform::Adverts::service().show(MobileAdsManager::kPlacement);
 }
@@ -246,7 +314,7 @@ void MainSceneControl::DoubleDailyReward() { startAdvert(RewardAds); }
 
 void MainSceneControl::ShowGetCoinsPanel() {
     PlayAudio(ClickButton);
-    show(GetCoinsPanel, true);
+    openPanel(GetCoinsPanel);
 }
 
 void MainSceneControl::HideGetCoinsPanel() {
@@ -258,7 +326,7 @@ void MainSceneControl::ClickWatchTvCoins() { startAdvert(CoinAds); }
 
 void MainSceneControl::ShowGetDiamondsPanel() {
     PlayAudio(ClickButton);
-    show(GetDiamondsPanel, true);
+    openPanel(GetDiamondsPanel);
 }
 
 void MainSceneControl::HideGetDiamondsPanel() {
@@ -271,8 +339,12 @@ void MainSceneControl::ClickWatchTvDiamond() { startAdvert(DiamondAds); }
 void MainSceneControl::onAdvertFinish(std::string_view, platform::AdvertResult result) {
     if (result == platform::AdvertResult::Failed) engine::Log::warning("The ad did not finish due to an error.");
     if (RewardAds) {
-        GameData::SetCoins(100);
-        GameData::SetDiamons(4);
+        {
+            platform::PlayerPrefs::Transaction reward;
+            GameData::SetCoins(100);
+            GameData::SetDiamons(4);
+            onDailyRewardClaimed.invoke();
+        }
         initData();
         HideDailyReward();
     }
@@ -299,6 +371,11 @@ ENGINE_REGISTER(MainSceneControl, "MainSceneControl") {
     t.field("NoHeartPanel", &M::NoHeartPanel);
     t.field("GetDiamondsPanel", &M::GetDiamondsPanel);
     t.field("GetCoinsPanel", &M::GetCoinsPanel);
+    t.field("RatePanel", &M::RatePanel);
+    t.field("QuitPanel", &M::QuitPanel);
+    t.field("AdvertNotReady", &M::AdvertNotReady);
+    t.field("noticeSeconds", &M::noticeSeconds);
+    t.field("onDailyRewardClaimed", &M::onDailyRewardClaimed);
     t.field("AudioButton", &M::AudioButton);
     t.field("MusicButton", &M::MusicButton);
     t.field("AudioSet", &M::AudioSet);
@@ -335,6 +412,11 @@ ENGINE_REGISTER(MainSceneControl, "MainSceneControl") {
     t.op("SetAudio", &M::SetAudio);
     t.op("SetMusic", &M::SetMusic);
     t.op("RateUs", &M::RateUs);
+    t.op("HideRatePanel", &M::HideRatePanel);
+    t.op("OnBack", &M::OnBack);
+    t.op("HideQuitPanel", &M::HideQuitPanel);
+    t.op("QuitGame", &M::QuitGame);
+    t.op("HideAdvertNotReady", &M::HideAdvertNotReady);
     t.op("ShowUpgradePanel", &M::ShowUpgradePanel);
     t.op("HideUpgradePanel", &M::HideUpgradePanel);
     t.op("ClickUpgradeButton", &M::ClickUpgradeButton);

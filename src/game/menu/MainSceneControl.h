@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/EventList.h"
 #include "engine/core/Object.h"
 #include "platform/services/AdvertService.h"
 
@@ -23,6 +24,14 @@ public:
     // Panels.
     engine::Handle<engine::GameObject> SettingPanel, DailyReward, UpgradePanel, ItemsPanel, LevelsPanel, NoHeartPanel,
         GetDiamondsPanel, GetCoinsPanel;
+    /// The thank-you card of "Rate us", the "quit the game?" card of the back key on the home
+    /// page, and the short note shown when an advert is not ready yet.
+    engine::Handle<engine::GameObject> RatePanel, QuitPanel, AdvertNotReady;
+    /// Seconds the advert note stays up.
+    float noticeSeconds = 2.0f;
+    /// Runs when the daily reward is paid (plain or doubled); the scene starts the gift's wait here,
+    /// so closing the reward unclaimed keeps the gift.
+    engine::VoidEvent onDailyRewardClaimed;
     /// [0] shown while on, [1] shown while off.
     std::vector<engine::Handle<engine::GameObject>> AudioButton;
     std::vector<engine::Handle<engine::GameObject>> MusicButton;
@@ -63,6 +72,13 @@ public:
     void SetAudio();
     void SetMusic();
     void RateUs();
+    void HideRatePanel();
+    /// Escape or the phone's back: closes the open panel, leaves the level list, or on the home
+    /// page asks whether to quit.
+    void OnBack();
+    void HideQuitPanel();
+    void QuitGame();
+    void HideAdvertNotReady();
 
     // Upgrades and rewards.
     void ShowUpgradePanel();
@@ -95,7 +111,12 @@ public:
 private:
     void startAdvert(bool& purpose);
     void fillUpgradeLabels(int level);
+    /// Shows one panel and hides every other: panels never stack.
+    void openPanel(const engine::Handle<engine::GameObject>& panel);
+    /// The panels that cover the page, in the order the back key closes them.
+    std::vector<engine::Handle<engine::GameObject>*> panels();
     static void show(const engine::Handle<engine::GameObject>& go, bool on);
+    static bool showing(const engine::Handle<engine::GameObject>& go);
 };
 
 }  // namespace dragon

@@ -53,6 +53,8 @@ int GameData::GetHeart() {
 }
 
 void GameData::SetHeart(int number) {
+    // The count and the refill clock change together or not at all.
+    PlayerPrefs::Transaction change;
     // The stored count is read before the clock hook: GetHeart() inside it may create the key.
     const int64_t stored = PlayerPrefs::GetInt(kHeart, 0);
     setHrartTime(GetHeart(), number);
@@ -60,6 +62,7 @@ void GameData::SetHeart(int number) {
 }
 
 void GameData::SetHeartNumber(int number) {
+    PlayerPrefs::Transaction change;
     setHrartTime(GetHeart(), number);
     PlayerPrefs::SetInt(kHeart, number);
 }
@@ -75,7 +78,11 @@ void GameData::SetCurrentPlayerType(int playerType) { PlayerPrefs::SetInt(kPlaye
 std::string GameData::playerLevelKey() { return kPlayerLevelPrefix + std::to_string(GetCurrentPlayerType()); }
 
 int GameData::GetPlayerLevel() { return PlayerPrefs::GetInt(playerLevelKey(), 1); }
-void GameData::SetPlayerLevel() { PlayerPrefs::SetInt(playerLevelKey(), GetPlayerLevel() + 1); }
+void GameData::SetPlayerLevel() {
+    // Whole-number wrap-around would turn the top level into the lowest.
+    const int level = GetPlayerLevel();
+    if (level < INT32_MAX) PlayerPrefs::SetInt(playerLevelKey(), level + 1);
+}
 
 int GameData::GetGameLevel() { return PlayerPrefs::GetInt(kGameLevel, 1); }
 void GameData::SetGameLevel(int CurrentLevel) {
@@ -96,7 +103,8 @@ void GameData::setHrartTime(int current, int num) {
     auto start = parseClockText(getHeartTime());
     if (!start) return;
     // Moving the start by exactly one period keeps the time already run towards the next heart.
-    start->seconds += heartPeriod();
+    // A hand-edited clock text may sit at the edge of the whole-number range.
+    start->seconds = static_cast<int>(std::clamp<int64_t>(int64_t{start->seconds} + heartPeriod(), INT32_MIN, INT32_MAX));
     PlayerPrefs::SetString(kHeartTime, formatClockText(*start));
 }
 
@@ -109,12 +117,14 @@ int GameData::getSurplusTime() {
         SetHeartNumber(kMaxHearts);
         return 0;
     }
-    const int elapsed = now.seconds - start->seconds;
+    const int64_t elapsed = int64_t{now.seconds} - start->seconds;
     if (GetHeart() < kMaxHearts && elapsed >= heartPeriod()) {
+        PlayerPrefs::Transaction refill;
         SetHeart(1);
         setHrartTime(GetHeart(), kRefillCode);
     }
-    return heartPeriod() * (kMaxHearts - GetHeart()) - elapsed;
+    const int64_t left = int64_t{heartPeriod()} * (kMaxHearts - GetHeart()) - elapsed;
+    return static_cast<int>(std::clamp<int64_t>(left, INT32_MIN, INT32_MAX));
 }
 
 int GameData::timeChangeToSecond(int day, int hour, int minute, int second) {
