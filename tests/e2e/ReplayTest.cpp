@@ -160,6 +160,9 @@ TEST(ReplayFile, RejectsWhatItCannotReplay) {
         {"# replay 1\nat 5 key-down A\nat 2 key-up A\n", "out of frame order"},
         {"# replay 1\nat 1 touch-began 0 12\n", "bad arguments"},
         {"# replay 1\ndt 1 0.016\n", "bad frame time"},
+        {"# replay 1\ndt 0 1e30\n", "bad frame time"},
+        {"# replay 1\nscreen 0 720\n", "bad screen size"},
+        {"# replay 1\nfixed-dt -1\n", "bad fixed-dt"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -217,13 +220,29 @@ TEST(Script, TimedActionsBecomeEventsOnTheirFrames) {
 }
 
 TEST(Script, BadLinesNameTheirLine) {
-    const char* bad[] = {"at x tap 1 2", "at 1 tap 1", "at 1 hold sideways", "at 1 dance", "tap 1 2",
-                         "at -1 quit", "at 1 swipe 1 2 3"};
+    // Numbers beyond what their action can take are refused here, not thrown at the frame loop.
+    const char* bad[] = {"at x tap 1 2",
+                         "at 1 tap 1",
+                         "at 1 hold sideways",
+                         "at 1 dance",
+                         "tap 1 2",
+                         "at -1 quit",
+                         "at 1 swipe 1 2 3",
+                         "at 1e999 quit",
+                         "frame 1e300 quit",
+                         "at 1 hold button 99999999999",
+                         "at 1 release button 7",
+                         "at 1 hold stick 5 0",
+                         "at 1 clock 1e20",
+                         "at 1 tap 1e40 5",
+                         "at 1 swipe 1 1 2 2 1e-400"};
     for (const char* line : bad) {
         std::string error;
         EXPECT_FALSE(app::Script::parse(std::string("# ok\n") + line + "\n", error)) << line;
         EXPECT_EQ(error.rfind("2: ", 0), 0u) << line << " gave: " << error;
     }
+    std::string error;
+    EXPECT_TRUE(app::Script::parse("at 1e-50 tap 1e-50 5\nat 1 clock -3600\n", error)) << error;
 }
 
 }  // namespace

@@ -2,9 +2,41 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cmath>
+
 #include "platform/services/WallClock.h"
 
 namespace app {
+
+namespace {
+
+// CLI11's own range checks print the whole double range; these say what is wanted in a few words.
+CLI::Validator atLeastOne() {
+    return CLI::Validator(
+        [](std::string& s) {
+            char* end = nullptr;
+            errno = 0;
+            const long long v = std::strtoll(s.c_str(), &end, 10);
+            return end != s.c_str() && *end == '\0' && errno == 0 && v >= 1 && v <= INT32_MAX
+                       ? std::string()
+                       : "must be a whole number from 1 to " + std::to_string(INT32_MAX);
+        },
+        "N>=1");
+}
+
+CLI::Validator finitePositive() {
+    return CLI::Validator(
+        [](std::string& s) {
+            char* end = nullptr;
+            const double v = std::strtod(s.c_str(), &end);
+            return end != s.c_str() && *end == '\0' && std::isfinite(v) && v > 0 && v <= 1e9
+                       ? std::string()
+                       : "must be a number of seconds above 0";
+        },
+        "S>0");
+}
+
+}  // namespace
 
 std::optional<int> parseOptions(int argc, char** argv, AppOptions& o) {
     CLI::App cli{"The dragon and tiles games"};
@@ -12,9 +44,9 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions& o) {
         ->check(CLI::IsMember({"dragon", "tiles"}));
     cli.add_option("--scene", o.scene, "start in this scene instead");
     cli.add_flag("--headless", o.headless, "no window, no sound");
-    cli.add_option("--frames", o.frames, "stop after N frames");
-    cli.add_option("--seconds", o.seconds, "stop after S seconds of game time");
-    cli.add_option("--fixed-dt", o.fixedDt, "fixed frame time in seconds (fast-forward)")->check(CLI::PositiveNumber);
+    cli.add_option("--frames", o.frames, "stop after N frames")->check(atLeastOne());
+    cli.add_option("--seconds", o.seconds, "stop after S seconds of game time")->check(finitePositive());
+    cli.add_option("--fixed-dt", o.fixedDt, "fixed frame time in seconds (fast-forward)")->check(finitePositive());
     cli.add_option("--data-dir", o.dataDir, "folder of the saved game");
     cli.add_option("--assets", o.assetDir, "asset folder to play from (default: the game's own)")
         ->check(CLI::ExistingDirectory);
@@ -24,7 +56,15 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions& o) {
     cli.add_option("--record", o.record, "write every input event with its frame to FILE");
     cli.add_option("--replay", o.replay, "play back a file written by --record");
     cli.add_option("--screenshot", o.screenshot, "write a PNG of the screen to FILE");
-    cli.add_option("--at", o.screenshotAt, "seconds of game time at which --screenshot is taken (default: the end)");
+    cli.add_option("--at", o.screenshotAt, "seconds of game time at which --screenshot is taken (default: the end)")
+        ->check(CLI::Validator(
+            [](std::string& s) {
+                char* end = nullptr;
+                const double v = std::strtod(s.c_str(), &end);
+                return end != s.c_str() && *end == '\0' && std::isfinite(v) && v >= 0 ? std::string()
+                                                                                     : "must be a number of seconds, 0 or more";
+            },
+            "S>=0"));
     cli.add_option("--clock", o.clock, "start the wall clock at \"YYYY-MM-DD HH:MM:SS\"")
         ->check([](const std::string& s) {
             return platform::DateTime::parse(s) ? std::string() : "not a date and time of the form YYYY-MM-DD HH:MM:SS";
@@ -43,17 +83,22 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions& o) {
     cli.get_formatter()->column_width(34);
     cli.footer(
         "Without a display, run headless: --headless --frames N (or --seconds S), or render offscreen with\n"
-        "SDL_VIDEODRIVER=offscreen to take screenshots.");
+        "SDL_VIDEODRIVER=offscreen to take screenshots.\n"
+        "Exit codes: 0 the run ended normally, 1 a game or data error (a scene, settings, script or\n"
+        "recording that cannot be used, the game already running on this data folder), 2 a usage error.");
     try {
         cli.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
+    } catch (const CLI::Success& e) {
         return cli.exit(e);
+    } catch (const CLI::ParseError& e) {
+        cli.exit(e);
+        return kUsageError;
     }
     if (!size.empty()) std::sscanf(size.c_str(), "%dx%d", &o.windowWidth, &o.windowHeight);
     o.vsync = !noVsync;
     if (!o.record.empty() && !o.replay.empty() && o.record == o.replay) {
         std::fprintf(stderr, "--record and --replay name the same file\n");
-        return 2;
+        return kUsageError;
     }
     return std::nullopt;
 }

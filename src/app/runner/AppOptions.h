@@ -37,6 +37,11 @@ struct AppOptions {
     int idleWaitMs = -1;
 };
 
+/// How a run ends, as the process exit code.
+constexpr int kExitOk = 0;
+constexpr int kGameError = 1;   // a scene, the settings, a script or recording, the save folder in use
+constexpr int kUsageError = 2;  // options that cannot be run (bad values, no display for a window)
+
 /// Parses argv; returns an exit code when the program should stop at once (help, bad options).
 std::optional<int> parseOptions(int argc, char** argv, AppOptions& out);
 

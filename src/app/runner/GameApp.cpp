@@ -2,10 +2,12 @@
 
 #include <SDL2/SDL.h>
 
+#include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,11 +19,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/System.h"
+#include "engine/data/GameSettings.h"
 #include "platform/sdl/Frontend.h"
 #include "platform/sdl/GlRenderer.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlAudioBackend.h"
 #include "platform/services/DataFolder.h"
+#include "platform/services/InstanceLock.h"
 #include "platform/services/PlayerPrefs.h"
 #include "platform/services/PreferenceStore.h"
 #include "platform/services/WallClock.h"
@@ -54,6 +58,30 @@ double processAgeMs() {
     return nowMs - static_cast<double>(startTicks) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// Ctrl+C or a polite kill: the loop ends after its frame and the run finishes as usual (saved
+// game committed, state dump written). Only a flag is touched in the handler.
+std::atomic<int> g_stopSignal{0};
+
+extern "C" void onStopSignal(int sig) { g_stopSignal.store(sig); }
+
+// A hash of every saved value, so a replay can tell whether it starts from the recorded save.
+std::string saveHash(const platform::PreferenceStore& store) {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&](const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    };
+    for (const auto& [key, value] : store.entries()) {
+        mix(key.data(), key.size());
+        const char sep = std::holds_alternative<int32_t>(value) ? 'i' : 's';
+        mix(&sep, 1);
+        if (const auto* i = std::get_if<int32_t>(&value)) mix(i, sizeof *i);
+        else mix(std::get<std::string>(value).data(), std::get<std::string>(value).size());
+        mix("\0", 1);
+    }
+    return fmt::format("{:016x}", h);
+}
+
 // Draws from inside the engine's frame, at its render phase.
 class RenderHook final : public engine::System {
 public:
@@ -71,6 +99,24 @@ GameApp::GameApp(AppOptions options) : o_(std::move(options)) {}
 
 GameApp::~GameApp() {
     if (!finished_ && engine_) finish();
+    restoreSignals();
+}
+
+void GameApp::catchSignals() {
+    g_stopSignal.store(0);
+    struct sigaction sa {};
+    sa.sa_handler = onStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, &savedInt_);
+    sigaction(SIGTERM, &sa, &savedTerm_);
+    signalsCaught_ = true;
+}
+
+void GameApp::restoreSignals() {
+    if (!signalsCaught_) return;
+    sigaction(SIGINT, &savedInt_, nullptr);
+    sigaction(SIGTERM, &savedTerm_, nullptr);
+    signalsCaught_ = false;
 }
 
 int GameApp::run() {
@@ -104,7 +150,7 @@ bool GameApp::openFrontend() {
                      "  ./play --headless --screenshot shot.png --at 2  a picture, drawn offscreen\n"
                      "or name the offscreen driver: SDL_VIDEODRIVER=offscreen ./play --seconds 5\n",
                      error.c_str());
-        exitCode_ = 2;
+        exitCode_ = kUsageError;
         return false;
     }
     rendering_ = true;
@@ -118,6 +164,13 @@ bool GameApp::setUp() {
     const std::filesystem::path dataDir =
         o_.dataDir.empty() ? platform::defaultDataDir("dragon-tiles") : std::filesystem::path(o_.dataDir);
     platform::DataFolder::set(dataDir);
+    // Before the store opens: a second game must not even read a save the first one is writing.
+    if (platform::InstanceLock::acquire(dataDir, instanceLock_) == platform::InstanceLock::Result::HeldElsewhere) {
+        std::fprintf(stderr, "The game is already running with the data folder %s; this copy stops.\n",
+                     dataDir.string().c_str());
+        exitCode_ = kGameError;
+        return false;
+    }
     store_ = platform::PreferenceStore::open(dataDir);
     platform::PlayerPrefs::use(store_.get());
 
@@ -127,9 +180,16 @@ bool GameApp::setUp() {
         auto rec = Recording::load(o_.replay, error);
         if (!rec) {
             engine::Log::error("{}", error);
-            exitCode_ = 2;
+            exitCode_ = std::filesystem::is_regular_file(o_.replay) ? kGameError : kUsageError;
             return false;
         }
+        if (!rec->complete)
+            engine::Log::warning("the recording {} is cut short (no \"end\" line): it plays the {} frames it holds",
+                                 o_.replay, rec->frames);
+        if (!rec->saveHash.empty() && store_ && rec->saveHash != saveHash(*store_))
+            engine::Log::warning(
+                "the saved game differs from the one the recording {} started with; the replay may end elsewhere",
+                o_.replay);
         // A replay brings its own session settings.
         o_.scene = rec->scene;
         o_.seed = rec->seed;
@@ -143,7 +203,7 @@ bool GameApp::setUp() {
         script_ = Script::load(o_.script, error);
         if (!script_) {
             engine::Log::error("{}", error);
-            exitCode_ = 2;
+            exitCode_ = std::filesystem::is_regular_file(o_.script) ? kGameError : kUsageError;
             return false;
         }
     }
@@ -165,10 +225,19 @@ bool GameApp::setUp() {
     engine_ = std::make_unique<engine::Engine>(config);
     if (frontend_ && frontend_->audio()) platform::installSdlAudio(*frontend_->audio());
 
+    if (const std::string problem = engine::GameSettings::check(engine_->settings()); !problem.empty()) {
+        engine::Log::error("{}", problem);
+        exitCode_ = kGameError;
+        return false;
+    }
     firstScene_ = o_.scene;
     if (firstScene_.empty()) {
-        const auto& games = engine_->settings().value("games", nlohmann::json::object());
-        firstScene_ = games.value(o_.game, nlohmann::json::object()).value("firstScene", std::string());
+        firstScene_ = engine::GameSettings::text(engine_->settings(), {"games", o_.game, "firstScene"});
+        if (firstScene_.empty()) {
+            engine::Log::error("game.json: games.{}.firstScene is missing; name a scene with --scene", o_.game);
+            exitCode_ = kGameError;
+            return false;
+        }
     }
     setUpClock();
 
@@ -180,9 +249,10 @@ bool GameApp::setUp() {
         header.clock = platform::WallClock::now().toString();
         header.screenWidth = engine::Screen::width();
         header.screenHeight = engine::Screen::height();
+        header.saveHash = saveHash(*store_);
         if (!recorder_.open(o_.record, header)) {
             engine::Log::error("cannot write the recording {}", o_.record);
-            exitCode_ = 2;
+            exitCode_ = kUsageError;
             return false;
         }
     }
@@ -195,9 +265,10 @@ bool GameApp::setUp() {
         if (frontend_ && presenting_) frontend_->window().followOrientation(engine::Screen::orientation());
     });
     if (!engine_->start(firstScene_)) {
-        exitCode_ = 1;
+        exitCode_ = kGameError;
         return false;
     }
+    catchSignals();
     if (frontend_ && presenting_) frontend_->window().followOrientation(engine::Screen::orientation());
     if (afterFirstScene) afterFirstScene(*engine_);
     lastCounter_ = SDL_GetPerformanceCounter();
@@ -261,6 +332,11 @@ void GameApp::renderFrame() {
 
 bool GameApp::iterate() {
     if (done_ || !engine_) return false;
+    if (const int sig = g_stopSignal.exchange(0)) {
+        engine::Log::info("stopping: {} received", sig == SIGINT ? "SIGINT" : "SIGTERM");
+        done_ = true;
+        return false;
+    }
     // Events already queued (the release of a pause) stay in front.
     const bool live = !player_;
     if (frontend_) {
@@ -361,7 +437,7 @@ int GameApp::finish() {
             shotTaken_ = true;
         }
         if (!o_.dumpState.empty() && !writeStateDump(o_.dumpState, dumpState(*engine_, store_.get(), frame_)))
-            exitCode_ = 1;
+            exitCode_ = kGameError;
     }
     recorder_.close(frame_);
     if (o_.timings) printTimings();
@@ -372,6 +448,8 @@ int GameApp::finish() {
     frontend_.reset();
     if (store_) store_->save();
     platform::PlayerPrefs::use(nullptr);
+    instanceLock_.reset();
+    restoreSignals();
     return exitCode_;
 }
 

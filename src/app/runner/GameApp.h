@@ -2,6 +2,8 @@
 // Runs the game: sets up the saved game, the engine and (unless headless) the window, sound and
 // controls; loads the first scene and drives frames. Records, replays and scripted play go through
 // the same loop, which tests can also drive one turn at a time.
+#include <signal.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,6 +22,7 @@ class Engine;
 namespace platform {
 class Frontend;
 class PreferenceStore;
+class InstanceLock;
 }
 
 namespace app {
@@ -62,8 +65,11 @@ private:
     float nextFrameTime();
     void renderFrame();
     void printTimings();
+    void catchSignals();
+    void restoreSignals();
 
     AppOptions o_;
+    std::unique_ptr<platform::InstanceLock> instanceLock_;
     std::unique_ptr<platform::PreferenceStore> store_;
     std::unique_ptr<platform::Frontend> frontend_;
     std::unique_ptr<engine::Engine> engine_;
@@ -91,6 +97,9 @@ private:
     std::vector<float> frameMs_;       // wall time of each frame (with --timings)
     int sceneLoadedId_ = -1;
     int exitCode_ = 0;
+    bool signalsCaught_ = false;
+    struct sigaction savedInt_ {};
+    struct sigaction savedTerm_ {};
 };
 
 int runGame(const AppOptions& options);

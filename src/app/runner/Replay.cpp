@@ -52,11 +52,15 @@ std::optional<Recording> Recording::parse(const std::string& text, std::string& 
         } else if (key == "seed") {
             if (!(ls >> r.seed)) return fail("bad seed");
         } else if (key == "fixed-dt") {
-            if (!(ls >> r.fixedDt) || r.fixedDt < 0) return fail("bad fixed-dt");
+            if (!(ls >> r.fixedDt) || !(r.fixedDt >= 0 && r.fixedDt <= 1)) return fail("bad fixed-dt");
         } else if (key == "clock") {
             std::getline(ls >> std::ws, r.clock);
+        } else if (key == "save") {
+            if (!(ls >> r.saveHash)) return fail("bad save hash");
         } else if (key == "screen") {
-            if (!(ls >> r.screenWidth >> r.screenHeight)) return fail("bad screen size");
+            if (!(ls >> r.screenWidth >> r.screenHeight) || r.screenWidth < 1 || r.screenHeight < 1 ||
+                r.screenWidth > 16384 || r.screenHeight > 16384)
+                return fail("bad screen size");
         } else if (key == "at") {
             TimedEvent te;
             if (!(ls >> te.frame)) return fail("bad frame number");
@@ -71,7 +75,8 @@ std::optional<Recording> Recording::parse(const std::string& text, std::string& 
         } else if (key == "dt") {
             uint64_t frame = 0;
             float dt = 0;
-            if (!(ls >> frame >> dt) || frame != r.frameTimes.size()) return fail("bad frame time");
+            if (!(ls >> frame >> dt) || frame != r.frameTimes.size() || !(dt >= 0 && dt <= 1))
+                return fail("bad frame time");
             r.frameTimes.push_back(dt);
         } else if (key == "end") {
             if (!(ls >> r.frames)) return fail("bad end");
@@ -98,6 +103,7 @@ bool Recorder::open(const std::string& file, const Recording& h) {
     out_ << "fixed-dt " << exact(h.fixedDt) << "\n";
     if (!h.clock.empty()) out_ << "clock " << h.clock << "\n";
     out_ << "screen " << h.screenWidth << " " << h.screenHeight << "\n";
+    if (!h.saveHash.empty()) out_ << "save " << h.saveHash << "\n";
     return true;
 }
 

@@ -9,6 +9,7 @@
 //   fixed-dt 0.0166666675          (0 when frames had their own times: then "dt" lines follow)
 //   clock 2024-05-01 12:00:00
 //   screen 1280 720
+//   save 3f2a9c0d1e4b5a67         (hash of every saved value at the start)
 //   at 12 key-down LeftArrow
 //   at 40 click Canvas/Menu/Play
 //   dt 0 0.0171234                 (variable frame time: one per frame)
@@ -35,6 +36,7 @@ struct Recording {
     float fixedDt = 0;
     std::string clock;
     int screenWidth = 1280, screenHeight = 720;
+    std::string saveHash;            // empty in recordings made before it was kept
     std::vector<TimedEvent> events;  // in frame order
     std::vector<float> frameTimes;   // when fixedDt is 0
     uint64_t frames = 0;             // frames the session ran

@@ -13,12 +13,20 @@ using T = InputEvent::Type;
 
 constexpr int kScriptFinger = 100;  // clear of the fingers a person may use at the same time
 
-bool isNumber(const std::string& s) {
+// A finite number whose size is within `limit`: larger ones are typing slips, and would not fit
+// the whole numbers and floats they turn into.
+bool isNumber(const std::string& s, double limit = 1e9) {
     if (s.empty()) return false;
     char* end = nullptr;
-    std::strtod(s.c_str(), &end);
-    return end && *end == '\0';
+    const double v = std::strtod(s.c_str(), &end);
+    return end && *end == '\0' && std::isfinite(v) && std::fabs(v) <= limit;
 }
+
+// Only for words the checks passed; strtod, unlike std::stod, takes a value too small for a
+// double as 0 instead of throwing.
+double numberOf(const std::string& s) { return std::strtod(s.c_str(), nullptr); }
+
+bool isButton(const std::string& s) { return s.size() == 1 && s[0] >= '1' && s[0] <= '4'; }
 
 bool isCoordinate(const std::string& s) {
     if (!s.empty() && s.back() == '%') return isNumber(s.substr(0, s.size() - 1));
@@ -26,8 +34,9 @@ bool isCoordinate(const std::string& s) {
 }
 
 float coordinate(const std::string& s, int extent) {
-    if (!s.empty() && s.back() == '%') return std::stof(s.substr(0, s.size() - 1)) / 100.0f * static_cast<float>(extent);
-    return std::stof(s);
+    if (!s.empty() && s.back() == '%')
+        return static_cast<float>(numberOf(s.substr(0, s.size() - 1)) / 100.0 * extent);
+    return static_cast<float>(numberOf(s));
 }
 
 std::string joinFrom(const std::vector<std::string>& w, size_t first) {
@@ -63,22 +72,24 @@ std::string Script::check(const std::vector<std::string>& w) {
         return n >= 1 ? "" : verb + " needs an argument";
     if (verb == "tap" || verb == "touch") return n == 2 && coords(1, 2) ? "" : verb + " needs X Y";
     if (verb == "swipe")
-        return (n == 4 || n == 5) && coords(1, 4) && (n == 4 || isNumber(w[5])) ? ""
-                                                                                : "swipe needs X1 Y1 X2 Y2 [SECONDS]";
+        return (n == 4 || n == 5) && coords(1, 4) && (n == 4 || (isNumber(w[5], 600) && numberOf(w[5]) > 0))
+                   ? ""
+                   : "swipe needs X1 Y1 X2 Y2 [SECONDS up to 600]";
     if (verb == "hold") {
         if (n == 1 && (w[1] == "left" || w[1] == "right" || w[1] == "up" || w[1] == "down")) return "";
-        if (n == 3 && w[1] == "stick" && isNumber(w[2]) && isNumber(w[3])) return "";
-        if (n == 2 && w[1] == "button" && isNumber(w[2])) return "";
-        return "hold needs left/right/up/down, stick X Y or button N";
+        if (n == 3 && w[1] == "stick" && isNumber(w[2], 1) && isNumber(w[3], 1)) return "";
+        if (n == 2 && w[1] == "button" && isButton(w[2])) return "";
+        return "hold needs left/right/up/down, stick X Y (-1 to 1) or button 1-4";
     }
     if (verb == "release") {
         if (n == 1 && w[1] == "stick") return "";
-        if (n == 2 && w[1] == "button" && isNumber(w[2])) return "";
-        return "release needs stick or button N";
+        if (n == 2 && w[1] == "button" && isButton(w[2])) return "";
+        return "release needs stick or button 1-4";
     }
     if (verb == "key") return n == 2 && (w[1] == "down" || w[1] == "up") ? "" : "key needs down|up NAME";
     if (verb == "press") return n == 1 ? "" : "press needs a key name";
-    if (verb == "clock") return n == 1 && isNumber(w[1]) ? "" : "clock needs +SECONDS";
+    // Within a whole number of seconds either way (68 years).
+    if (verb == "clock") return n == 1 && isNumber(w[1], 2147483647.0) ? "" : "clock needs +SECONDS (at most 2147483647)";
     if (verb == "back" || verb == "quit" || verb == "help") return n == 0 ? "" : verb + " takes no argument";
     std::string why;
     if (platform::parseEvent(joinFrom(w, 0), why)) return "";
@@ -101,18 +112,22 @@ std::optional<Script> Script::parse(const std::string& text, std::string& error)
             error = std::to_string(lineNo) + ": " + what;
             return std::nullopt;
         };
-        if ((words[0] != "at" && words[0] != "frame") || words.size() < 3 || !isNumber(words[1]))
+        if ((words[0] != "at" && words[0] != "frame") || words.size() < 3)
             return fail("a line is 'at SECONDS ACTION...' or 'frame N ACTION...'");
+        if (!isNumber(words[1], 1e9)) return fail("'" + words[1] + "' is not a time from 0 to 1e9");
         ScriptStep step;
         step.byFrame = words[0] == "frame";
-        step.when = std::stod(words[1]);
+        step.when = numberOf(words[1]);
         step.line = lineNo;
         step.words.assign(words.begin() + 2, words.end());
         if (step.when < 0) return fail("times start at 0");
         if (auto why = check(step.words); !why.empty()) return fail(why);
         s.steps_.push_back(std::move(step));
     }
-    s.done_.assign(s.steps_.size(), false);
+    for (size_t i = 0; i < s.steps_.size(); ++i) (s.steps_[i].byFrame ? s.byFrame_ : s.byTime_).push_back(i);
+    for (auto* list : {&s.byFrame_, &s.byTime_})
+        std::stable_sort(list->begin(), list->end(),
+                         [&](size_t a, size_t b) { return s.steps_[a].when < s.steps_[b].when; });
     return s;
 }
 
@@ -127,17 +142,15 @@ void Script::due(uint64_t frame, double time, float dt, int w, int h, std::vecto
             ++it;
         }
     }
-    // Seconds and frames may be mixed and lines need not be in time order: every step not yet
-    // run is looked at, and the due ones run in the order of the file.
-    for (size_t i = 0; i < steps_.size(); ++i) {
-        if (done_[i]) continue;
-        const ScriptStep& s = steps_[i];
-        const bool isDue = s.byFrame ? static_cast<double>(frame) >= s.when : time + 1e-5 >= s.when;
-        if (!isDue) continue;
-        done_[i] = true;
-        ++doneCount_;
-        expand(s, frame, dt, w, h, events, commands);
-    }
+    // Seconds and frames may be mixed and lines need not be in time order: the steps due now
+    // run in the order of the file.
+    dueNow_.clear();
+    while (nextByFrame_ < byFrame_.size() && static_cast<double>(frame) >= steps_[byFrame_[nextByFrame_]].when)
+        dueNow_.push_back(byFrame_[nextByFrame_++]);
+    while (nextByTime_ < byTime_.size() && time + 1e-5 >= steps_[byTime_[nextByTime_]].when)
+        dueNow_.push_back(byTime_[nextByTime_++]);
+    std::sort(dueNow_.begin(), dueNow_.end());
+    for (size_t i : dueNow_) expand(steps_[i], frame, dt, w, h, events, commands);
 }
 
 void Script::expand(const ScriptStep& s, uint64_t frame, float dt, int w, int h, std::vector<InputEvent>& now,
@@ -158,7 +171,7 @@ void Script::expand(const ScriptStep& s, uint64_t frame, float dt, int w, int h,
     } else if (verb == "swipe") {
         const float x0 = coordinate(a[1], w), y0 = coordinate(a[2], h);
         const float x1 = coordinate(a[3], w), y1 = coordinate(a[4], h);
-        const float seconds = a.size() > 5 ? std::stof(a[5]) : 0.1f;
+        const float seconds = a.size() > 5 ? static_cast<float>(numberOf(a[5])) : 0.1f;
         const int steps = std::max(2, static_cast<int>(std::lround(seconds / std::max(dt, 1e-4f))));
         now.push_back(InputEvent::make(T::TouchBegan, kScriptFinger, x0, y0));
         for (int i = 1; i <= steps; ++i) {
@@ -168,9 +181,9 @@ void Script::expand(const ScriptStep& s, uint64_t frame, float dt, int w, int h,
         later(frame + steps + 1, InputEvent::make(T::TouchEnded, kScriptFinger, x1, y1));
     } else if (verb == "hold") {
         if (a[1] == "button") {
-            now.push_back(InputEvent::make(T::ButtonDown, std::stoi(a[2])));
+            now.push_back(InputEvent::make(T::ButtonDown, static_cast<int>(numberOf(a[2]))));
         } else if (a[1] == "stick") {
-            now.push_back(InputEvent::make(T::Stick, 0, std::stof(a[2]), std::stof(a[3])));
+            now.push_back(InputEvent::make(T::Stick, 0, static_cast<float>(numberOf(a[2])), static_cast<float>(numberOf(a[3]))));
         } else {
             const float x = a[1] == "left" ? -1.0f : a[1] == "right" ? 1.0f : 0.0f;
             const float y = a[1] == "up" ? 1.0f : a[1] == "down" ? -1.0f : 0.0f;
@@ -178,14 +191,14 @@ void Script::expand(const ScriptStep& s, uint64_t frame, float dt, int w, int h,
         }
     } else if (verb == "release") {
         if (a[1] == "stick") now.push_back(InputEvent::make(T::Stick, 0, 0, 0));
-        else now.push_back(InputEvent::make(T::ButtonUp, std::stoi(a[2])));
+        else now.push_back(InputEvent::make(T::ButtonUp, static_cast<int>(numberOf(a[2]))));
     } else if (verb == "key") {
         now.push_back(InputEvent::make(a[1] == "down" ? T::KeyDown : T::KeyUp, 0, 0, 0, a[2]));
     } else if (verb == "press") {
         now.push_back(InputEvent::make(T::KeyDown, 0, 0, 0, a[1]));
         later(frame + 1, InputEvent::make(T::KeyUp, 0, 0, 0, a[1]));
     } else if (verb == "clock") {
-        now.push_back(InputEvent::make(T::ClockAdvance, static_cast<int>(std::lround(std::stod(a[1])))));
+        now.push_back(InputEvent::make(T::ClockAdvance, static_cast<int>(std::lround(numberOf(a[1])))));
     } else if (verb == "help") {
         ScriptCommand c;
         c.toggleHelp = true;

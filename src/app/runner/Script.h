@@ -48,7 +48,9 @@ public:
     /// apply now (including the later halves of taps and swipes begun earlier) and the commands.
     void due(uint64_t frame, double time, float dt, int screenWidth, int screenHeight,
              std::vector<platform::InputEvent>& events, std::vector<ScriptCommand>& commands);
-    bool finished() const { return doneCount_ >= steps_.size() && later_.empty(); }
+    bool finished() const {
+        return nextByFrame_ >= byFrame_.size() && nextByTime_ >= byTime_.size() && later_.empty();
+    }
     const std::vector<ScriptStep>& steps() const { return steps_; }
 
 private:
@@ -58,8 +60,11 @@ private:
                 std::vector<ScriptCommand>& commands);
 
     std::vector<ScriptStep> steps_;
-    std::vector<bool> done_;
-    size_t doneCount_ = 0;
+    // Step indices in the order they fall due, one list per kind of time; a frame only looks at
+    // the fronts, not at every step.
+    std::vector<size_t> byFrame_, byTime_;
+    size_t nextByFrame_ = 0, nextByTime_ = 0;
+    std::vector<size_t> dueNow_;
     struct Later {
         uint64_t frame;
         platform::InputEvent event;

@@ -26,6 +26,35 @@ struct Fnv {
     void floats(const float* f, size_t n) { bytes(f, n * sizeof(float)); }
 };
 
+// Saved texts and keys are bytes: whatever is not UTF-8 is written as \xNN, so the dump stays JSON
+// and still shows the bytes.
+std::string readableText(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        bool ok = len > 0 && i + len <= s.size();
+        uint32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+        for (size_t k = 1; ok && k < len; ++k) {
+            const auto b = static_cast<unsigned char>(s[i + k]);
+            ok = (b & 0xC0) == 0x80;
+            cp = (cp << 6) | (b & 0x3F);
+        }
+        // Overlong forms, surrogates and code points past U+10FFFF are not UTF-8 either.
+        static constexpr uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+        ok = ok && cp >= kLeast[len] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+        if (ok) {
+            out.append(s, i, len);
+            i += len;
+        } else {
+            out += fmt::format("\\x{:02x}", c);
+            ++i;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 uint64_t transformHash(const engine::Engine& engine) {
@@ -54,15 +83,15 @@ uint64_t transformHash(const engine::Engine& engine) {
 
 nlohmann::json dumpState(const engine::Engine& engine, const platform::PreferenceStore* store, uint64_t frames) {
     nlohmann::json j;
-    j["scene"] = engine.activeSceneName();
+    j["scene"] = readableText(engine.activeSceneName());
     j["frames"] = frames;
     j["objects"] = engine.objects().size();
     j["transformHash"] = fmt::format("{:016x}", transformHash(engine));
     nlohmann::json prefs = nlohmann::json::object();
     if (store) {
         for (const auto& [key, value] : store->entries()) {
-            if (const auto* i = std::get_if<int32_t>(&value)) prefs[key] = *i;
-            else prefs[key] = std::get<std::string>(value);
+            if (const auto* i = std::get_if<int32_t>(&value)) prefs[readableText(key)] = *i;
+            else prefs[readableText(key)] = readableText(std::get<std::string>(value));
         }
     }
     j["prefs"] = std::move(prefs);

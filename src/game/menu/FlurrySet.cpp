@@ -2,17 +2,14 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/data/GameSettings.h"
 #include "platform/services/AnalyticsService.h"
 
 namespace dragon {
 
 void FlurrySet::Awake() {
-    const auto& keys =
-        engine().settings().value("services", nlohmann::json::object()).value("analytics", nlohmann::json::object());
     auto key = [&](const std::string& own, const char* setting) {
-        if (!own.empty()) return own;
-        auto it = keys.find(setting);
-        return it != keys.end() && it->is_string() ? it->get<std::string>() : std::string();
+        return own.empty() ? engine::GameSettings::text(engine().settings(), {"services", "analytics", setting}) : own;
     };
     auto& analytics = platform::Analytics::instance();
     analytics.setLogLevel(platform::AnalyticsLogLevel::All);

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SingleInstance.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/data/GameSettings.h"
 
 namespace dragon {
 
@@ -24,10 +25,7 @@ void MobileAdsManager::OnDestroy() {
 
 std::string MobileAdsManager::resolvedGameId() const {
     if (!gameId.empty()) return gameId;
-    const auto& adverts =
-        engine().settings().value("services", nlohmann::json::object()).value("adverts", nlohmann::json::object());
-    if (auto it = adverts.find("gameId"); it != adverts.end() && it->is_string()) return it->get<std::string>();
-    return {};
+    return engine::GameSettings::text(engine().settings(), {"services", "adverts", "gameId"});
 }
 
 void MobileAdsManager::InitAds() {

@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/data/GameSettings.h"
 #include "engine/core/System.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -97,7 +98,9 @@ LocalAdvertSettings LocalAdvertSettings::fromJson(const nlohmann::json& j) {
     LocalAdvertSettings s;
     if (!j.is_object()) return s;
     auto num = [&](const char* key, float& out) {
-        if (auto it = j.find(key); it != j.end() && it->is_number()) out = std::max(0.0f, it->get<float>());
+        // Held to a day: a larger or non-finite wait would leave the advert never ready.
+        if (auto it = j.find(key); it != j.end() && it->is_number())
+            out = static_cast<float>(std::clamp(it->get<double>(), 0.0, 86400.0));
     };
     num("readyAfterSeconds", s.readyAfterSeconds);
     num("skippableAfterSeconds", s.skippableAfterSeconds);
@@ -141,8 +144,7 @@ void LocalAdvertService::initialize(std::string_view gameId, std::optional<bool>
     if (initialized_) return;
     if (!configured_) {
         if (engine::Engine* e = engine::Engine::currentOrNull())
-            settings_ = LocalAdvertSettings::fromJson(
-                e->settings().value("services", nlohmann::json::object()).value("adverts", nlohmann::json::object()));
+            settings_ = LocalAdvertSettings::fromJson(engine::GameSettings::find(e->settings(), {"services", "adverts"}));
     }
     if (!isGameId(gameId)) {
         queue(Event::Error, "adverts: the game identifier \"" + std::string(gameId) + "\" is not 7 decimal digits");

@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/data/GameSettings.h"
 #include "platform/services/DataFolder.h"
 #include "platform/services/WallClock.h"
 
@@ -14,18 +15,19 @@ namespace platform {
 LocalAnalyticsService::LocalAnalyticsService() {
     // The starting level is game data; the game may raise or lower it once it runs.
     if (engine::Engine* e = engine::Engine::currentOrNull()) {
-        const auto& a = e->settings().value("services", nlohmann::json::object()).value("analytics", nlohmann::json::object());
-        if (auto it = a.find("logLevel"); it != a.end() && it->is_string())
-            level_ = analyticsLogLevelFromName(it->get<std::string>());
+        const auto& level = engine::GameSettings::find(e->settings(), {"services", "analytics", "logLevel"});
+        if (level.is_string()) level_ = analyticsLogLevelFromName(level.get<std::string>());
     }
 }
 
 const char* LocalAnalyticsService::platformName() {
 #if defined(__APPLE__)
     return "ios";
-#else
-    // Android is the target; desktop builds stand in for it.
+#elif defined(__ANDROID__)
     return "android";
+#else
+    // The key sent is still the Android one (the phone build's), but the log says where it ran.
+    return "linux";
 #endif
 }
 

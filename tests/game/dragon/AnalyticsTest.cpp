@@ -47,6 +47,7 @@ TEST_F(AnalyticsTest, SceneStartOpensOneSessionWithTheKeysFromGameData) {
     EXPECT_EQ(l[0]["time"], "2024-03-14 10:00:00");
     const auto& keys = engine().settings()["services"]["analytics"];
     EXPECT_EQ(l[0]["apiKey"], keys["androidKey"]);
+    EXPECT_EQ(l[0]["platform"], "linux");  // where it ran, though the phone build's key is sent
 }
 
 TEST_F(AnalyticsTest, KeysSetInTheSceneWin) {
