@@ -776,7 +776,7 @@ void Engine::runRoutines() {
 
 void Engine::loadScene(std::string_view name) {
     if (!assets_->sceneFile(name)) {
-        Log::error("Scene '{}' couldn't be loaded because it is not in the asset catalogue", name);
+        Log::error("Scene '{}' couldn't be loaded because {}", name, assets_->whyNoScene(name));
         return;
     }
     pendingScene_ = std::string(name);
@@ -785,7 +785,7 @@ void Engine::loadScene(std::string_view name) {
 
 bool Engine::loadSceneNow(std::string_view name) {
     if (!assets_->sceneFile(name)) {
-        Log::error("Scene '{}' couldn't be loaded because it is not in the asset catalogue", name);
+        Log::error("Scene '{}' couldn't be loaded because {}", name, assets_->whyNoScene(name));
         return false;
     }
     return replaceScene(name);

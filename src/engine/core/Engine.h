@@ -31,11 +31,15 @@ struct EngineConfig {
     uint64_t seed = 0x5eed;
     int screenWidth = 1280;
     int screenHeight = 720;
+    /// Objects one scene load or instantiation may build: templates that fan out stop here with
+    /// a load error instead of building millions of objects.
+    size_t maxObjectsPerLoad = 100000;
 };
 
 class Engine {
 public:
     explicit Engine(EngineConfig config = {});
+    const EngineConfig& config() const { return config_; }
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;

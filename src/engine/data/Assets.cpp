@@ -51,7 +51,18 @@ Assets::Assets(std::filesystem::path root) : root_(std::move(root)) {
     }
     for (auto it = std::filesystem::recursive_directory_iterator(root_, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (!it->is_regular_file()) continue;
+        if (!it->is_regular_file()) {
+            // A scene name on something that cannot be read as a file: said when it is asked for,
+            // and never opened (reading a FIFO would wait for a writer for ever).
+            const std::string file = it->path().filename().string();
+            const size_t dot = file.find('.');
+            if (dot != std::string::npos && dot > 0 && file.substr(dot) == ".scene.json") {
+                const char* kind = it->is_directory() ? "a folder" : it->is_fifo() ? "a FIFO" : "not a regular file";
+                unreadableScenes_.emplace(file.substr(0, dot),
+                                          it->path().lexically_relative(root_).string() + " is " + kind);
+            }
+            continue;
+        }
         const auto rel = it->path().lexically_relative(root_);
         auto [path, suffix] = splitAssetPath(rel);
         files_[path][suffix] = it->path();
@@ -96,6 +107,12 @@ std::optional<std::filesystem::path> Assets::sceneFile(std::string_view sceneNam
     auto it = scenes_.find(sceneName);
     if (it == scenes_.end()) return std::nullopt;
     return it->second;
+}
+
+std::string Assets::whyNoScene(std::string_view sceneName) const {
+    if (scenes_.count(sceneName)) return {};
+    auto it = unreadableScenes_.find(sceneName);
+    return it != unreadableScenes_.end() ? it->second : "it is not in the asset catalogue";
 }
 
 std::vector<std::string> Assets::sceneNames() const {

@@ -40,6 +40,8 @@ public:
     /// Scenes are "<Name>.scene.json" anywhere under assets/; looked up by name.
     std::optional<std::filesystem::path> sceneFile(std::string_view sceneName) const;
     std::vector<std::string> sceneNames() const;
+    /// Why `sceneFile(sceneName)` has no file ("" when it has one).
+    std::string whyNoScene(std::string_view sceneName) const;
     /// A text resource by path without extension (.txt, .xml or .json).
     std::optional<std::string> loadText(std::string_view assetPath) const;
 
@@ -78,6 +80,7 @@ private:
     // asset path → (suffix → file)
     std::map<std::string, std::map<std::string, std::filesystem::path>, std::less<>> files_;
     std::map<std::string, std::filesystem::path, std::less<>> scenes_;
+    std::map<std::string, std::string, std::less<>> unreadableScenes_;  // name → what stands there
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> cache_;
 };
 

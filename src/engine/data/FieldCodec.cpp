@@ -13,7 +13,10 @@ namespace codec {
 
 float number(const nlohmann::json& j, LoadContext& ctx) {
     if (!j.is_number()) ctx.fail("expected a number");
-    return j.get<float>();
+    // Beyond the float range a value turns into infinity, which spreads through every sum it meets.
+    const double d = j.get<double>();
+    if (!(std::fabs(d) <= std::numeric_limits<float>::max())) ctx.fail("a number beyond the float range");
+    return static_cast<float>(d);
 }
 
 void readVector(const nlohmann::json& j, float* out, int n, LoadContext& ctx) {
@@ -211,8 +214,16 @@ nlohmann::json FieldCodec<Rect>::write(const Rect& r, SaveContext&) { return {r.
 
 void FieldCodec<LayerMask>::read(const nlohmann::json& j, LayerMask& out, LoadContext& ctx) {
     if (j.is_number_integer()) {
-        out.value = static_cast<uint32_t>(j.get<int64_t>());
-        return;
+        // -1 (every layer) and the 32-bit patterns; anything wider would be cut silently.
+        if (!j.is_number_unsigned() && j.get<int64_t>() >= std::numeric_limits<int32_t>::min()) {
+            out.value = static_cast<uint32_t>(j.get<int64_t>());
+            return;
+        }
+        if (j.is_number_unsigned() && j.get<uint64_t>() <= std::numeric_limits<uint32_t>::max()) {
+            out.value = static_cast<uint32_t>(j.get<uint64_t>());
+            return;
+        }
+        ctx.fail("a layer mask out of the 32-bit range");
     }
     if (!j.is_array()) ctx.fail("expected a layer mask: a number or a list of layer names");
     out.value = 0;

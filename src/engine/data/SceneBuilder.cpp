@@ -12,6 +12,7 @@ constexpr int kMaxTemplateDepth = 16;
 // Deeper trees are no designer's work, and building one would exhaust the stack.
 constexpr int kMaxObjectDepth = 128;
 
+
 std::string join(const std::string& parent, const std::string& name) {
     return parent.empty() ? name : parent + "/" + name;
 }
@@ -91,6 +92,14 @@ GameObject* SceneBuilder::buildObject(const nlohmann::json& desc, Transform* par
         name = n->get<std::string>();
     }
     const std::string path = join(parentPath, name);
+    // Templates that fan out (eight levels of eight children: 16.7 million objects) would build for
+    // minutes and then run out of memory.
+    if (const size_t cap = engine_.config().maxObjectsPerLoad; built_.size() >= cap) {
+        ctx_.objectPath = path;
+        ctx_.field.clear();
+        ctx_.fail("one load may build at most " + std::to_string(cap) +
+                  " objects (do templates instance each other many times over?)");
+    }
     GameObject& go = engine_.newObject(name, parent ? &parent->gameObject() : nullptr, true);
     built_.push_back(&go);
     if (!parent && scope->roots) scope->roots->push_back(&go);

@@ -1,5 +1,7 @@
 #include "engine/data/Template.h"
 
+#include <algorithm>
+
 #include "engine/data/Assets.h"
 #include "engine/data/LoadContext.h"
 
@@ -12,7 +14,41 @@ const std::string& Template::name() const {
     return empty;
 }
 
+namespace {
+
+// Deeper than any scene a designer writes (an object nests two levels per child: its object and
+// its "children" list), and shallow enough that reading, copying and freeing a value, which
+// recurse, stay far from the end of the stack.
+constexpr int kMaxJsonDepth = 512;
+
+// The deepest bracket nesting of a JSON text with comments, outside strings; stops counting past
+// the cap.
+int nestingDepth(const std::string& text) {
+    int depth = 0, deepest = 0;
+    for (size_t i = 0; i < text.size() && deepest <= kMaxJsonDepth; ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            for (++i; i < text.size() && text[i] != '"'; ++i)
+                if (text[i] == '\\') ++i;
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+            while (i < text.size() && text[i] != '\n') ++i;
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+            const size_t end = text.find("*/", i + 2);
+            i = end == std::string::npos ? text.size() : end + 1;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+}  // namespace
+
 nlohmann::json parseDataFile(const std::string& text, const std::string& file) {
+    if (nestingDepth(text) > kMaxJsonDepth)
+        throw DataError(file + ": values nest deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     try {
         return nlohmann::json::parse(text, nullptr, true, /*ignore_comments=*/true);
     } catch (const nlohmann::json::parse_error& e) {

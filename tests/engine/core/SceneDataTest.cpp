@@ -36,6 +36,14 @@ struct ErrorCase {
 
 class LoadError : public SceneData, public testing::WithParamInterface<ErrorCase> {};
 
+// 100 000 nested lists: reading, copying or freeing that recursively ends the process.
+const std::string& deeplyNestedScene() {
+    static const std::string text =
+        R"({"objects": [{"name": "Root", "components": [{"type": "Probe", "label": )" + std::string(100000, '[') +
+        std::string(100000, ']') + "}]}]}";
+    return text;
+}
+
 TEST_P(LoadError, NamesTheFileTheObjectAndTheField) {
     const ErrorCase& c = GetParam();
     writeScene("Bad", c.scene);
@@ -87,6 +95,17 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"fault inside a template's own file", R"({"objects": [{"template": "templates/Bad"}]})",
                   {"templates/Bad.prefab.json", "object 'Bad/Inner'", "field 'Probe.speed'", "expected a number"},
                   R"({"children": [{"name": "Inner", "components": [{"type": "Probe", "speed": true}]}]})"},
+        ErrorCase{"values nested without bound", deeplyNestedScene().c_str(),
+                  {"scenes/Bad.scene.json", "nest deeper than 512 levels"}},
+        ErrorCase{"position beyond the float range",
+                  R"({"objects": [{"name": "Root", "transform": {"position": [0, 1e308, 0]}}]})",
+                  {"object 'Root'", "field 'transform.position'", "beyond the float range"}},
+        ErrorCase{"float field beyond the float range",
+                  R"({"objects": [{"name": "Root", "components": [{"type": "Probe", "speed": -3.5e38}]}]})",
+                  {"object 'Root'", "field 'Probe.speed'", "beyond the float range"}},
+        ErrorCase{"whole number beyond 32 bits",
+                  R"({"objects": [{"name": "Root", "components": [{"type": "Probe", "hits": 1e10}]}]})",
+                  {"object 'Root'", "field 'Probe.hits'", "out of the 32-bit range"}},
         ErrorCase{"override of a child the template lacks",
                   R"({"objects": [{"template": "templates/Bad", "name": "T", "overrides": {"Ghost": {"tag": "X"}}}]})",
                   {"scenes/Bad.scene.json", "object 'T'", "field 'overrides'", "no child 'Ghost'"},
@@ -96,6 +115,27 @@ INSTANTIATE_TEST_SUITE_P(
         std::erase_if(n, [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); });
         return n;
     });
+
+TEST_F(SceneData, TemplatesThatFanOutStopAtTheObjectCapInsteadOfBuildingForEver) {
+    // Seven levels of eight: 2.4 million objects if nothing stopped it.
+    for (int level = 1; level < 7; ++level) {
+        std::string kids;
+        for (int i = 0; i < 8; ++i)
+            kids += std::string(i ? ", " : "") + R"({"template": "templates/L)" + std::to_string(level + 1) + R"("})";
+        writeTemplate("templates/L" + std::to_string(level), R"({"children": [)" + kids + "]}");
+    }
+    writeTemplate("templates/L7", R"({"components": [{"type": "Probe"}]})");
+    writeScene("Fan", R"({"objects": [{"template": "templates/L1", "name": "Fan"}]})");
+    EngineConfig config;
+    config.assetDir = assetDir();
+    config.maxObjectsPerLoad = 5000;  // the shipped cap is 100 000; the path is the same
+    Engine small(config);
+    LogCapture log;
+    EXPECT_FALSE(small.loadSceneNow("Fan"));
+    EXPECT_TRUE(log.contains(LogLevel::Error, "at most 5000 objects"));
+    EXPECT_TRUE(small.objects().empty());
+    EXPECT_TRUE(calls().empty());
+}
 
 // ---------------------------------------------------------------- templates
 

@@ -1,6 +1,9 @@
 // Scene loads by name: deferred to the end of the frame, survivors kept, single instances kept
 // unique, and a bad name or a broken file leaving the current scene as it was.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "CoreProbes.h"
 #include "engine/core/Log.h"
@@ -144,6 +147,21 @@ TEST_F(SceneLoad, AnUnknownSceneIsNamedInTheLogAndTheSceneStays) {
     EXPECT_TRUE(stuff);
     EXPECT_FALSE(engine().loadSceneNow("Nowhere"));
     EXPECT_TRUE(stuff);
+}
+
+TEST_F(SceneLoad, ASceneNameOnAFolderOrAFifoSaysWhatStandsThere) {
+    std::filesystem::create_directories(assetDir() / "scenes" / "Folder.scene.json");
+    ASSERT_EQ(mkfifo((assetDir() / "scenes" / "Pipe.scene.json").c_str(), 0644), 0);
+    ASSERT_TRUE(start("A"));
+    LogCapture log;
+    EXPECT_FALSE(engine().loadSceneNow("Folder"));  // and the FIFO is never opened, or this would wait
+    EXPECT_FALSE(engine().loadSceneNow("Pipe"));
+    SceneManager::loadScene("Pipe");
+    EXPECT_TRUE(log.contains(LogLevel::Error, "scenes/Folder.scene.json is a folder"));
+    EXPECT_EQ(log.count(LogLevel::Error), 3);
+    EXPECT_TRUE(log.contains(LogLevel::Error, "scenes/Pipe.scene.json is a FIFO"));
+    EXPECT_FALSE(log.contains("asset catalogue"));
+    EXPECT_EQ(SceneManager::activeSceneName(), "A");
 }
 
 struct BrokenCase {
