@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Engine.h"
@@ -15,6 +16,7 @@ float Canvas::scaleFactor() const {
     const float w = static_cast<float>(Screen::width());
     const float h = static_cast<float>(Screen::height());
     if (w <= 0 || h <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
+    if (expand) return std::min(w / referenceResolution.x, h / referenceResolution.y);
     // Blending in log space keeps a 2x wider and 2x shorter screen at scale 1 for match 0.5.
     const float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
     const float lw = std::log2(w / referenceResolution.x);
@@ -73,6 +75,7 @@ ENGINE_REGISTER(Canvas, "Canvas") {
     t.field("referenceResolution", &Canvas::referenceResolution);
     t.field("scaleWithScreenSize", &Canvas::scaleWithScreenSize);
     t.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+    t.field("expand", &Canvas::expand);
     t.field("sortingOrder", &Canvas::sortingOrder);
 }
 

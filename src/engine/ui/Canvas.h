@@ -16,6 +16,10 @@ public:
     bool scaleWithScreenSize = true;
     /// 0 matches the width, 1 the height, in between blends them (logarithmically).
     float matchWidthOrHeight = 0;
+    /// Instead of matching: the whole reference resolution always fits on screen, and a longer or
+    /// taller screen than the reference's shape adds room at the sides or at the top and bottom.
+    /// Phones from 4:3 to 20:9 then never squeeze a layout made at 16:9.
+    bool expand = false;
     /// Canvases draw in ascending order; the same order keeps their enabling order.
     int sortingOrder = 0;
 

@@ -1,6 +1,7 @@
 // Placement maths: local and world, reparenting, scale, look-at and the Euler convention
 // (z, then x, then y; left-handed, Y up, +Z forward).
 #include <gtest/gtest.h>
+#include <cmath>
 
 #include "CoreProbes.h"
 
@@ -26,6 +27,7 @@ struct PlacementCase {
     const char* what;
     Vector3 parentPosition, parentEuler, parentScale, childLocal, world;
 };
+void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.what; }
 
 class WorldPlacement : public TransformMaths, public testing::WithParamInterface<PlacementCase> {};
 
@@ -162,12 +164,20 @@ TEST_P(EulerRoundTrip, AnglesReadBackAsTheSameRotation) {
 INSTANTIATE_TEST_SUITE_P(Angles, EulerRoundTrip,
                          testing::Values(Vector3(0, 0, 0), Vector3(30, 45, 60), Vector3(-30, 200, 10),
                                          Vector3(80, 10, 20), Vector3(0, -90, 0), Vector3(45, 0, -45),
-                                         Vector3(-60, 359, 181), Vector3(90, 30, 0), Vector3(-90, 0, 40)));
+                                         Vector3(-60, 359, 181), Vector3(90, 30, 0), Vector3(-90, 0, 40)),
+                         [](const testing::TestParamInfo<Vector3>& i) {
+                             std::string n;
+                             for (float v : {i.param.x, i.param.y, i.param.z})
+                                 n += (n.empty() ? "" : "_") + std::string(v < 0 ? "minus" : "") +
+                                      std::to_string(static_cast<int>(std::fabs(v)));
+                             return n;
+                         });
 
 struct SignedAngleCase {
     Vector3 from, to, axis;
     float degrees;
 };
+void PrintTo(const SignedAngleCase& c, std::ostream* os) { *os << "(" << c.from.x << ", " << c.from.y << ", " << c.from.z << ") to (" << c.to.x << ", " << c.to.y << ", " << c.to.z << ")"; }
 
 class SignedAngle : public testing::TestWithParam<SignedAngleCase> {};
 

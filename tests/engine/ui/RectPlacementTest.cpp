@@ -17,6 +17,7 @@ struct PlacementCase {
     Place place;
     Rect expected;  // pixels, lower-left origin
 };
+void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.what; }
 
 class PlacementTable : public UiTest, public testing::WithParamInterface<PlacementCase> {};
 
@@ -58,6 +59,29 @@ INSTANTIATE_TEST_SUITE_P(
             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return n;
     });
+
+TEST_F(UiTest, AnExpandingCanvasKeepsTheWholeReferenceOnEveryScreenShape) {
+    struct Case {
+        int w, h;
+        float scale;
+        Vector2 size;  // canvas units
+    };
+    const Case cases[] = {
+        {2400, 1080, 1.5f, {1600, 720}},   // 20:9: room at the sides
+        {1920, 1080, 1.5f, {1280, 720}},   // the reference's own shape
+        {1024, 768, 0.8f, {1280, 960}},    // 4:3: room above and below
+        {800, 480, 0.625f, {1280, 768}},
+    };
+    Canvas& canvas = makeCanvas();
+    canvas.expand = true;
+    canvas.matchWidthOrHeight = 1;  // ignored while expanding
+    for (const Case& c : cases) {
+        setScreen(c.w, c.h);
+        EXPECT_FLOAT_EQ(canvas.scaleFactor(), c.scale) << c.w << "x" << c.h;
+        EXPECT_FLOAT_EQ(canvas.size().x, c.size.x) << c.w << "x" << c.h;
+        EXPECT_FLOAT_EQ(canvas.size().y, c.size.y) << c.w << "x" << c.h;
+    }
+}
 
 TEST_F(UiTest, ChildStretchesInsideItsParentAndFollowsTheParentsScale) {
     Canvas& canvas = makeCanvas();

@@ -56,6 +56,68 @@ TEST_F(MainSceneControlTest, LevelPanelButtonsSwapHomeAndListWithAClick) {
     EXPECT_EQ(clicks(), 2);
 }
 
+TEST_F(MainSceneControlTest, APanelOpenedFromAnotherReplacesIt) {
+    PlayerPrefs::SetInt("GameCoins", 10);
+    auto& m = makeMenu();
+    frames(1);
+    m.ShowUpgradePanel();
+    m.ClickUpgradeButton();  // too few coins: the coins panel takes the upgrade panel's place
+    EXPECT_TRUE(shown(m.GetCoinsPanel));
+    EXPECT_FALSE(shown(m.UpgradePanel));
+    m.ShowSettingPanel();
+    m.RateUs();
+    EXPECT_TRUE(shown(m.RatePanel));
+    int open = 0;
+    for (auto* p : {&m.SettingPanel, &m.DailyReward, &m.UpgradePanel, &m.NoHeartPanel, &m.GetCoinsPanel,
+                    &m.GetDiamondsPanel, &m.RatePanel, &m.QuitPanel})
+        open += shown(*p);
+    EXPECT_EQ(open, 1);
+    m.HideRatePanel();
+    EXPECT_FALSE(shown(m.RatePanel));
+}
+
+TEST_F(MainSceneControlTest, BackClosesWhatIsOnTopAndOnTheHomePageAsksToQuit) {
+    struct Case {
+        const char* name;
+        void (MainSceneControl::*open)();  // null: the home page as it is
+        engine::Handle<engine::GameObject> MainSceneControl::*closed;
+    };
+    const Case cases[] = {
+        {"settings", &MainSceneControl::ShowSettingPanel, &MainSceneControl::SettingPanel},
+        {"upgrades", &MainSceneControl::ShowUpgradePanel, &MainSceneControl::UpgradePanel},
+        {"daily reward", &MainSceneControl::ShowDailyReward, &MainSceneControl::DailyReward},
+        {"coins", &MainSceneControl::ShowGetCoinsPanel, &MainSceneControl::GetCoinsPanel},
+        {"diamonds", &MainSceneControl::ShowGetDiamondsPanel, &MainSceneControl::GetDiamondsPanel},
+        {"out of hearts", &MainSceneControl::ShowNoHeartPanel, &MainSceneControl::NoHeartPanel},
+        {"thank-you card", &MainSceneControl::RateUs, &MainSceneControl::RatePanel},
+        {"level list", &MainSceneControl::ShowLevelPanel, &MainSceneControl::LevelsPanel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& m = makeMenu();
+        frames(1);
+        (m.*c.open)();
+        ASSERT_TRUE(shown(m.*c.closed));
+        m.OnBack();
+        EXPECT_FALSE(shown(m.*c.closed));
+        EXPECT_FALSE(shown(m.QuitPanel));
+        EXPECT_TRUE(shown(m.ItemsPanel));
+        EXPECT_EQ(GameData::GetHeart(), GameData::kMaxHearts) << "closing the hearts card gives no heart";
+        resetEngine();
+    }
+    auto& m = makeMenu();
+    frames(1);
+    m.OnBack();
+    EXPECT_TRUE(shown(m.QuitPanel));
+    m.OnBack();  // back again: stay
+    EXPECT_FALSE(shown(m.QuitPanel));
+    EXPECT_FALSE(engine::Application::quitRequested());
+    m.OnBack();
+    m.QuitGame();
+    EXPECT_TRUE(engine::Application::quitRequested());
+    engine::Application::clearQuit();
+}
+
 TEST_F(MainSceneControlTest, PlayGamesTable) {
     struct Case {
         const char* name;

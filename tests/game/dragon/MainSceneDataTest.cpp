@@ -9,6 +9,7 @@
 #include "game/menu/Congratulation.h"
 #include "game/menu/MainSceneControl.h"
 #include "game/menu/MobileAdsManager.h"
+#include "game/state/GameData.h"
 
 namespace dragon {
 namespace {
@@ -56,8 +57,7 @@ TEST_F(MainSceneDataTest, EachButtonCallsTheHandlerOfItsPanel) {
         {"Canvas/ItemsPanel/PlayButton", {{"MenuControl", "ShowLevelPanel"}}},
         {"Canvas/ItemsPanel/QuickPlayButton", {{"MenuControl", "QuickPlay"}}},
         {"Canvas/ItemsPanel/UpgradeButton", {{"MenuControl", "ShowUpgradePanel"}}},
-        {"Canvas/ItemsPanel/GiftCorner/GiftButton",
-         {{"Canvas/ItemsPanel/GiftCorner", "PlayCongra"}, {"MenuControl", "ShowDailyReward"}}},
+        {"Canvas/ItemsPanel/GiftCorner/GiftButton", {{"MenuControl", "ShowDailyReward"}}},
         {"Canvas/LevelsPanel/BackButton", {{"MenuControl", "HideLevelPanel"}}},
         {"Canvas/TopBar/CoinsChip/Add", {{"MenuControl", "ShowGetCoinsPanel"}}},
         {"Canvas/TopBar/DiamondsChip/Add", {{"MenuControl", "ShowGetDiamondsPanel"}}},
@@ -77,6 +77,11 @@ TEST_F(MainSceneDataTest, EachButtonCallsTheHandlerOfItsPanel) {
         {"Canvas/GetDiamondsPanel/WatchButton", {{"MenuControl", "ClickWatchTvDiamond"}}},
         {"Canvas/NoHeartPanel/Card/Close", {{"MenuControl", "CloseNoHeartPanel"}}},
         {"Canvas/NoHeartPanel/RefillButton", {{"MenuControl", "ClickNoHeartPanel"}}},
+        {"Canvas/RatePanel/Card/Close", {{"MenuControl", "HideRatePanel"}}},
+        {"Canvas/RatePanel/OkButton", {{"MenuControl", "HideRatePanel"}}},
+        {"Canvas/QuitPanel/Card/Close", {{"MenuControl", "HideQuitPanel"}}},
+        {"Canvas/QuitPanel/StayButton", {{"MenuControl", "HideQuitPanel"}}},
+        {"Canvas/QuitPanel/QuitButton", {{"MenuControl", "QuitGame"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
@@ -111,7 +116,8 @@ TEST_F(MainSceneDataTest, LevelButtonsPassTheirOwnNumberAndOwnTheMatchingLock) {
 
 TEST_F(MainSceneDataTest, FieldsTheMenuNeedsAreAllSet) {
     for (auto* h : {&menu->SettingPanel, &menu->DailyReward, &menu->UpgradePanel, &menu->ItemsPanel, &menu->LevelsPanel,
-                    &menu->NoHeartPanel, &menu->GetDiamondsPanel, &menu->GetCoinsPanel})
+                    &menu->NoHeartPanel, &menu->GetDiamondsPanel, &menu->GetCoinsPanel, &menu->RatePanel,
+                    &menu->QuitPanel, &menu->AdvertNotReady})
         EXPECT_TRUE(*h);
     for (auto* h : {&menu->HeartNumber, &menu->HeartTimeNumber, &menu->DiamondNumber, &menu->CoinNumber,
                     &menu->PlayerHealth, &menu->PlayerAttack, &menu->PlayerUpCoins, &menu->PlayerLevelNumber})
@@ -125,8 +131,31 @@ TEST_F(MainSceneDataTest, FieldsTheMenuNeedsAreAllSet) {
     // Only the home page shows at first; every overlay starts closed.
     EXPECT_TRUE(menu->ItemsPanel->activeSelf());
     for (auto* h : {&menu->SettingPanel, &menu->DailyReward, &menu->UpgradePanel, &menu->LevelsPanel,
-                    &menu->NoHeartPanel, &menu->GetDiamondsPanel, &menu->GetCoinsPanel})
+                    &menu->NoHeartPanel, &menu->GetDiamondsPanel, &menu->GetCoinsPanel, &menu->RatePanel,
+                    &menu->QuitPanel, &menu->AdvertNotReady})
         EXPECT_FALSE((*h)->activeSelf()) << (*h)->path();
+}
+
+TEST_F(MainSceneDataTest, TheGiftWaitStartsWhenTheRewardIsClaimedNotWhenItsPanelOpens) {
+    auto click = [&](std::string_view path) {
+        engine::GameObject* go = object(path);
+        ASSERT_NE(go, nullptr) << path;
+        go->getComponent<engine::Button>()->onClick.invoke();
+        frames(1);
+    };
+    ASSERT_EQ(GameData::GetCongratulation(), 1);
+    click("Canvas/ItemsPanel/GiftCorner/GiftButton");
+    EXPECT_TRUE(menu->DailyReward->activeSelf());
+    click("Canvas/DailyReward/Card/Close");  // closed unclaimed: the gift is still there
+    EXPECT_EQ(GameData::GetCongratulation(), 1);
+    EXPECT_TRUE(object("Canvas/ItemsPanel/GiftCorner/GiftButton")->activeSelf());
+
+    click("Canvas/ItemsPanel/GiftCorner/GiftButton");
+    click("Canvas/DailyReward/ClaimButton");
+    EXPECT_EQ(GameData::GetCongratulation(), 0);
+    EXPECT_EQ(GameData::GetCoins(), 50);
+    EXPECT_FALSE(object("Canvas/ItemsPanel/GiftCorner/GiftButton")->activeSelf());
+    EXPECT_TRUE(object("Canvas/ItemsPanel/GiftCorner/GiftTimer")->activeSelf());
 }
 
 TEST_F(MainSceneDataTest, LoadingTheMenuAgainKeepsTheFirstAdvertManager) {

@@ -56,6 +56,9 @@ protected:
         m.NoHeartPanel = &child(root, "NoHeartPanel", false);
         m.GetCoinsPanel = &child(root, "GetCoinsPanel", false);
         m.GetDiamondsPanel = &child(root, "GetDiamondsPanel", false);
+        m.RatePanel = &child(root, "RatePanel", false);
+        m.QuitPanel = &child(root, "QuitPanel", false);
+        m.AdvertNotReady = &child(root, "AdvertNotReady", false);
         m.AudioButton = {&child(root, "AudioOn", true), &child(root, "AudioOff", false)};
         m.MusicButton = {&child(root, "MusicOn", true), &child(root, "MusicOff", false)};
         auto& sfx = child(root, "Sfx", true).addComponent<engine::AudioSource>();

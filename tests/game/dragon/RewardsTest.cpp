@@ -78,6 +78,7 @@ TEST_F(RewardsTest, UpgradeTable) {
         {"level 2 with 100 coins opens the coins panel", 2, 100, 100, 2, {"before", "before", "before", "before"}, true},
         {"level 14 with 2000 coins reaches the maximum", 14, 2000, 250, 15, {"105", "20", "Max", "15"}, false},
         {"exactly the price", 5, 1300, 0, 6, {"60", "11", "1350", "6"}, false},
+        {"level 15 has nothing more to sell", 15, 5000, 5000, 15, {"before", "before", "before", "before"}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -92,7 +93,7 @@ TEST_F(RewardsTest, UpgradeTable) {
         EXPECT_EQ(GameData::GetPlayerLevel(), c.levelAfter);
         EXPECT_EQ(labels(), c.after);
         EXPECT_EQ(shown(m.GetCoinsPanel), c.coinsPanel);
-        if (!c.coinsPanel) {
+        if (!c.coinsPanel && c.levelAfter != c.level) {
             EXPECT_EQ(text(m.CoinNumber), std::to_string(c.coinsAfter));
         }
         // The press itself is silent; only the coins panel it may open clicks.
@@ -181,11 +182,17 @@ TEST_F(RewardsTest, ButtonPressedWhileNoAdvertIsReadySetsNoPurpose) {
     EXPECT_TRUE(shown(m.GetCoinsPanel));
 }
 
-TEST_F(RewardsTest, WithoutAManagerAdvertButtonsOnlyClick) {
+TEST_F(RewardsTest, WithoutAManagerAdvertButtonsClickAndSayTheVideoIsNotReady) {
     auto& m = makeMenu();
     frames(1);
     m.ClickWatchTvCoins();
-    m.DoubleDailyReward();
+    EXPECT_TRUE(shown(m.AdvertNotReady));
+    seconds(m.noticeSeconds * 0.75f);
+    m.DoubleDailyReward();  // a second press keeps the note up for its own while
+    seconds(m.noticeSeconds * 0.75f);
+    EXPECT_TRUE(shown(m.AdvertNotReady));
+    seconds(m.noticeSeconds * 0.5f);
+    EXPECT_FALSE(shown(m.AdvertNotReady));
     EXPECT_FALSE(m.CoinAds || m.RewardAds);
     EXPECT_FALSE(Adverts::local().showing());
     EXPECT_EQ(clicks(), 2);
