@@ -6,6 +6,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "platform/sdl/Font.h"
+#include "platform/sdl/Frontend.h"
 #include "platform/sdl/SceneCollector.h"
 
 namespace {
@@ -64,6 +66,54 @@ TEST_F(CollectorTest, BatchesByLookSortsTransparentFarToNearAndCulls) {
     EXPECT_EQ(clear.models[0][3].z, 6);
     EXPECT_EQ(clear.models[1][3].z, 4);
     EXPECT_EQ(clear.models[2][3].z, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The controls overlay on screens from a small phone to a wide one: every line's glyphs, wrapped
+// where a line is longer than its column, stay inside the overlay's box.
+TEST(HelpOverlay, WrapsItsLinesInsideItsBox) {
+    auto font = platform::FontAtlas::load(FONT_DIR);
+    ASSERT_NE(font, nullptr);
+    platform::CollectOptions options;
+    options.touchControls = false;
+    options.helpOverlay = true;
+    options.helpLines = platform::Frontend::helpLines();
+    options.helpLines.push_back("A key with a long name\tand what it does, told at length so it has to wrap");
+    for (auto [w, h] : {std::pair{800, 480}, {1280, 720}, {720, 1280}, {2400, 1080}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        engine::EngineConfig config;
+        config.screenWidth = w;
+        config.screenHeight = h;
+        engine::Engine engine(config);
+        engine.step(1.0f / 60.0f);
+        platform::SceneCollector collector(font.get());
+        platform::RenderFrame frame;
+        frame.width = w;
+        frame.height = h;
+        collector.collect(engine, options, frame);
+        ASSERT_FALSE(frame.ui.empty());
+        const platform::UiItem box = frame.ui.front();
+        int texts = 0;
+        float lastBottom = 0;
+        for (const platform::UiItem& t : frame.ui) {
+            if (t.kind != platform::UiItem::Kind::Text) continue;
+            ++texts;
+            std::vector<platform::GlyphQuad> quads;
+            font->layout(t.text, t.fontSize, t.bold, t.wrap, t.align, t.valign, t.x, t.y, t.width, t.height, quads);
+            for (const auto& q : quads) {
+                EXPECT_GE(q.x0, box.x) << t.text;
+                EXPECT_LE(q.x1, box.x + box.width) << t.text;
+                EXPECT_LE(q.x1, t.x + t.width + 0.5f) << t.text << " runs out of its column";
+                EXPECT_LE(q.y1, box.y + box.height) << t.text;
+                lastBottom = std::max(lastBottom, q.y1);
+            }
+        }
+        EXPECT_EQ(texts, 1 + 2 * (static_cast<int>(options.helpLines.size()) - 1));
+        EXPECT_GT(lastBottom, box.y + box.height / 2);
+    }
 }
 
 }  // namespace

@@ -252,7 +252,31 @@ void SceneCollector::collectHelp(const CollectOptions& options, RenderFrame& out
     const float scale = std::clamp(std::min(w / 1280.0f, h / 720.0f), 0.5f, 3.0f);
     const float font = 20 * scale, line = font * 1.35f;
     const float boxW = std::min(w - 40 * scale, 720 * scale);
-    const float boxH = std::min(h - 40 * scale, line * static_cast<float>(options.helpLines.size()) + 60 * scale);
+    const float keysWidth = std::min(300 * scale, boxW * 0.4f);
+    const float textW = boxW - 60 * scale;
+    // Lines too long for their column wrap inside the box; the box grows by their extra rows.
+    static thread_local std::vector<GlyphQuad> probe;
+    auto rowsOf = [&](std::string_view s, float width, bool bold) {
+        if (!font_ || s.empty()) return 1;
+        probe.clear();
+        font_->layout(s, font, bold, true, TextAlign::Left, TextVAlign::Top, 0, 0, width, 1e6f, probe);
+        float lastTop = 0;
+        for (const GlyphQuad& g : probe) lastTop = std::max(lastTop, g.y0);
+        return 1 + static_cast<int>(lastTop / font_->lineHeight(font));
+    };
+    std::vector<int> rows;
+    rows.reserve(options.helpLines.size());
+    int totalRows = 0;
+    for (const std::string& s : options.helpLines) {
+        const auto tab = s.find('\t');
+        const int r = tab == std::string::npos
+                          ? rowsOf(s, textW, true)
+                          : std::max(rowsOf(std::string_view(s).substr(0, tab), keysWidth - 12 * scale, true),
+                                     rowsOf(std::string_view(s).substr(tab + 1), textW - keysWidth, false));
+        rows.push_back(r);
+        totalRows += r;
+    }
+    const float boxH = std::min(h - 40 * scale, line * static_cast<float>(totalRows) + 60 * scale);
     UiItem& panel = out.ui.emplace_back();
     panel.kind = UiItem::Kind::Rect;
     panel.x = (w - boxW) / 2;
@@ -261,31 +285,34 @@ void SceneCollector::collectHelp(const CollectOptions& options, RenderFrame& out
     panel.height = boxH;
     panel.cornerRadius = 16 * scale;
     panel.color = {0.04f, 0.04f, 0.08f, 0.93f};
+    // The lines go into the same list: keep the box's place, not a reference into the list.
+    const float left = panel.x + 30 * scale;
     float y = panel.y + 30 * scale;
-    const float keysWidth = 300 * scale;
-    auto text = [&](const std::string& s, float x, float w, bool bold, engine::Color c) {
+    auto text = [&](const std::string& s, float x, float w, float height, bool bold, engine::Color c) {
         UiItem& t = out.ui.emplace_back();
         t.kind = UiItem::Kind::Text;
         t.text = s;
         t.fontSize = font;
         t.bold = bold;
-        t.wrap = false;
+        t.wrap = true;
         t.x = x;
         t.y = y;
         t.width = w;
-        t.height = line;
+        t.height = height;
         t.color = c;
     };
-    for (const std::string& s : options.helpLines) {
+    for (size_t i = 0; i < options.helpLines.size(); ++i) {
+        const std::string& s = options.helpLines[i];
+        const float height = line * static_cast<float>(rows[i]);
         const auto tab = s.find('\t');
         if (tab == std::string::npos) {
-            text(s, panel.x + 30 * scale, boxW - 60 * scale, true, {1, 0.85f, 0.4f, 1});
+            text(s, left, textW, height, true, {1, 0.85f, 0.4f, 1});
         } else {
-            text(s.substr(0, tab), panel.x + 30 * scale, keysWidth, true, {1, 1, 1, 1});
-            text(s.substr(tab + 1), panel.x + 30 * scale + keysWidth, boxW - 60 * scale - keysWidth, false,
+            text(s.substr(0, tab), left, keysWidth - 12 * scale, height, true, {1, 1, 1, 1});
+            text(s.substr(tab + 1), left + keysWidth, textW - keysWidth, height, false,
                  {0.85f, 0.87f, 0.95f, 1});
         }
-        y += line;
+        y += height;
     }
 }
 
