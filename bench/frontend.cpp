@@ -1,9 +1,15 @@
 // What a frame costs on the GL front end under Mesa's software rasteriser: the dragon game's main
 // menu (every kind of UI element) with 2,000 primitives behind it, drawn and presented each frame.
 // Counters report the draw calls (instancing keeps them near one per mesh and material).
+// BM_MenuFrameHeadless is the menu's own work per frame (its labels, clocks and saved values read
+// every frame), with the user-space instructions it runs where the kernel lets us count them.
 //
 //   SDL_VIDEODRIVER=offscreen build/release/bench_frontend
 #include <benchmark/benchmark.h>
+#include <linux/perf_event.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -63,6 +69,63 @@ void BM_MenuWith2000Primitives(benchmark::State& state) {
     game.finish();
     std::filesystem::remove_all(dir);
 }
+// Instructions this thread runs in user space; -1 where perf events are not allowed.
+class InstructionCounter {
+public:
+    InstructionCounter() {
+        perf_event_attr a{};
+        a.type = PERF_TYPE_HARDWARE;
+        a.size = sizeof a;
+        a.config = PERF_COUNT_HW_INSTRUCTIONS;
+        a.exclude_kernel = 1;
+        a.exclude_hv = 1;
+        fd_ = static_cast<int>(syscall(SYS_perf_event_open, &a, 0, -1, -1, 0));
+    }
+    ~InstructionCounter() {
+        if (fd_ >= 0) close(fd_);
+    }
+    long long read() const {
+        long long v = -1;
+        if (fd_ < 0 || ::read(fd_, &v, sizeof v) != sizeof v) return -1;
+        return v;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+void BM_MenuFrameHeadless(benchmark::State& state) {
+    const auto dir = std::filesystem::temp_directory_path() / "bench-menu-headless";
+    app::AppOptions o;
+    o.scene = "MainScene";
+    o.headless = true;
+    o.dataDir = dir.string();
+    o.logLevel = "error";
+    o.clock = "2024-05-01 12:00:00";
+    app::GameApp game(o);
+    if (!game.setUp()) {
+        state.SkipWithError("the menu did not load");
+        return;
+    }
+    // The gift recharging: its corner reads its clock and flag every frame, as after a claim.
+    game.store()->setInt("Congratulation", 0);
+    game.store()->setString("CongratulationTime", "5-86400");
+    for (int i = 0; i < 10; ++i) game.iterate();
+    InstructionCounter counter;
+    const long long before = counter.read();
+    int64_t frames = 0;
+    for (auto _ : state) {
+        game.iterate();
+        ++frames;
+    }
+    const long long after = counter.read();
+    if (before >= 0 && after >= before && frames > 0)
+        state.counters["instructions_per_frame"] = static_cast<double>(after - before) / static_cast<double>(frames);
+    game.finish();
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_MenuFrameHeadless)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
 BENCHMARK(BM_MenuWith2000Primitives)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

@@ -1,6 +1,8 @@
-// Preference store latency: the menu reads a handful of keys several times a second and writes on
-// events, so a read must stay in the microseconds and a write must not stall a frame.
+// Preference store latency: the menu reads a handful of keys every frame and writes on events, so
+// a read must cost next to nothing and a write must not stall a frame.
 // Each benchmark also times every call on its own and reports the median and 99th percentile.
+// BM_GetIntFromSqlite is the baseline: the query a read made before the store kept its values in
+// memory, on a save file set up the same way (WAL, exclusive lock), in the same process.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,6 +12,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <sqlite3.h>
 
 #include "platform/services/PreferenceStore.h"
 
@@ -73,6 +77,37 @@ void BM_SetInt(benchmark::State& state) {
     timed(state, [](size_t i) { gStore->setInt("GameCoins", static_cast<int32_t>(i)); });
 }
 
+void BM_GetIntFromSqlite(benchmark::State& state) {
+    const std::filesystem::path file = gDir / "baseline.db";
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+                     "CREATE TABLE IF NOT EXISTS prefs (key TEXT NOT NULL PRIMARY KEY, value NOT NULL) WITHOUT ROWID",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* put = nullptr;
+    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs VALUES (?1, ?2)", -1, &put, nullptr);
+    for (size_t i = 0; i < gKeys.size(); ++i) {
+        sqlite3_bind_text(put, 1, gKeys[i].c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_int64(put, 2, static_cast<int64_t>(i));
+        sqlite3_step(put);
+        sqlite3_reset(put);
+    }
+    sqlite3_finalize(put);
+    sqlite3_stmt* get = nullptr;
+    sqlite3_prepare_v3(db, "SELECT value FROM prefs WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT, &get, nullptr);
+    timed(state, [&](size_t i) {
+        const std::string& key = gKeys[i % gKeys.size()];
+        sqlite3_bind_text64(get, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+        int32_t v = -1;
+        if (sqlite3_step(get) == SQLITE_ROW) v = static_cast<int32_t>(sqlite3_column_int64(get, 0));
+        sqlite3_reset(get);
+        benchmark::DoNotOptimize(v);
+    });
+    sqlite3_finalize(get);
+    sqlite3_close_v2(db);
+}
+
+BENCHMARK(BM_GetIntFromSqlite)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_GetInt)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_GetIntMissing)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_GetString)->Repetitions(5)->ReportAggregatesOnly(true);
