@@ -22,6 +22,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "platform/sdl/Frontend.h"
 #include "platform/sdl/GlRenderer.h"
+#include "platform/services/PreferenceStore.h"
 
 namespace {
 
