@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "platform/sdl/InputFeed.h"
 #include "platform/services/AdvertService.h"
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/PreferenceStore.h"
@@ -64,6 +65,7 @@ protected:
 
     testsupport::TempDir data_;
     std::unique_ptr<app::GameApp> app_;
+    platform::FeedState feed_;
 };
 
 const std::string kHearts = "Canvas/TopBar/HeartsChip/HeartNumber";
@@ -122,6 +124,34 @@ TEST_F(MainMenuTest, LevelHeartRefillUpgradeAndASkippedAdvert) {
     EXPECT_EQ(label(kCoins), "150");
     EXPECT_EQ(app_->store()->getInt("GameCoins", -1), 150);
     close();
+}
+
+TEST_F(MainMenuTest, TheBackKeyClosesPanelsThenAsksBeforeQuitting) {
+    launch("2024-03-14 10:00:00");
+    auto back = [&] {
+        platform::InputEvent e;
+        e.type = platform::InputEvent::Type::Back;
+        platform::applyEvent(*app_->engine(), e, feed_);
+        frames(1);
+    };
+    click("Canvas/TopBar/SettingsButton");
+    click("Canvas/SettingPanel/RateButton");
+    EXPECT_TRUE(shown("Canvas/RatePanel"));
+    EXPECT_FALSE(shown("Canvas/SettingPanel"));  // one card at a time
+    back();
+    EXPECT_FALSE(shown("Canvas/RatePanel"));
+    click("Canvas/ItemsPanel/PlayButton");
+    back();
+    EXPECT_FALSE(shown("Canvas/LevelsPanel"));
+    EXPECT_TRUE(shown("Canvas/ItemsPanel"));
+    back();
+    ASSERT_TRUE(shown("Canvas/QuitPanel"));
+    click("Canvas/QuitPanel/StayButton");
+    EXPECT_FALSE(shown("Canvas/QuitPanel"));
+    back();
+    ASSERT_TRUE(app_->engine()->system<engine::UiSystem>().click("Canvas/QuitPanel/QuitButton"));
+    EXPECT_FALSE(app_->iterate());  // the quit ends the run
+    EXPECT_EQ(app_->finish(), 0);
 }
 
 }  // namespace
