@@ -297,10 +297,10 @@ GameObject* Engine::instantiate(const Template& tpl, const Vector3& position, co
 
 GameObject* Engine::instantiate(GameObject& original, Transform* parent) {
     SaveContext save(&original);
-    const nlohmann::json desc = writeObjectTree(original, save);
     SceneBuilder b(*this, "copy of " + original.path());
     GameObject* root = nullptr;
     try {
+        const nlohmann::json desc = writeObjectTree(original, save);
         root = b.buildCopy(desc, save.pinned, parent);
         b.resolve();
     } catch (const DataError& e) {

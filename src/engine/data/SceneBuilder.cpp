@@ -360,6 +360,12 @@ void SceneBuilder::resolve() {
 }
 
 nlohmann::json writeObjectTree(const GameObject& go, SaveContext& ctx) {
+    // Code can nest objects without bound; a copy is built from data, which has its bound.
+    int depth = 0;
+    for (const Transform* p = go.transform().parent(); p && &p->gameObject() != ctx.root(); p = p->parent()) ++depth;
+    if (depth >= kMaxObjectDepth)
+        throw DataError("copy of " + go.path() + ": objects nest deeper than " + std::to_string(kMaxObjectDepth) +
+                        " levels");
     nlohmann::json d;
     d["name"] = go.name();
     d["tag"] = go.tag();

@@ -138,6 +138,21 @@ TEST_F(SceneData, TemplatesThatFanOutStopAtTheObjectCapInsteadOfBuildingForEver)
     EXPECT_TRUE(calls().empty());
 }
 
+TEST_F(SceneData, ACopyOfObjectsNestedWithoutBoundIsRefusedNotRecursedInto) {
+    GameObject* top = &engine().createObject("Chain");
+    GameObject* link = top;
+    for (int i = 0; i < 5000; ++i) link = &engine().createObject("Link", link);
+    const size_t before = engine().objects().size();
+    LogCapture log;
+    EXPECT_EQ(engine().instantiate(*top), nullptr);
+    // Refused while the original is read (tens of thousands of levels would end the process
+    // there), not later while the copy is built.
+    ASSERT_EQ(log.count(LogLevel::Error), 1);
+    EXPECT_TRUE(log.contains(LogLevel::Error, "nest deeper than 128 levels"));
+    EXPECT_FALSE(log.contains("field 'children'"));
+    EXPECT_EQ(engine().objects().size(), before);
+}
+
 // ---------------------------------------------------------------- templates
 
 constexpr const char* kTurret = R"({
