@@ -112,11 +112,18 @@ void BM_MenuFrameHeadless(benchmark::State& state) {
     game.store()->setInt("Congratulation", 0);
     game.store()->setString("CongratulationTime", "5-86400");
     for (int i = 0; i < 10; ++i) game.iterate();
+    if (game.framesRun() != 10) {
+        state.SkipWithError("the menu stopped running");
+        return;
+    }
     InstructionCounter counter;
     const long long before = counter.read();
     int64_t frames = 0;
     for (auto _ : state) {
-        game.iterate();
+        if (!game.iterate()) {
+            state.SkipWithError("the menu stopped running");
+            break;
+        }
         ++frames;
     }
     const long long after = counter.read();
