@@ -10,6 +10,12 @@
 #include "engine/core/SingleInstance.h"
 #include "support/EngineTest.h"
 
+// Vectors print as numbers in test names and failures, not as bytes. In this header because every
+// file of these tests that prints a vector must see the same printer.
+namespace glm {
+inline void PrintTo(const vec3& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ", " << v.z << ")"; }
+}  // namespace glm
+
 namespace coretest {
 
 /// Every call a probe saw, as "<object>.<call>", in order. Cleared by each test's fixture.
