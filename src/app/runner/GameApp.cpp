@@ -268,7 +268,9 @@ bool GameApp::setUp() {
         exitCode_ = kGameError;
         return false;
     }
-    catchSignals();
+    // With a window, SDL turns the two signals into its quit event, which also wakes a paused
+    // loop's wait; without one the loop checks a flag of its own.
+    if (!frontend_) catchSignals();
     if (frontend_ && presenting_) frontend_->window().followOrientation(engine::Screen::orientation());
     if (afterFirstScene) afterFirstScene(*engine_);
     lastCounter_ = SDL_GetPerformanceCounter();
