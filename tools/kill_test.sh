@@ -42,7 +42,7 @@ value() {  # value KEY DEFAULT < dump
 corrupt=0 half=0 checked=0 claims_seen=0 upgrades_seen=0
 for i in $(seq 1 "$kills"); do
   # A day per run keeps every run's clock after the last one's.
-  start="$(date -u -d "2030-01-01 08:00:00 +$i days" '+%Y-%m-%d %H:%M:%S')"
+  start="$(date -u -d "@$((1893484800 + i * 86400))" '+%Y-%m-%d %H:%M:%S')"  # from 2030-01-01 08:00
   "$game" --headless --fixed-dt 0.05 --data-dir "$save" --clock "$start" --script "$script" \
       --log-level off >/dev/null 2>&1 &
   pid=$!

@@ -1,21 +1,19 @@
 // How a run of the game program ends on what it is given: options out of range, settings of the
 // wrong kind, a second game on the same save, Ctrl+C, saved texts that are not UTF-8, recordings
 // that do not match the save or were cut short.
-#include <signal.h>
-
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <filesystem>
 #include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "app/runner/GameApp.h"
 #include "app/runner/StateDump.h"
+#include "e2e/AppOptionsForTests.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "platform/services/PreferenceStore.h"
-#include "e2e/AppOptionsForTests.h"
 #include "support/TempDir.h"
 
 namespace e2etest {
@@ -69,7 +67,7 @@ TEST(ProgramOptions, OutOfRangeValuesAreUsageErrorsWithShortMessages) {
 }
 
 class RunEndingsTest : public testing::Test {
-protected:
+  protected:
     app::AppOptions options(const std::string& name) {
         app::AppOptions o = baseOptions(dir_, name);
         o.headless = true;

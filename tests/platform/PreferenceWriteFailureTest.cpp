@@ -165,7 +165,8 @@ struct ReadOnlyCase {
 };
 void PrintTo(const ReadOnlyCase& c, std::ostream* os) { *os << c.name; }
 
-class ReadOnlySaveTest : public PreferenceWriteFailureTest, public testing::WithParamInterface<ReadOnlyCase> {};
+class ReadOnlySaveTest : public PreferenceWriteFailureTest,
+                         public testing::WithParamInterface<ReadOnlyCase> {};
 
 TEST_P(ReadOnlySaveTest, IsShownWithAWarningAndKeepsChangesForTheRun) {
     {

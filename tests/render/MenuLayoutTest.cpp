@@ -41,7 +41,7 @@ bool isBelow(const engine::GameObject* inner, const engine::GameObject* outer) {
 }
 
 class MenuLayoutTest : public testing::TestWithParam<Shape> {
-protected:
+  protected:
     void SetUp() override {
         font_ = platform::FontAtlas::load(FONT_DIR);
         ASSERT_NE(font_, nullptr);
@@ -72,10 +72,12 @@ protected:
             const int ha = engine::horizontalIndex(d.alignment), va = engine::verticalIndex(d.alignment);
             quads_.clear();
             font_->layout(d.text, d.fontSize, d.bold, d.wrap,
-                          ha == 0 ? platform::TextAlign::Left : ha == 1 ? platform::TextAlign::Center
-                                                                         : platform::TextAlign::Right,
-                          va == 0 ? platform::TextVAlign::Top : va == 1 ? platform::TextVAlign::Middle
-                                                                         : platform::TextVAlign::Bottom,
+                          ha == 0   ? platform::TextAlign::Left
+                          : ha == 1 ? platform::TextAlign::Center
+                                    : platform::TextAlign::Right,
+                          va == 0   ? platform::TextVAlign::Top
+                          : va == 1 ? platform::TextVAlign::Middle
+                                    : platform::TextVAlign::Bottom,
                           d.rect.x, h - (d.rect.y + d.rect.height), d.rect.width, d.rect.height, quads_);
             if (quads_.empty()) continue;
             Box b{"text '" + d.text + "' (" + d.object->path() + ")", d.object, 1e9f, 1e9f, -1e9f, -1e9f};
@@ -107,14 +109,15 @@ protected:
         for (size_t i = 0; i < all.size(); ++i) {
             const Box& a = all[i];
             EXPECT_TRUE(a.x0 >= -kSlack && a.y0 >= -kSlack && a.x1 <= w + kSlack && a.y1 <= h + kSlack)
-                << state << ": " << a.what << " leaves the screen: " << a.x0 << "," << a.y0 << " - " << a.x1 << ","
-                << a.y1;
+                << state << ": " << a.what << " leaves the screen: " << a.x0 << "," << a.y0 << " - " << a.x1
+                << "," << a.y1;
             for (size_t j = i + 1; j < all.size(); ++j) {
                 const Box& b = all[j];
                 const bool nested = isBelow(a.object, b.object) || isBelow(b.object, a.object);
                 // A text drawn twice, one a little off the other, is a drop shadow.
-                const bool shadow = a.what.rfind("text ", 0) == 0 && b.what.rfind("text ", 0) == 0 &&
-                                    a.what.substr(0, a.what.find(" (")) == b.what.substr(0, b.what.find(" ("));
+                const bool shadow =
+                    a.what.rfind("text ", 0) == 0 && b.what.rfind("text ", 0) == 0 &&
+                    a.what.substr(0, a.what.find(" (")) == b.what.substr(0, b.what.find(" ("));
                 const float ox = std::min(a.x1, b.x1) - std::max(a.x0, b.x0);
                 const float oy = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
                 if (ox > 1 && oy > 1 && !shadow) {
@@ -126,8 +129,8 @@ protected:
                                     inner.y0 >= outer.y0 - kSlack && inner.y1 <= outer.y1 + kSlack)
                             << state << ": " << inner.what << " spills out of " << outer.what;
                     } else {
-                        ADD_FAILURE() << state << ": " << a.what << " overlaps " << b.what << " by " << ox << " x "
-                                      << oy;
+                        ADD_FAILURE() << state << ": " << a.what << " overlaps " << b.what << " by " << ox
+                                      << " x " << oy;
                     }
                 }
             }
@@ -180,7 +183,8 @@ TEST_P(MenuLayoutTest, HomeLevelListAndEveryPanelFitWithoutOverlaps) {
     ASSERT_FALSE(note.empty());
     for (const Box& a : note)
         for (const Box& b : page)
-            EXPECT_FALSE(std::min(a.x1, b.x1) > std::max(a.x0, b.x0) && std::min(a.y1, b.y1) > std::max(a.y0, b.y0))
+            EXPECT_FALSE(std::min(a.x1, b.x1) > std::max(a.x0, b.x0) &&
+                         std::min(a.y1, b.y1) > std::max(a.y0, b.y0))
                 << a.what << " covers " << b.what;
 }
 

@@ -47,7 +47,8 @@ std::string GameSettings::check(const nlohmann::json& s) {
     return {};
 }
 
-const nlohmann::json& GameSettings::find(const nlohmann::json& settings, std::initializer_list<std::string_view> path) {
+const nlohmann::json& GameSettings::find(const nlohmann::json& settings,
+                                         std::initializer_list<std::string_view> path) {
     static const nlohmann::json none;
     const nlohmann::json* at = &settings;
     for (std::string_view key : path) {

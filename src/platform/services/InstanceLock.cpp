@@ -8,7 +8,8 @@
 
 namespace platform {
 
-InstanceLock::Result InstanceLock::acquire(const std::filesystem::path& folder, std::unique_ptr<InstanceLock>& out) {
+InstanceLock::Result InstanceLock::acquire(const std::filesystem::path& folder,
+                                           std::unique_ptr<InstanceLock>& out) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     const auto file = folder / "game.lock";
