@@ -418,6 +418,9 @@ bool GameApp::iterate() {
         }
     }
     recorder_.flush();
+    // Writes a full disk refused wait in memory; try them again now and then, not only on the
+    // player's next action.
+    if (store_ && frame_ % 300 == 0 && store_->hasPendingWrites()) store_->retryPendingWrites();
     if (engine::Application::quitRequested()) return false;
     // A screenshot at a time was the point of a run with no other end.
     if (shotTaken_ && o_.frames < 0 && o_.seconds < 0 && !script_ && !player_) return false;
