@@ -240,7 +240,8 @@ void MainSceneControl::HideAdvertNotReady() { show(AdvertNotReady, false); }
 void MainSceneControl::fillUpgradeLabels(int level) {
     setLabel(PlayerHealth, shownHealth(level));
     setLabel(PlayerAttack, shownAttack(level));
-    setLabel(PlayerUpCoins, level == kMaxPlayerLevel ? std::string("Max") : std::to_string(upgradePrice(level)));
+    // A save from before the button stopped at the top may hold a higher level: nothing to sell there either.
+    setLabel(PlayerUpCoins, level >= kMaxPlayerLevel ? std::string("Max") : std::to_string(upgradePrice(level)));
     setLabel(PlayerLevelNumber, level);
 }
 

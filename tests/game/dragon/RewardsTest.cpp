@@ -49,7 +49,7 @@ TEST_F(RewardsTest, UpgradePanelShowsTheDragonLevelsNumbers) {
         Labels shown;
     };
     const Case cases[] = {{1, {"35", "6", "1100", "1"}}, {14, {"100", "19", "1750", "14"}},
-                          {15, {"105", "20", "Max", "15"}}};
+                          {15, {"105", "20", "Max", "15"}}, {90, {"480", "95", "Max", "90"}}};
     auto& m = makeMenu();
     frames(1);
     for (const auto& c : cases) {
@@ -79,6 +79,7 @@ TEST_F(RewardsTest, UpgradeTable) {
         {"level 14 with 2000 coins reaches the maximum", 14, 2000, 250, 15, {"105", "20", "Max", "15"}, false},
         {"exactly the price", 5, 1300, 0, 6, {"60", "11", "1350", "6"}, false},
         {"level 15 has nothing more to sell", 15, 5000, 5000, 15, {"before", "before", "before", "before"}, false},
+        {"a level past the top from an old save", 90, 5000, 5000, 90, {"before", "before", "before", "before"}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
