@@ -2,7 +2,8 @@
 // menu (every kind of UI element) with 2,000 primitives behind it, drawn and presented each frame.
 // Counters report the draw calls (instancing keeps them near one per mesh and material).
 // BM_MenuFrameHeadless is the menu's own work per frame (its labels, clocks and saved values read
-// every frame), with the user-space instructions it runs where the kernel lets us count them.
+// every frame), with the user-space instructions it runs where the kernel lets us count them;
+// BENCH_ASSETS=DIR plays the menu of another asset folder (an older tree's, to compare builds).
 //
 //   SDL_VIDEODRIVER=offscreen build/release/bench_frontend
 #include <benchmark/benchmark.h>
@@ -103,6 +104,7 @@ void BM_MenuFrameHeadless(benchmark::State& state) {
     o.dataDir = dir.string();
     o.logLevel = "error";
     o.clock = "2024-05-01 12:00:00";
+    if (const char* assets = std::getenv("BENCH_ASSETS")) o.assetDir = assets;
     app::GameApp game(o);
     if (!game.setUp()) {
         state.SkipWithError("the menu did not load");
