@@ -53,7 +53,13 @@ struct Engine::PendingDestroy {
     double due = 0;
 };
 
-Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed) {
+Engine::Engine(EngineConfig config)
+    : config_(std::move(config)),
+      random_(config_.seed),
+      lists_{SlotList<Component>(&Component::updateSlot_, vacancy()),
+             SlotList<Component>(&Component::fixedUpdateSlot_, vacancy()),
+             SlotList<Component>(&Component::lateUpdateSlot_, vacancy())},
+      startQueue_(&Component::startSlot_) {
     previous_ = g_current;
     g_current = this;
     liveEngines().push_back(this);
@@ -178,8 +184,7 @@ void Engine::runStarts() {
     for (size_t i = 0; i < startQueue_.size(); ++i) {
         Component* c = startQueue_[i];
         if (!c) continue;
-        c->startQueued_ = false;
-        startQueue_[i] = nullptr;
+        startQueue_.remove(*c);
         if (c->started_ || !c->onEnabled_) continue;  // queued again when enabled
         c->started_ = true;
         Handle<Component> h(c);
@@ -209,9 +214,9 @@ void Engine::dispatch(int list, void (Component::*)()) {
         }
     };
     switch (list) {
-        case 0: run(lists_[0], [](Component* c) { c->Update(); }); break;
-        case 1: run(lists_[1], [](Component* c) { c->FixedUpdate(); }); break;
-        default: run(lists_[2], [](Component* c) { c->LateUpdate(); }); break;
+        case 0: run(lists_[0].items(), [](Component* c) { c->Update(); }); break;
+        case 1: run(lists_[1].items(), [](Component* c) { c->FixedUpdate(); }); break;
+        default: run(lists_[2].items(), [](Component* c) { c->LateUpdate(); }); break;
     }
 }
 
@@ -250,6 +255,8 @@ GameObject& Engine::newObject(std::string name, GameObject* parent, bool staged)
     ref.staged_ = staged;
     ref.slot_ = objects_.size();
     objects_.push_back(std::move(go));
+    byName_.add(ref.name_, ref);
+    byTag_.add(ref.tag_, ref);
     if (parent) ref.transform().attach(&parent->transform(), -1);
     return ref;
 }
@@ -423,6 +430,8 @@ void Engine::releaseObject(GameObject& go) {
     for (Transform* ch : go.transform().children()) ch->parent_ = nullptr;
     go.transform().children_.clear();
     go.transform().detach();
+    byName_.remove(go.name_, go);
+    byTag_.remove(go.tag_, go);
     const size_t slot = go.slot_;
     std::unique_ptr<GameObject> dead = std::move(objects_[slot]);
     if (slot + 1 != objects_.size()) {
@@ -436,8 +445,8 @@ void Engine::releaseObject(GameObject& go) {
 GameObject* Engine::find(std::string_view nameOrPath) const {
     const size_t slash = nameOrPath.find('/');
     if (slash == std::string_view::npos) {
-        for (const auto& go : objects_)
-            if (!go->staged_ && go->activeInHierarchy_ && go->name_ == nameOrPath) return go.get();
+        for (GameObject* go : byName_.find(nameOrPath))
+            if (!go->staged_ && go->activeInHierarchy_) return go;
         return nullptr;
     }
     const bool absolute = slash == 0;
@@ -445,11 +454,11 @@ GameObject* Engine::find(std::string_view nameOrPath) const {
     const size_t s2 = path.find('/');
     const std::string_view first = path.substr(0, s2);
     const std::string_view rest = s2 == std::string_view::npos ? std::string_view() : path.substr(s2 + 1);
-    for (const auto& go : objects_) {
-        if (go->staged_ || go->name_ != first) continue;
+    for (GameObject* go : byName_.find(first)) {
+        if (go->staged_) continue;
         if (absolute && go->transform().parent()) continue;
         if (rest.empty()) {
-            if (go->activeInHierarchy_) return go.get();
+            if (go->activeInHierarchy_) return go;
             continue;
         }
         if (Transform* t = go->transform().find(rest); t && t->gameObject().activeInHierarchy_) return &t->gameObject();
@@ -458,16 +467,33 @@ GameObject* Engine::find(std::string_view nameOrPath) const {
 }
 
 GameObject* Engine::findWithTag(std::string_view tag) const {
-    for (const auto& go : objects_)
-        if (!go->staged_ && go->activeInHierarchy_ && go->tag_ == tag) return go.get();
+    for (GameObject* go : byTag_.find(tag))
+        if (!go->staged_ && go->activeInHierarchy_) return go;
     return nullptr;
 }
 
 std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    for (const auto& go : objects_)
-        if (!go->staged_ && go->activeInHierarchy_ && go->tag_ == tag) out.push_back(go.get());
+    findAllWithTag(tag, out);
     return out;
+}
+
+void Engine::findAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
+    out.clear();
+    for (GameObject* go : byTag_.find(tag))
+        if (!go->staged_ && go->activeInHierarchy_) out.push_back(go);
+}
+
+void Engine::renamed(GameObject& go, std::string name) {
+    byName_.remove(go.name_, go);
+    go.name_ = std::move(name);
+    byName_.add(go.name_, go);
+}
+
+void Engine::retagged(GameObject& go, std::string tag) {
+    byTag_.remove(go.tag_, go);
+    go.tag_ = std::move(tag);
+    byTag_.add(go.tag_, go);
 }
 
 std::vector<GameObject*> Engine::rootObjects() const {
@@ -543,10 +569,7 @@ void Engine::componentEnabledChanged(Component& c) {
 void Engine::enableComponent(Component& c) {
     c.onEnabled_ = true;
     if (c.started_) addToLists(c);
-    else if (!c.startQueued_) {
-        c.startQueued_ = true;
-        startQueue_.push_back(&c);
-    }
+    else startQueue_.add(c);
     c.OnEnable();
 }
 
@@ -558,40 +581,17 @@ void Engine::disableComponent(Component& c) {
 }
 
 void Engine::addToLists(Component& c) {
-    for (int k = 0; k < 3; ++k) {
-        if (!(c.callbacks_ & (1u << k)) || c.slots_[k] >= 0) continue;
-        c.slots_[k] = static_cast<int>(lists_[k].size());
-        lists_[k].push_back(&c);
-    }
+    for (int k = 0; k < 3; ++k)
+        if (c.callbacks_ & (1u << k)) lists_[k].add(c);
 }
 
 void Engine::removeFromLists(Component& c) {
-    for (int k = 0; k < 3; ++k) {
-        if (c.slots_[k] < 0) continue;
-        lists_[k][c.slots_[k]] = vacancy();
-        c.slots_[k] = -1;
-        listsDirty_ = true;
-    }
-    if (c.startQueued_) {
-        for (auto& s : startQueue_)
-            if (s == &c) s = nullptr;
-        c.startQueued_ = false;
-    }
+    for (auto& l : lists_) l.remove(c);
+    startQueue_.remove(c);
 }
 
 void Engine::compactLists() {
-    if (!listsDirty_) return;
-    listsDirty_ = false;
-    for (int k = 0; k < 3; ++k) {
-        auto& l = lists_[k];
-        size_t w = 0;
-        for (size_t r = 0; r < l.size(); ++r) {
-            if (l[r] == vacancy()) continue;
-            l[r]->slots_[k] = static_cast<int>(w);
-            l[w++] = l[r];
-        }
-        l.resize(w);
-    }
+    for (auto& l : lists_) l.compact();
 }
 
 // ---------------------------------------------------------------- delayed calls
@@ -815,6 +815,8 @@ bool Engine::replaceScene(std::string_view name) {
     for (GameObject* root : rootObjects())
         if (!root->persistent_ && !root->staged_) destroyNow(*root);
     std::erase_if(pendingDestroys_, [](const PendingDestroy& d) { return !d.object && !d.component; });
+    byName_.prune();
+    byTag_.prune();
     activeScene_ = std::string(name);
     ++sceneGeneration_;
     forEachSystem([&](System& s) { s.sceneChanged(); });

@@ -14,9 +14,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/ObjectIndex.h"
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Screen.h"
+#include "engine/core/SlotList.h"
 #include "engine/core/System.h"
 #include "engine/core/Time.h"
 #include "engine/data/Assets.h"
@@ -69,6 +71,8 @@ public:
     GameObject* find(std::string_view nameOrPath) const;
     GameObject* findWithTag(std::string_view tag) const;
     std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    /// As above, into the caller's buffer (cleared first), so a search each frame allocates nothing.
+    void findAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
     template <class T>
     T* findObjectOfType(bool includeInactive = false) const;
     template <class T>
@@ -139,6 +143,8 @@ private:
     void addToLists(Component& c);
     void removeFromLists(Component& c);
     void compactLists();
+    void renamed(GameObject& go, std::string name);
+    void retagged(GameObject& go, std::string tag);
     void destroyNow(GameObject& go);
     void destroyComponentNow(Component& c);
     void releaseObject(GameObject& go);
@@ -157,9 +163,10 @@ private:
     nlohmann::json settings_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> lists_[3];  // Update, FixedUpdate, LateUpdate of started components
-    bool listsDirty_ = false;
-    std::vector<Component*> startQueue_;
+    ObjectIndex byName_;
+    ObjectIndex byTag_;
+    SlotList<Component> lists_[3];  // Update, FixedUpdate, LateUpdate of started components
+    SlotList<Component> startQueue_;
     std::vector<PendingDestroy> pendingDestroys_;
     std::vector<std::unique_ptr<DelayedCall>> delayed_;
     std::vector<std::unique_ptr<DelayedCall>> spareDelayedCalls_;

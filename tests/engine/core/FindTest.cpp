@@ -88,5 +88,35 @@ TEST_F(Find, AChildFoundThroughItsParentMayBeInactive) {
     EXPECT_EQ(engine().findObjectsOfType<Echo>().size(), 0u);
 }
 
+TEST_F(Find, RenamesRetagsAndDestroysKeepFindsCurrent) {
+    GameObject* other = GameObject::find("Other");
+    other->setName("Renamed");
+    other->setTag("Ore");
+    EXPECT_EQ(GameObject::find("Other"), nullptr);
+    EXPECT_EQ(GameObject::find("Renamed"), other);
+    EXPECT_EQ(GameObject::findWithTag("Ore"), other);
+    std::vector<GameObject*> gems{other};  // a used buffer is cleared first
+    GameObject::findGameObjectsWithTag("Gem", gems);
+    EXPECT_EQ(gems, (std::vector<GameObject*>{GameObject::find("Leaf")}));
+
+    // Of several objects with one name, the oldest active one is found; a destroyed one never is.
+    GameObject& second = engine().createObject("Renamed");
+    EXPECT_EQ(GameObject::find("Renamed"), other);
+    engine().destroy(other);
+    engine().step(0.02f);
+    EXPECT_EQ(GameObject::find("Renamed"), &second);
+    EXPECT_EQ(GameObject::findWithTag("Ore"), nullptr);
+    second.setActive(false);
+    EXPECT_EQ(GameObject::find("Renamed"), nullptr);
+}
+
+TEST_F(Find, ComponentsIntoABuffer) {
+    std::vector<Probe*> probes{nullptr};
+    GameObject::find("Other")->getComponents(probes);
+    EXPECT_EQ(probes.size(), 2u);
+    GameObject::find("Mid")->getComponents(probes);
+    EXPECT_TRUE(probes.empty());
+}
+
 }  // namespace
 }  // namespace coretest
