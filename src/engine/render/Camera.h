@@ -83,7 +83,7 @@ private:
     /// Half the view's width and height at one unit of distance (perspective) or in world units
     /// (orthographic).
     Vector2 halfExtent() const;
-    int slot_ = -1;
+    ListSlot slot_;  // place in the render world's list
 };
 
 }  // namespace engine

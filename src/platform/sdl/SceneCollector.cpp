@@ -111,8 +111,7 @@ void SceneCollector::collectViews(engine::Engine& engine, RenderFrame& out) {
             v.batches[it->second].models.push_back(model);
         }
         if (auto* fx = engine.findSystem<engine::ParticleSystemSystem>()) {
-            for (const auto& h : fx->systems()) {
-                const engine::ParticleSystem* ps = h.get();
+            for (const engine::ParticleSystem* ps : fx->systems()) {
                 if (!ps || !ps->isActiveAndEnabled() || ps->particleCount() == 0) continue;
                 if (!((mask >> ps->gameObject().layer()) & 1u)) continue;
                 ParticleBatch& pb = v.particles.emplace_back();
