@@ -746,6 +746,8 @@ void Animator::crossFade(int stateId, float seconds, int layer, float normalized
     rt_->layers[layer].pending = Runtime::Pending{true, state, normalizedTime, std::max(seconds, 0.0f)};
 }
 
+ENGINE_ENUM_NAMES(AnimatorUpdateMode, "Normal", "UnscaledTime")
+
 ENGINE_REGISTER(Animator, "Animator") {
     t.property<std::shared_ptr<const AnimatorController>>(
         "controller", [](const Animator& a) { return a.controller(); },
