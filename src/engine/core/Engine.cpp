@@ -432,6 +432,7 @@ void Engine::releaseObject(GameObject& go) {
     go.transform().detach();
     byName_.remove(go.name_, go);
     byTag_.remove(go.tag_, go);
+    moved_.remove(go.transform());
     const size_t slot = go.slot_;
     std::unique_ptr<GameObject> dead = std::move(objects_[slot]);
     if (slot + 1 != objects_.size()) {

@@ -116,6 +116,10 @@ public:
     void stopAllRoutines(const Component& owner);
     size_t runningRoutines() const;
 
+    /// Watched transforms that moved since the physics world last took them (see Transform::watch);
+    /// it clears the list when it has synced them.
+    SlotList<Transform>& movedTransforms() { return moved_; }
+
     // Used by GameObject and Component.
     void componentEnabledChanged(Component& c);
     void activationChanged(GameObject& root);
@@ -165,6 +169,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     ObjectIndex byName_;
     ObjectIndex byTag_;
+    SlotList<Transform> moved_{&Transform::movedSlot_};
     SlotList<Component> lists_[3];  // Update, FixedUpdate, LateUpdate of started components
     SlotList<Component> startQueue_;
     std::vector<PendingDestroy> pendingDestroys_;
