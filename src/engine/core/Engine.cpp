@@ -6,7 +6,7 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
-#include "engine/data/SceneBuilder.h"
+#include "engine/core/SceneBuilder.h"
 #include "engine/data/Template.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 #include "engine/data/Template.h"
 
 #include "engine/data/Assets.h"
-#include "engine/data/LoadContext.h"
+#include "engine/core/LoadContext.h"
 
 namespace engine {
 

@@ -8,7 +8,7 @@
 #include "engine/math/MathUtil.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/data/NamedEnum.h"
+#include "engine/core/NamedEnum.h"
 
 namespace engine {
 namespace {

@@ -14,8 +14,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/data/Assets.h"
-#include "engine/data/LoadContext.h"
-#include "engine/data/NamedEnum.h"
+#include "engine/core/LoadContext.h"
+#include "engine/core/NamedEnum.h"
 #include "engine/math/Vector.h"
 
 #define ENGINE_CONCAT_INNER(a, b) a##b
