@@ -1,7 +1,7 @@
 #include "engine/data/Template.h"
 
 #include "engine/data/Assets.h"
-#include "engine/core/LoadContext.h"
+#include "engine/data/DataError.h"
 
 namespace engine {
 
