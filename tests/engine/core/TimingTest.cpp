@@ -37,7 +37,9 @@ TEST_P(FixedSteps, AsManyAsTheScaledCappedTimeHolds) {
     Time::setTimeScale(c.timeScale);
     engine().runFrames(c.frames, c.dt);
     EXPECT_EQ(countOf("A", "FixedUpdate"), c.steps) << c.what;
-    if (c.steps > 0) EXPECT_FLOAT_EQ(seenDelta, 0.02f) << "FixedUpdate sees the fixed step as its delta";
+    if (c.steps > 0) {
+        EXPECT_FLOAT_EQ(seenDelta, 0.02f) << "FixedUpdate sees the fixed step as its delta";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
