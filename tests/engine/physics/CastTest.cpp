@@ -71,6 +71,12 @@ TEST_F(CastTest, LineCastReturnsTheNearestColliderItMaySee) {
              a.template getComponent<BoxCollider>()->setEnabled(true);
          },
          Layers::kDefaultRaycastMask, "B"},
+        {"moved, then destroyed before any cast",
+         [this](auto& a, auto&, auto&) {
+             a.transform().setPosition(Vector3(3, 0.1f, 0));
+             engine->destroyImmediate(&a);
+         },
+         Layers::kDefaultRaycastMask, "B"},
         {"moved back into the way after a cast saw it gone",
          [](auto& a, auto&, auto&) {
              a.transform().setPosition(Vector3(3, 10, 0));
