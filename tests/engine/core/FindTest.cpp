@@ -36,7 +36,7 @@ TEST_P(FindByName, FindsActiveObjectsByNameOrPath) {
     EXPECT_EQ(pathOf(g), c.found) << c.query;
     // Paths name the same object whichever way they are written.
     if (g && std::string_view(c.query).find('/') != std::string_view::npos) {
-        EXPECT_EQ(GameObject::find("/" + g->path()), g);
+        EXPECT_EQ(GameObject::find(std::string("/").append(g->path())), g);
     }
 }
 

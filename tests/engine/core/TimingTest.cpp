@@ -219,7 +219,7 @@ Routine frames(Probe& p, int n, bool* freed = nullptr) {
     std::optional<FreedFlag> guard;
     if (freed) guard.emplace(FreedFlag{freed});
     for (int i = 0; i < n; ++i) {
-        p.note("r" + std::to_string(i));
+        p.note(std::string("r").append(std::to_string(i)));
         co_await NextFrame{};
     }
     p.note("done");
