@@ -24,8 +24,6 @@ std::vector<std::function<void(Engine&)>>& startupHooks() {
     return hooks;
 }
 
-bool alive(const std::shared_ptr<LifeToken>& t) { return t && t->object; }
-
 // Holds the place of a component that left a dispatch list during a frame (its calls do nothing),
 // so that the per-frame loops need no test before each call.
 class Vacancy final : public Component {};
@@ -35,17 +33,6 @@ Component* vacancy() {
 }
 
 }  // namespace
-
-struct Engine::DelayedCall {
-    uint64_t id = 0;
-    Component* owner = nullptr;
-    std::shared_ptr<LifeToken> life;
-    std::string operation;
-    std::function<void()> fn;
-    double due = 0;
-    double period = -1;
-    bool cancelled = false;
-};
 
 struct Engine::PendingDestroy {
     Handle<GameObject> object;
@@ -59,7 +46,8 @@ Engine::Engine(EngineConfig config)
       lists_{SlotList<Component>(&Component::updateSlot_, vacancy()),
              SlotList<Component>(&Component::fixedUpdateSlot_, vacancy()),
              SlotList<Component>(&Component::lateUpdateSlot_, vacancy())},
-      startQueue_(&Component::startSlot_) {
+      startQueue_(&Component::startSlot_),
+      scheduler_(time_) {
     previous_ = g_current;
     g_current = this;
     liveEngines().push_back(this);
@@ -68,8 +56,6 @@ Engine::Engine(EngineConfig config)
     loadSettings();
     for (auto& l : lists_) l.reserve(256);
     startQueue_.reserve(256);
-    routines_.reserve(64);
-    delayed_.reserve(64);
 }
 
 Engine::~Engine() {
@@ -78,9 +64,7 @@ Engine::~Engine() {
     // Objects first: their OnDisable/OnDestroy still talk to the systems.
     for (GameObject* root : rootObjects()) destroyNow(*root);
     while (!objects_.empty()) releaseObject(*objects_.back());
-    for (auto& r : routines_)
-        if (r->root) r->root.destroy();
-    routines_.clear();
+    scheduler_.endRoutines();
     systemOrder_.clear();
     systems_.clear();
     // Not previous_: that engine may be gone already, and a newer one may be the current one.
@@ -148,8 +132,8 @@ void Engine::step(float dt) {
     fixedUpdates();
     runStarts();
     dispatch(0, &Component::Update);
-    runDelayedCalls();
-    runRoutines();
+    scheduler_.runDelayedCalls();
+    scheduler_.runRoutines();
     forEachSystem([&](System& s) { s.lateTick(t.deltaTime); });
     dispatch(2, &Component::LateUpdate);
     forEachSystem([&](System& s) { s.afterLateUpdate(); });
@@ -222,7 +206,7 @@ void Engine::dispatch(int list, void (Component::*)()) {
 
 void Engine::endOfFrame() {
     runPendingDestroys(0);
-    retireDelayedCalls();
+    scheduler_.retireDelayedCalls();
     compactLists();
     if (scenePending_) {
         scenePending_ = false;
@@ -392,7 +376,7 @@ void Engine::destroyNow(GameObject& go) {
         if (GameObject* g = h.get())
             for (size_t i = 0; i < g->components_.size(); ++i) {
                 Component* c = g->components_[i].get();
-                forgetOwner(*c);
+                scheduler_.forget(*c);
                 if (c->awoken_) {
                     c->awoken_ = false;
                     c->OnDestroy();
@@ -406,7 +390,7 @@ void Engine::destroyComponentNow(Component& c) {
     Handle<Component> h(&c);
     if (c.onEnabled_) disableComponent(c);
     if (!h) return;
-    forgetOwner(c);
+    scheduler_.forget(c);
     if (c.awoken_) {
         c.awoken_ = false;
         c.OnDestroy();
@@ -425,7 +409,7 @@ void Engine::destroyComponentNow(Component& c) {
 void Engine::releaseObject(GameObject& go) {
     for (auto& c : go.components_) {
         removeFromLists(*c);
-        forgetOwner(*c);
+        scheduler_.forget(*c);
     }
     for (Transform* ch : go.transform().children()) ch->parent_ = nullptr;
     go.transform().children_.clear();
@@ -545,7 +529,7 @@ void Engine::deactivateTree(GameObject& go) {
     for (size_t i = 0; i < go.components_.size(); ++i) {
         Component* c = go.components_[i].get();
         // Routines end with their object's activation, whether or not the component is enabled.
-        stopRoutinesOf(*c);
+        scheduler_.stopRoutinesOf(*c);
         if (c->onEnabled_) disableComponent(*c);
         if (!h) return;
     }
@@ -593,184 +577,6 @@ void Engine::removeFromLists(Component& c) {
 
 void Engine::compactLists() {
     for (auto& l : lists_) l.compact();
-}
-
-// ---------------------------------------------------------------- delayed calls
-
-void Engine::invoke(Component& owner, std::string_view operation, float delay, float period) {
-    const TypeInfo* info = owner.typeInfo();
-    if (!info || !info->findOperation(operation)) {
-        Log::error("cannot invoke '{}' on '{}': {} has no such operation", operation, owner.gameObject().path(),
-                   owner.typeName());
-        return;
-    }
-    auto d = takeDelayedCall();
-    d->id = ++nextDelayedId_;
-    d->owner = &owner;
-    d->life = owner.lifeToken();
-    d->operation.assign(operation);
-    d->due = time_.time + std::max(0.0f, delay);
-    d->period = period;
-    delayed_.push_back(std::move(d));
-}
-
-std::unique_ptr<Engine::DelayedCall> Engine::takeDelayedCall() {
-    // Records of finished calls are kept for reuse (their name's storage too): a call that arms
-    // itself again each time it runs is the common way to repeat, and must not allocate per frame.
-    if (spareDelayedCalls_.empty()) return std::make_unique<DelayedCall>();
-    std::unique_ptr<DelayedCall> d = std::move(spareDelayedCalls_.back());
-    spareDelayedCalls_.pop_back();
-    d->cancelled = false;
-    d->period = -1;
-    d->operation.clear();
-    return d;
-}
-
-void Engine::invokeFunction(std::function<void()> fn, float delay, Component* owner) {
-    auto d = takeDelayedCall();
-    d->id = ++nextDelayedId_;
-    d->owner = owner;
-    if (owner) d->life = owner->lifeToken();
-    d->fn = std::move(fn);
-    d->due = time_.time + std::max(0.0f, delay);
-    delayed_.push_back(std::move(d));
-}
-
-void Engine::cancelInvoke(Component& owner, std::string_view operation) {
-    for (auto& d : delayed_)
-        if (d->owner == &owner && (operation.empty() || d->operation == operation)) d->cancelled = true;
-}
-
-bool Engine::isInvoking(const Component& owner, std::string_view operation) const {
-    for (const auto& d : delayed_)
-        if (!d->cancelled && d->owner == &owner && (operation.empty() || d->operation == operation)) return true;
-    return false;
-}
-
-void Engine::runDelayedCalls() {
-    const double now = time_.time + 1e-9;
-    for (size_t i = 0; i < delayed_.size(); ++i) {
-        DelayedCall* d = delayed_[i].get();
-        if (d->cancelled || d->due > now) continue;
-        if (d->owner && !alive(d->life)) {
-            d->cancelled = true;
-            continue;
-        }
-        if (d->period > 0) d->due += d->period;
-        else d->cancelled = true;
-        if (d->fn) {
-            d->fn();  // entries stay in place until the end of the frame, whatever the call does
-        } else if (!d->owner->call(d->operation)) {
-            Log::error("delayed call '{}' on '{}' failed", d->operation, d->owner->gameObject().path());
-        }
-    }
-}
-
-void Engine::retireDelayedCalls() {
-    size_t w = 0;
-    for (size_t r = 0; r < delayed_.size(); ++r) {
-        if (delayed_[r]->cancelled) {
-            DelayedCall& d = *delayed_[r];
-            d.owner = nullptr;
-            d.life.reset();
-            d.fn = nullptr;
-            spareDelayedCalls_.push_back(std::move(delayed_[r]));
-            continue;
-        }
-        if (w != r) delayed_[w] = std::move(delayed_[r]);
-        ++w;
-    }
-    delayed_.resize(w);
-}
-
-void Engine::forgetOwner(const Component& c) {
-    for (auto& d : delayed_)
-        if (d->owner == &c) d->cancelled = true;
-    stopRoutinesOf(c);
-}
-
-// ---------------------------------------------------------------- routines
-
-RoutineId Engine::startRoutine(Component& owner, Routine routine) {
-    Routine::Handle h = routine.release();
-    if (!h) return {};
-    if (!owner.gameObject().activeInHierarchy()) {
-        Log::error("routine cannot start: '{}' is inactive", owner.gameObject().path());
-        h.destroy();
-        return {};
-    }
-    auto rec = std::make_unique<RoutineRecord>();
-    rec->id = ++nextRoutineId_;
-    rec->root = h;
-    rec->leaf = h;
-    rec->owner = &owner;
-    rec->ownerLife = owner.lifeToken();
-    h.promise().record = rec.get();
-    RoutineRecord* r = rec.get();
-    const RoutineId id{r->id};
-    routines_.push_back(std::move(rec));
-    r->running = true;
-    r->leaf.resume();
-    r->running = false;
-    return id;
-}
-
-void Engine::stopRoutine(RoutineId id) {
-    for (auto& r : routines_)
-        if (r->id == id.value) r->finished = true;
-}
-
-void Engine::stopAllRoutines(const Component& owner) { stopRoutinesOf(owner); }
-
-void Engine::stopRoutinesOf(const Component& c) {
-    for (auto& r : routines_)
-        if (r->owner == &c) r->finished = true;
-}
-
-size_t Engine::runningRoutines() const {
-    return static_cast<size_t>(std::count_if(routines_.begin(), routines_.end(), [](const auto& r) { return !r->finished; }));
-}
-
-void Engine::runRoutines() {
-    const uint64_t frame = time_.frameCount;
-    const double now = time_.time + 1e-9;
-    const double unow = time_.unscaledTime + 1e-9;
-    for (size_t i = 0; i < routines_.size(); ++i) {
-        RoutineRecord* r = routines_[i].get();
-        if (r->finished || r->running) continue;
-        if (r->ownerLife.expired() || !r->ownerLife.lock()->object) {
-            r->finished = true;
-            continue;
-        }
-        if (r->waitFrame >= frame) continue;  // waits set this frame resume next frame at the earliest
-        bool ready = false;
-        switch (r->wait) {
-            case RoutineWait::Frame: ready = true; break;
-            case RoutineWait::Seconds: ready = now >= r->resumeAt; break;
-            case RoutineWait::SecondsRealtime: ready = unow >= r->resumeAt; break;
-            case RoutineWait::Until: ready = r->condition && r->condition(); break;
-            case RoutineWait::While: ready = !r->condition || !r->condition(); break;
-            case RoutineWait::None: ready = false; break;
-        }
-        if (!ready || r->finished) continue;
-        r->condition = nullptr;
-        r->wait = RoutineWait::None;
-        r->running = true;
-        r->leaf.resume();
-        r->running = false;
-    }
-    // Drop ended routines; stable so that resumption order stays the start order.
-    size_t w = 0;
-    for (size_t i = 0; i < routines_.size(); ++i) {
-        if (routines_[i]->finished && !routines_[i]->running) {
-            routines_[i]->root.destroy();
-            routines_[i].reset();
-            continue;
-        }
-        if (w != i) routines_[w] = std::move(routines_[i]);
-        ++w;
-    }
-    routines_.resize(w);
 }
 
 // ---------------------------------------------------------------- scenes
