@@ -44,14 +44,14 @@ void MainSceneControl::show(const engine::Handle<engine::GameObject>& go, bool o
 
 void MainSceneControl::Start() {
     engine::Screen::setSleepTimeout(-1);
-    platform::Adverts::service().addListener(this);
+    platform::Adverts::instance().addListener(this);
     initData();
     SetSoundState();
 }
 
 void MainSceneControl::Update() { SetHeartTime(); }
 
-void MainSceneControl::OnDestroy() { platform::Adverts::service().removeListener(this); }
+void MainSceneControl::OnDestroy() { platform::Adverts::instance().removeListener(this); }
 
 void MainSceneControl::PlayAudio(const std::shared_ptr<const engine::AudioClip>& clip) {
     if (GameData::GetAudio() != 0) return;
@@ -239,7 +239,7 @@ void MainSceneControl::startAdvert(bool& purpose) {
     MobileAdsManager* ads = MobileAdsManager::Instance();
     if (!ads || !ads->IsRewardedVideoReady()) return;
     purpose = true;
-    platform::Adverts::service().show(MobileAdsManager::kPlacement);
+    platform::Adverts::instance().show(MobileAdsManager::kPlacement);
 }
 
 void MainSceneControl::DoubleDailyReward() { startAdvert(RewardAds); }
