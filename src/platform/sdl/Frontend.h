@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/InputEvent.h"
-#include "platform/sdl/InputFeed.h"
+#include "platform/input/InputEvent.h"
+#include "platform/input/InputFeed.h"
 #include "platform/sdl/RenderFrame.h"
 #include "platform/sdl/SdlWindow.h"
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/InputEvent.h"
+#include "platform/input/InputEvent.h"
 
 #include <array>
 #include <charconv>
