@@ -88,6 +88,7 @@ private:
     std::unique_ptr<SdlInput> input_;
     std::unique_ptr<SdlAudio> audio_;
     RenderFrame frame_;
+    std::vector<InputEvent> translated_;  // one SDL event's input, kept so that no event allocates
     bool help_ = false;
     bool drawn_ = false;
 };
