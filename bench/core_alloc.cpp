@@ -11,6 +11,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EventList.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
 #include "support/AllocationCounter.h"
@@ -45,6 +46,16 @@ public:
 };
 
 ENGINE_REGISTER(Ticker, "AllocBenchTicker") { t.op("Tick", &Ticker::Tick); }
+// A target whose operation name is too long to be stored inside its string.
+class Counter : public Behaviour {
+public:
+    int count = 0;
+    void CountOneMoreTimeForTheListeners() { ++count; }
+};
+
+ENGINE_REGISTER(Counter, "AllocBenchCounter") {
+    t.op("CountOneMoreTimeForTheListeners", &Counter::CountOneMoreTimeForTheListeners);
+}
 ENGINE_REGISTER(Rearmer, "AllocBenchRearmer") { t.op("FireAndReloadTheLauncher", &Rearmer::FireAndReloadTheLauncher); }
 
 Routine everyFrame(Ticker& t) {
@@ -99,6 +110,31 @@ void BM_SteadySceneFrame(benchmark::State& state) {
     state.counters["routines"] = static_cast<double>(scene.engine->runningRoutines());
 }
 BENCHMARK(BM_SteadySceneFrame)->Arg(100)->Arg(1000);
+
+// An event list with a code listener and a wired listener with a long operation name: an invoke
+// must still allocate nothing.
+void BM_EventListInvoke(benchmark::State& state) {
+    Log::setLevel(LogLevel::Warning);
+    Engine engine;
+    GameObject& go = engine.createObject("Launcher");
+    Counter& target = go.addComponent<Counter>();
+    VoidEvent event;
+    PersistentListener wired;
+    wired.target = &go;
+    wired.operation = "CountOneMoreTimeForTheListeners";
+    event.persistent().push_back(wired);
+    int heard = 0;
+    event.addListener([&heard] { ++heard; });
+    event.invoke();
+    const benchsupport::AllocationScope running;
+    for (auto _ : state) event.invoke();
+    state.counters["allocs_per_invoke"] =
+        static_cast<double>(running.count()) / static_cast<double>(state.iterations());
+    state.counters["calls_per_invoke"] =
+        static_cast<double>(target.count) / static_cast<double>(state.iterations() + 1);
+    benchmark::DoNotOptimize(heard);
+}
+BENCHMARK(BM_EventListInvoke);
 
 }  // namespace
 

@@ -21,6 +21,7 @@ namespace {
 using namespace engine;
 
 enum class Mood { Calm, Angry, Asleep };
+ENGINE_ENUM_NAMES(Mood, "Calm", "Angry", "Asleep")
 
 struct Wave {
     ENGINE_RECORD_TAG;

@@ -14,7 +14,7 @@
 #include "app/runner/AppOptions.h"
 #include "app/runner/Replay.h"
 #include "app/runner/Script.h"
-#include "platform/sdl/InputFeed.h"
+#include "platform/input/InputFeed.h"
 
 namespace engine {
 class Engine;

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/InputEvent.h"
+#include "platform/input/InputEvent.h"
 
 namespace app {
 

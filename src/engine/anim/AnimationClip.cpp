@@ -5,7 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/data/Assets.h"
-#include "engine/data/LoadContext.h"
+#include "engine/core/LoadContext.h"
 #include "engine/data/Template.h"
 
 namespace engine {

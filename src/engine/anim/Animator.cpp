@@ -10,7 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
-#include "engine/data/LoadContext.h"
+#include "engine/core/LoadContext.h"
 
 namespace engine {
 
@@ -745,6 +745,8 @@ void Animator::crossFade(int stateId, float seconds, int layer, float normalized
     }
     rt_->layers[layer].pending = Runtime::Pending{true, state, normalizedTime, std::max(seconds, 0.0f)};
 }
+
+ENGINE_ENUM_NAMES(AnimatorUpdateMode, "Normal", "UnscaledTime")
 
 ENGINE_REGISTER(Animator, "Animator") {
     t.property<std::shared_ptr<const AnimatorController>>(

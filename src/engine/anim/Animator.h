@@ -173,7 +173,7 @@ private:
     Quaternion deltaRotation_{1, 0, 0, 0};
     Vector3 velocity_{0};
     bool wasDisabled_ = false;
-    int systemSlot_ = -1;
+    ListSlot systemSlot_;
 };
 
 template <class T>

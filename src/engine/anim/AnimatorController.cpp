@@ -3,7 +3,7 @@
 #include "engine/anim/StateMachineBehaviour.h"
 #include "engine/core/Engine.h"
 #include "engine/data/Assets.h"
-#include "engine/data/LoadContext.h"
+#include "engine/core/LoadContext.h"
 #include "engine/data/Template.h"
 
 namespace engine {

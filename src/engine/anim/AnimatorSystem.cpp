@@ -16,60 +16,31 @@ namespace {
 }();
 }  // namespace
 
-template <class T>
-void AnimatorSystem::compact(std::vector<T*>& list) {
-    size_t n = 0;
-    for (T* a : list)
-        if (a) {
-            a->systemSlot_ = static_cast<int>(n);
-            list[n++] = a;
-        }
-    list.resize(n);
-}
+AnimatorSystem::AnimatorSystem(Engine& engine)
+    : engine_(engine), animators_(&Animator::systemSlot_), legacy_(&LegacyAnimation::systemSlot_) {}
 
 void AnimatorSystem::lateTick(float deltaTime) {
     const TimeState& t = engine_.time();
     // Unscaled animators ignore the time scale but not the cap on a long frame.
     const float unscaled = std::min(t.unscaledDeltaTime, t.maximumDeltaTime);
-    ticking_ = true;
     // Index loops: an update may add animators (an event that spawns an object) or remove them.
     for (size_t i = 0; i < animators_.size(); ++i)
         if (Animator* a = animators_[i]) a->update(a->updateMode == AnimatorUpdateMode::UnscaledTime ? unscaled : deltaTime);
     for (size_t i = 0; i < legacy_.size(); ++i)
         if (LegacyAnimation* a = legacy_[i]) a->update(deltaTime);
-    ticking_ = false;
-    compact(animators_);
-    compact(legacy_);
+    // Holes left by removals (during this tick or since the last) go now, in one pass.
+    animators_.compact();
+    legacy_.compact();
 }
 
-void AnimatorSystem::add(Animator& a) {
-    if (a.systemSlot_ >= 0) return;
-    a.systemSlot_ = static_cast<int>(animators_.size());
-    animators_.push_back(&a);
-}
+void AnimatorSystem::add(Animator& a) { animators_.add(a); }
 
-void AnimatorSystem::remove(Animator& a) {
-    if (a.systemSlot_ < 0) return;
-    animators_[a.systemSlot_] = nullptr;
-    a.systemSlot_ = -1;
-    if (!ticking_) compact(animators_);
-}
+void AnimatorSystem::remove(Animator& a) { animators_.remove(a); }
 
-void AnimatorSystem::add(LegacyAnimation& a) {
-    if (a.systemSlot_ >= 0) return;
-    a.systemSlot_ = static_cast<int>(legacy_.size());
-    legacy_.push_back(&a);
-}
+void AnimatorSystem::add(LegacyAnimation& a) { legacy_.add(a); }
 
-void AnimatorSystem::remove(LegacyAnimation& a) {
-    if (a.systemSlot_ < 0) return;
-    legacy_[a.systemSlot_] = nullptr;
-    a.systemSlot_ = -1;
-    if (!ticking_) compact(legacy_);
-}
+void AnimatorSystem::remove(LegacyAnimation& a) { legacy_.remove(a); }
 
-size_t AnimatorSystem::animatorCount() const {
-    return static_cast<size_t>(std::count_if(animators_.begin(), animators_.end(), [](Animator* a) { return a; }));
-}
+size_t AnimatorSystem::animatorCount() const { return animators_.count(); }
 
 }  // namespace engine

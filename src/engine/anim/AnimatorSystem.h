@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/core/SlotList.h"
 #include "engine/core/System.h"
 
 namespace engine {
@@ -18,7 +19,7 @@ public:
     /// Above the tween system's order, below visibility and drawing.
     static constexpr int kOrder = 500;
 
-    explicit AnimatorSystem(Engine& engine) : engine_(engine) {}
+    explicit AnimatorSystem(Engine& engine);
     int order() const override { return kOrder; }
     void lateTick(float deltaTime) override;
 
@@ -29,13 +30,9 @@ public:
     size_t animatorCount() const;
 
 private:
-    template <class T>
-    static void compact(std::vector<T*>& list);
-
     Engine& engine_;
-    std::vector<Animator*> animators_;  // null: removed during a tick, dropped after it
-    std::vector<LegacyAnimation*> legacy_;
-    bool ticking_ = false;
+    SlotList<Animator> animators_;  // null: removed since the last tick, dropped after the next
+    SlotList<LegacyAnimation> legacy_;
 };
 
 }  // namespace engine

@@ -62,7 +62,7 @@ private:
     uint64_t plays_ = 0;  // counts play() calls, so an event that starts another clip ends this update
     bool fresh_ = false;  // played since the last update
     std::vector<Bound> bound_;
-    int systemSlot_ = -1;
+    ListSlot systemSlot_;
 };
 
 }  // namespace engine

@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "engine/data/Assets.h"
-#include "engine/data/LoadContext.h"
+#include "engine/core/LoadContext.h"
 
 namespace engine {
 namespace {

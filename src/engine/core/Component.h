@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/SlotList.h"
 #include "engine/core/Value.h"
 
 namespace engine {
@@ -79,8 +80,11 @@ private:
     bool awoken_ = false;
     bool onEnabled_ = false;  // OnEnable ran without a matching OnDisable
     bool started_ = false;
-    bool startQueued_ = false;
-    int slots_[3] = {-1, -1, -1};  // places in the engine's Update/FixedUpdate/LateUpdate lists
+    // Places in the engine's start queue and its Update, FixedUpdate and LateUpdate lists.
+    ListSlot startSlot_;
+    ListSlot updateSlot_;
+    ListSlot fixedUpdateSlot_;
+    ListSlot lateUpdateSlot_;
 };
 
 /// Per-frame callbacks that `T` overrides, found at compile time.

@@ -6,7 +6,7 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
-#include "engine/data/SceneBuilder.h"
+#include "engine/core/SceneBuilder.h"
 #include "engine/data/Template.h"
 
 namespace engine {
@@ -24,8 +24,6 @@ std::vector<std::function<void(Engine&)>>& startupHooks() {
     return hooks;
 }
 
-bool alive(const std::shared_ptr<LifeToken>& t) { return t && t->object; }
-
 // Holds the place of a component that left a dispatch list during a frame (its calls do nothing),
 // so that the per-frame loops need no test before each call.
 class Vacancy final : public Component {};
@@ -36,24 +34,20 @@ Component* vacancy() {
 
 }  // namespace
 
-struct Engine::DelayedCall {
-    uint64_t id = 0;
-    Component* owner = nullptr;
-    std::shared_ptr<LifeToken> life;
-    std::string operation;
-    std::function<void()> fn;
-    double due = 0;
-    double period = -1;
-    bool cancelled = false;
-};
-
 struct Engine::PendingDestroy {
     Handle<GameObject> object;
     Handle<Component> component;
     double due = 0;
 };
 
-Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed) {
+Engine::Engine(EngineConfig config)
+    : config_(std::move(config)),
+      random_(config_.seed),
+      lists_{SlotList<Component>(&Component::updateSlot_, vacancy()),
+             SlotList<Component>(&Component::fixedUpdateSlot_, vacancy()),
+             SlotList<Component>(&Component::lateUpdateSlot_, vacancy())},
+      startQueue_(&Component::startSlot_),
+      scheduler_(time_) {
     previous_ = g_current;
     g_current = this;
     liveEngines().push_back(this);
@@ -62,8 +56,6 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config
     loadSettings();
     for (auto& l : lists_) l.reserve(256);
     startQueue_.reserve(256);
-    routines_.reserve(64);
-    delayed_.reserve(64);
 }
 
 Engine::~Engine() {
@@ -72,9 +64,7 @@ Engine::~Engine() {
     // Objects first: their OnDisable/OnDestroy still talk to the systems.
     for (GameObject* root : rootObjects()) destroyNow(*root);
     while (!objects_.empty()) releaseObject(*objects_.back());
-    for (auto& r : routines_)
-        if (r->root) r->root.destroy();
-    routines_.clear();
+    scheduler_.endRoutines();
     systemOrder_.clear();
     systems_.clear();
     // Not previous_: that engine may be gone already, and a newer one may be the current one.
@@ -142,8 +132,8 @@ void Engine::step(float dt) {
     fixedUpdates();
     runStarts();
     dispatch(0, &Component::Update);
-    runDelayedCalls();
-    runRoutines();
+    scheduler_.runDelayedCalls();
+    scheduler_.runRoutines();
     forEachSystem([&](System& s) { s.lateTick(t.deltaTime); });
     dispatch(2, &Component::LateUpdate);
     forEachSystem([&](System& s) { s.afterLateUpdate(); });
@@ -178,8 +168,7 @@ void Engine::runStarts() {
     for (size_t i = 0; i < startQueue_.size(); ++i) {
         Component* c = startQueue_[i];
         if (!c) continue;
-        c->startQueued_ = false;
-        startQueue_[i] = nullptr;
+        startQueue_.remove(*c);
         if (c->started_ || !c->onEnabled_) continue;  // queued again when enabled
         c->started_ = true;
         Handle<Component> h(c);
@@ -209,15 +198,15 @@ void Engine::dispatch(int list, void (Component::*)()) {
         }
     };
     switch (list) {
-        case 0: run(lists_[0], [](Component* c) { c->Update(); }); break;
-        case 1: run(lists_[1], [](Component* c) { c->FixedUpdate(); }); break;
-        default: run(lists_[2], [](Component* c) { c->LateUpdate(); }); break;
+        case 0: run(lists_[0].items(), [](Component* c) { c->Update(); }); break;
+        case 1: run(lists_[1].items(), [](Component* c) { c->FixedUpdate(); }); break;
+        default: run(lists_[2].items(), [](Component* c) { c->LateUpdate(); }); break;
     }
 }
 
 void Engine::endOfFrame() {
     runPendingDestroys(0);
-    retireDelayedCalls();
+    scheduler_.retireDelayedCalls();
     compactLists();
     if (scenePending_) {
         scenePending_ = false;
@@ -250,6 +239,8 @@ GameObject& Engine::newObject(std::string name, GameObject* parent, bool staged)
     ref.staged_ = staged;
     ref.slot_ = objects_.size();
     objects_.push_back(std::move(go));
+    byName_.add(ref.name_, ref);
+    byTag_.add(ref.tag_, ref);
     if (parent) ref.transform().attach(&parent->transform(), -1);
     return ref;
 }
@@ -385,7 +376,7 @@ void Engine::destroyNow(GameObject& go) {
         if (GameObject* g = h.get())
             for (size_t i = 0; i < g->components_.size(); ++i) {
                 Component* c = g->components_[i].get();
-                forgetOwner(*c);
+                scheduler_.forget(*c);
                 if (c->awoken_) {
                     c->awoken_ = false;
                     c->OnDestroy();
@@ -399,7 +390,7 @@ void Engine::destroyComponentNow(Component& c) {
     Handle<Component> h(&c);
     if (c.onEnabled_) disableComponent(c);
     if (!h) return;
-    forgetOwner(c);
+    scheduler_.forget(c);
     if (c.awoken_) {
         c.awoken_ = false;
         c.OnDestroy();
@@ -418,11 +409,14 @@ void Engine::destroyComponentNow(Component& c) {
 void Engine::releaseObject(GameObject& go) {
     for (auto& c : go.components_) {
         removeFromLists(*c);
-        forgetOwner(*c);
+        scheduler_.forget(*c);
     }
     for (Transform* ch : go.transform().children()) ch->parent_ = nullptr;
     go.transform().children_.clear();
     go.transform().detach();
+    byName_.remove(go.name_, go);
+    byTag_.remove(go.tag_, go);
+    moved_.remove(go.transform());
     const size_t slot = go.slot_;
     std::unique_ptr<GameObject> dead = std::move(objects_[slot]);
     if (slot + 1 != objects_.size()) {
@@ -436,8 +430,8 @@ void Engine::releaseObject(GameObject& go) {
 GameObject* Engine::find(std::string_view nameOrPath) const {
     const size_t slash = nameOrPath.find('/');
     if (slash == std::string_view::npos) {
-        for (const auto& go : objects_)
-            if (!go->staged_ && go->activeInHierarchy_ && go->name_ == nameOrPath) return go.get();
+        for (GameObject* go : byName_.find(nameOrPath))
+            if (!go->staged_ && go->activeInHierarchy_) return go;
         return nullptr;
     }
     const bool absolute = slash == 0;
@@ -445,11 +439,11 @@ GameObject* Engine::find(std::string_view nameOrPath) const {
     const size_t s2 = path.find('/');
     const std::string_view first = path.substr(0, s2);
     const std::string_view rest = s2 == std::string_view::npos ? std::string_view() : path.substr(s2 + 1);
-    for (const auto& go : objects_) {
-        if (go->staged_ || go->name_ != first) continue;
+    for (GameObject* go : byName_.find(first)) {
+        if (go->staged_) continue;
         if (absolute && go->transform().parent()) continue;
         if (rest.empty()) {
-            if (go->activeInHierarchy_) return go.get();
+            if (go->activeInHierarchy_) return go;
             continue;
         }
         if (Transform* t = go->transform().find(rest); t && t->gameObject().activeInHierarchy_) return &t->gameObject();
@@ -458,16 +452,33 @@ GameObject* Engine::find(std::string_view nameOrPath) const {
 }
 
 GameObject* Engine::findWithTag(std::string_view tag) const {
-    for (const auto& go : objects_)
-        if (!go->staged_ && go->activeInHierarchy_ && go->tag_ == tag) return go.get();
+    for (GameObject* go : byTag_.find(tag))
+        if (!go->staged_ && go->activeInHierarchy_) return go;
     return nullptr;
 }
 
 std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    for (const auto& go : objects_)
-        if (!go->staged_ && go->activeInHierarchy_ && go->tag_ == tag) out.push_back(go.get());
+    findAllWithTag(tag, out);
     return out;
+}
+
+void Engine::findAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
+    out.clear();
+    for (GameObject* go : byTag_.find(tag))
+        if (!go->staged_ && go->activeInHierarchy_) out.push_back(go);
+}
+
+void Engine::renamed(GameObject& go, std::string name) {
+    byName_.remove(go.name_, go);
+    go.name_ = std::move(name);
+    byName_.add(go.name_, go);
+}
+
+void Engine::retagged(GameObject& go, std::string tag) {
+    byTag_.remove(go.tag_, go);
+    go.tag_ = std::move(tag);
+    byTag_.add(go.tag_, go);
 }
 
 std::vector<GameObject*> Engine::rootObjects() const {
@@ -518,7 +529,7 @@ void Engine::deactivateTree(GameObject& go) {
     for (size_t i = 0; i < go.components_.size(); ++i) {
         Component* c = go.components_[i].get();
         // Routines end with their object's activation, whether or not the component is enabled.
-        stopRoutinesOf(*c);
+        scheduler_.stopRoutinesOf(*c);
         if (c->onEnabled_) disableComponent(*c);
         if (!h) return;
     }
@@ -543,10 +554,7 @@ void Engine::componentEnabledChanged(Component& c) {
 void Engine::enableComponent(Component& c) {
     c.onEnabled_ = true;
     if (c.started_) addToLists(c);
-    else if (!c.startQueued_) {
-        c.startQueued_ = true;
-        startQueue_.push_back(&c);
-    }
+    else startQueue_.add(c);
     c.OnEnable();
 }
 
@@ -558,218 +566,17 @@ void Engine::disableComponent(Component& c) {
 }
 
 void Engine::addToLists(Component& c) {
-    for (int k = 0; k < 3; ++k) {
-        if (!(c.callbacks_ & (1u << k)) || c.slots_[k] >= 0) continue;
-        c.slots_[k] = static_cast<int>(lists_[k].size());
-        lists_[k].push_back(&c);
-    }
+    for (int k = 0; k < 3; ++k)
+        if (c.callbacks_ & (1u << k)) lists_[k].add(c);
 }
 
 void Engine::removeFromLists(Component& c) {
-    for (int k = 0; k < 3; ++k) {
-        if (c.slots_[k] < 0) continue;
-        lists_[k][c.slots_[k]] = vacancy();
-        c.slots_[k] = -1;
-        listsDirty_ = true;
-    }
-    if (c.startQueued_) {
-        for (auto& s : startQueue_)
-            if (s == &c) s = nullptr;
-        c.startQueued_ = false;
-    }
+    for (auto& l : lists_) l.remove(c);
+    startQueue_.remove(c);
 }
 
 void Engine::compactLists() {
-    if (!listsDirty_) return;
-    listsDirty_ = false;
-    for (int k = 0; k < 3; ++k) {
-        auto& l = lists_[k];
-        size_t w = 0;
-        for (size_t r = 0; r < l.size(); ++r) {
-            if (l[r] == vacancy()) continue;
-            l[r]->slots_[k] = static_cast<int>(w);
-            l[w++] = l[r];
-        }
-        l.resize(w);
-    }
-}
-
-// ---------------------------------------------------------------- delayed calls
-
-void Engine::invoke(Component& owner, std::string_view operation, float delay, float period) {
-    const TypeInfo* info = owner.typeInfo();
-    if (!info || !info->findOperation(operation)) {
-        Log::error("cannot invoke '{}' on '{}': {} has no such operation", operation, owner.gameObject().path(),
-                   owner.typeName());
-        return;
-    }
-    auto d = takeDelayedCall();
-    d->id = ++nextDelayedId_;
-    d->owner = &owner;
-    d->life = owner.lifeToken();
-    d->operation.assign(operation);
-    d->due = time_.time + std::max(0.0f, delay);
-    d->period = period;
-    delayed_.push_back(std::move(d));
-}
-
-std::unique_ptr<Engine::DelayedCall> Engine::takeDelayedCall() {
-    // Records of finished calls are kept for reuse (their name's storage too): a call that arms
-    // itself again each time it runs is the common way to repeat, and must not allocate per frame.
-    if (spareDelayedCalls_.empty()) return std::make_unique<DelayedCall>();
-    std::unique_ptr<DelayedCall> d = std::move(spareDelayedCalls_.back());
-    spareDelayedCalls_.pop_back();
-    d->cancelled = false;
-    d->period = -1;
-    d->operation.clear();
-    return d;
-}
-
-void Engine::invokeFunction(std::function<void()> fn, float delay, Component* owner) {
-    auto d = takeDelayedCall();
-    d->id = ++nextDelayedId_;
-    d->owner = owner;
-    if (owner) d->life = owner->lifeToken();
-    d->fn = std::move(fn);
-    d->due = time_.time + std::max(0.0f, delay);
-    delayed_.push_back(std::move(d));
-}
-
-void Engine::cancelInvoke(Component& owner, std::string_view operation) {
-    for (auto& d : delayed_)
-        if (d->owner == &owner && (operation.empty() || d->operation == operation)) d->cancelled = true;
-}
-
-bool Engine::isInvoking(const Component& owner, std::string_view operation) const {
-    for (const auto& d : delayed_)
-        if (!d->cancelled && d->owner == &owner && (operation.empty() || d->operation == operation)) return true;
-    return false;
-}
-
-void Engine::runDelayedCalls() {
-    const double now = time_.time + 1e-9;
-    for (size_t i = 0; i < delayed_.size(); ++i) {
-        DelayedCall* d = delayed_[i].get();
-        if (d->cancelled || d->due > now) continue;
-        if (d->owner && !alive(d->life)) {
-            d->cancelled = true;
-            continue;
-        }
-        if (d->period > 0) d->due += d->period;
-        else d->cancelled = true;
-        if (d->fn) {
-            d->fn();  // entries stay in place until the end of the frame, whatever the call does
-        } else if (!d->owner->call(d->operation)) {
-            Log::error("delayed call '{}' on '{}' failed", d->operation, d->owner->gameObject().path());
-        }
-    }
-}
-
-void Engine::retireDelayedCalls() {
-    size_t w = 0;
-    for (size_t r = 0; r < delayed_.size(); ++r) {
-        if (delayed_[r]->cancelled) {
-            DelayedCall& d = *delayed_[r];
-            d.owner = nullptr;
-            d.life.reset();
-            d.fn = nullptr;
-            spareDelayedCalls_.push_back(std::move(delayed_[r]));
-            continue;
-        }
-        if (w != r) delayed_[w] = std::move(delayed_[r]);
-        ++w;
-    }
-    delayed_.resize(w);
-}
-
-void Engine::forgetOwner(const Component& c) {
-    for (auto& d : delayed_)
-        if (d->owner == &c) d->cancelled = true;
-    stopRoutinesOf(c);
-}
-
-// ---------------------------------------------------------------- routines
-
-RoutineId Engine::startRoutine(Component& owner, Routine routine) {
-    Routine::Handle h = routine.release();
-    if (!h) return {};
-    if (!owner.gameObject().activeInHierarchy()) {
-        Log::error("routine cannot start: '{}' is inactive", owner.gameObject().path());
-        h.destroy();
-        return {};
-    }
-    auto rec = std::make_unique<RoutineRecord>();
-    rec->id = ++nextRoutineId_;
-    rec->root = h;
-    rec->leaf = h;
-    rec->owner = &owner;
-    rec->ownerLife = owner.lifeToken();
-    h.promise().record = rec.get();
-    RoutineRecord* r = rec.get();
-    const RoutineId id{r->id};
-    routines_.push_back(std::move(rec));
-    r->running = true;
-    r->leaf.resume();
-    r->running = false;
-    return id;
-}
-
-void Engine::stopRoutine(RoutineId id) {
-    for (auto& r : routines_)
-        if (r->id == id.value) r->finished = true;
-}
-
-void Engine::stopAllRoutines(const Component& owner) { stopRoutinesOf(owner); }
-
-void Engine::stopRoutinesOf(const Component& c) {
-    for (auto& r : routines_)
-        if (r->owner == &c) r->finished = true;
-}
-
-size_t Engine::runningRoutines() const {
-    return static_cast<size_t>(std::count_if(routines_.begin(), routines_.end(), [](const auto& r) { return !r->finished; }));
-}
-
-void Engine::runRoutines() {
-    const uint64_t frame = time_.frameCount;
-    const double now = time_.time + 1e-9;
-    const double unow = time_.unscaledTime + 1e-9;
-    for (size_t i = 0; i < routines_.size(); ++i) {
-        RoutineRecord* r = routines_[i].get();
-        if (r->finished || r->running) continue;
-        if (r->ownerLife.expired() || !r->ownerLife.lock()->object) {
-            r->finished = true;
-            continue;
-        }
-        if (r->waitFrame >= frame) continue;  // waits set this frame resume next frame at the earliest
-        bool ready = false;
-        switch (r->wait) {
-            case RoutineWait::Frame: ready = true; break;
-            case RoutineWait::Seconds: ready = now >= r->resumeAt; break;
-            case RoutineWait::SecondsRealtime: ready = unow >= r->resumeAt; break;
-            case RoutineWait::Until: ready = r->condition && r->condition(); break;
-            case RoutineWait::While: ready = !r->condition || !r->condition(); break;
-            case RoutineWait::None: ready = false; break;
-        }
-        if (!ready || r->finished) continue;
-        r->condition = nullptr;
-        r->wait = RoutineWait::None;
-        r->running = true;
-        r->leaf.resume();
-        r->running = false;
-    }
-    // Drop ended routines; stable so that resumption order stays the start order.
-    size_t w = 0;
-    for (size_t i = 0; i < routines_.size(); ++i) {
-        if (routines_[i]->finished && !routines_[i]->running) {
-            routines_[i]->root.destroy();
-            routines_[i].reset();
-            continue;
-        }
-        if (w != i) routines_[w] = std::move(routines_[i]);
-        ++w;
-    }
-    routines_.resize(w);
+    for (auto& l : lists_) l.compact();
 }
 
 // ---------------------------------------------------------------- scenes
@@ -815,6 +622,8 @@ bool Engine::replaceScene(std::string_view name) {
     for (GameObject* root : rootObjects())
         if (!root->persistent_ && !root->staged_) destroyNow(*root);
     std::erase_if(pendingDestroys_, [](const PendingDestroy& d) { return !d.object && !d.component; });
+    byName_.prune();
+    byTag_.prune();
     activeScene_ = std::string(name);
     ++sceneGeneration_;
     forEachSystem([&](System& s) { s.sceneChanged(); });

@@ -14,9 +14,12 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/ObjectIndex.h"
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Scheduler.h"
 #include "engine/core/Screen.h"
+#include "engine/core/SlotList.h"
 #include "engine/core/System.h"
 #include "engine/core/Time.h"
 #include "engine/data/Assets.h"
@@ -73,6 +76,8 @@ public:
     GameObject* find(std::string_view nameOrPath) const;
     GameObject* findWithTag(std::string_view tag) const;
     std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    /// As above, into the caller's buffer (cleared first), so a search each frame allocates nothing.
+    void findAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
     template <class T>
     T* findObjectOfType(bool includeInactive = false) const;
     template <class T>
@@ -104,17 +109,27 @@ public:
     T* findSystem() const;
 
     // Delayed calls by operation name (scaled time).
-    void invoke(Component& owner, std::string_view operation, float delay, float period = -1);
-    void cancelInvoke(Component& owner, std::string_view operation = {});
-    bool isInvoking(const Component& owner, std::string_view operation = {}) const;
+    void invoke(Component& owner, std::string_view operation, float delay, float period = -1) {
+        scheduler_.invoke(owner, operation, delay, period);
+    }
+    void cancelInvoke(Component& owner, std::string_view operation = {}) { scheduler_.cancelInvoke(owner, operation); }
+    bool isInvoking(const Component& owner, std::string_view operation = {}) const {
+        return scheduler_.isInvoking(owner, operation);
+    }
     /// A delayed call of a function (for engine code; stops with `owner` if one is given).
-    void invokeFunction(std::function<void()> fn, float delay, Component* owner = nullptr);
+    void invokeFunction(std::function<void()> fn, float delay, Component* owner = nullptr) {
+        scheduler_.invokeFunction(std::move(fn), delay, owner);
+    }
 
     // Routines.
-    RoutineId startRoutine(Component& owner, Routine routine);
-    void stopRoutine(RoutineId id);
-    void stopAllRoutines(const Component& owner);
-    size_t runningRoutines() const;
+    RoutineId startRoutine(Component& owner, Routine routine) { return scheduler_.startRoutine(owner, std::move(routine)); }
+    void stopRoutine(RoutineId id) { scheduler_.stopRoutine(id); }
+    void stopAllRoutines(const Component& owner) { scheduler_.stopRoutinesOf(owner); }
+    size_t runningRoutines() const { return scheduler_.runningRoutines(); }
+
+    /// Watched transforms that moved since the physics world last took them (see Transform::watch);
+    /// it clears the list when it has synced them.
+    SlotList<Transform>& movedTransforms() { return moved_; }
 
     // Used by GameObject and Component.
     void componentEnabledChanged(Component& c);
@@ -124,18 +139,13 @@ public:
 private:
     friend class GameObject;
     friend class SceneBuilder;
-    struct DelayedCall;
     struct PendingDestroy;
 
     void fixedUpdates();
     void runStarts();
     void dispatch(int list, void (Component::*fn)());
-    void runDelayedCalls();
-    void runRoutines();
     void endOfFrame();
     void runPendingDestroys(size_t from);
-    std::unique_ptr<DelayedCall> takeDelayedCall();
-    void retireDelayedCalls();
     void activateTree(GameObject& go);
     void deactivateTree(GameObject& go);
     void enableComponent(Component& c);
@@ -143,11 +153,11 @@ private:
     void addToLists(Component& c);
     void removeFromLists(Component& c);
     void compactLists();
+    void renamed(GameObject& go, std::string name);
+    void retagged(GameObject& go, std::string tag);
     void destroyNow(GameObject& go);
     void destroyComponentNow(Component& c);
     void releaseObject(GameObject& go);
-    void forgetOwner(const Component& c);
-    void stopRoutinesOf(const Component& c);
     bool replaceScene(std::string_view name);
     void commitStaged(const std::vector<GameObject*>& built);
     void discardStaged(const std::vector<GameObject*>& built);
@@ -161,15 +171,13 @@ private:
     nlohmann::json settings_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> lists_[3];  // Update, FixedUpdate, LateUpdate of started components
-    bool listsDirty_ = false;
-    std::vector<Component*> startQueue_;
+    ObjectIndex byName_;
+    ObjectIndex byTag_;
+    SlotList<Transform> moved_{&Transform::movedSlot_};
+    SlotList<Component> lists_[3];  // Update, FixedUpdate, LateUpdate of started components
+    SlotList<Component> startQueue_;
     std::vector<PendingDestroy> pendingDestroys_;
-    std::vector<std::unique_ptr<DelayedCall>> delayed_;
-    std::vector<std::unique_ptr<DelayedCall>> spareDelayedCalls_;
-    uint64_t nextDelayedId_ = 0;
-    std::vector<std::unique_ptr<RoutineRecord>> routines_;
-    uint64_t nextRoutineId_ = 0;
+    Scheduler scheduler_;
 
     std::unordered_map<std::type_index, std::unique_ptr<System>> systems_;
     std::vector<System*> systemOrder_;

@@ -8,14 +8,17 @@ namespace engine {
 
 void EventListBase::invokePersistent(const Value& passed) const {
     // By index, each listener copied before its call: a listener may rewire the list (a panel
-    // re-binding its buttons), and copying one entry costs no allocation where the whole list
-    // would. Listeners added during the call wait for the next one.
+    // re-binding its buttons). The copy goes into storage the list keeps, so that a call
+    // allocates nothing; a nested call of the same list copies into its own. Listeners added
+    // during the call wait for the next one.
+    PersistentListener nested;
+    PersistentListener& l = invoking_ > 0 ? nested : current_;
+    ++invoking_;
     const size_t count = persistent_.size();
     for (size_t i = 0; i < count && i < persistent_.size(); ++i) {
-        const PersistentListener l = persistent_[i];
-        const Value arg = l.passArgument      ? passed
-                          : l.constantIsObject ? Value(l.objectConstant.get())
-                                               : l.constant;
+        l = persistent_[i];
+        const Value object = l.constantIsObject ? Value(l.objectConstant.get()) : Value{};
+        const Value& arg = l.passArgument ? passed : l.constantIsObject ? object : l.constant;
         if (l.resolved) {
             Component* c = l.component.get();
             if (!c) continue;  // its target was destroyed
@@ -25,6 +28,7 @@ void EventListBase::invokePersistent(const Value& passed) const {
             g->sendMessage(l.operation, arg);
         }
     }
+    --invoking_;
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // Designer-wired event lists: persistent listeners from scene data (target + operation + constant
 // or passed-on argument) and listeners added from code.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,12 @@ public:
 protected:
     void invokePersistent(const Value& passed) const;
     std::vector<PersistentListener> persistent_;
+
+private:
+    // The listener being called, copied out of the list into storage that is kept (its texts'
+    // too), so that an invoke allocates nothing.
+    mutable PersistentListener current_;
+    mutable int invoking_ = 0;
 };
 
 template <class... Args>
@@ -44,27 +51,54 @@ class EventList : public EventListBase {
 public:
     using Callback = std::function<void(Args...)>;
     int addListener(Callback cb) {
-        runtime_.push_back({++nextId_, std::move(cb)});
+        runtime_.push_back({++nextId_, false, std::make_shared<const Callback>(std::move(cb))});
         return nextId_;
     }
     void removeListener(int id) {
-        std::erase_if(runtime_, [id](const auto& l) { return l.first == id; });
+        for (auto& l : runtime_)
+            if (l.id == id) l.removed = true;
+        dropRemoved();
     }
-    void removeAllListeners() { runtime_.clear(); }
-    size_t listenerCount() const { return persistent_.size() + runtime_.size(); }
+    void removeAllListeners() {
+        for (auto& l : runtime_) l.removed = true;
+        dropRemoved();
+    }
+    size_t listenerCount() const {
+        size_t n = persistent_.size();
+        for (const auto& l : runtime_) n += l.removed ? 0 : 1;
+        return n;
+    }
 
+    /// Every listener present when the call begins is called, whatever the listeners add or
+    /// remove meanwhile; added ones wait for the next call.
     void invoke(Args... args) const {
         if constexpr (sizeof...(Args) == 0)
             invokePersistent(Value{});
         else
             invokePersistent(Value(args...));
-        // Copy: a listener may add or remove listeners.
-        auto listeners = runtime_;
-        for (auto& l : listeners) l.second(args...);
+        // By index with the callback held: a listener may add listeners (the list may move) or
+        // remove them (dropped once no call walks the list).
+        ++walking_;
+        const size_t n = runtime_.size();
+        for (size_t i = 0; i < n; ++i) {
+            const std::shared_ptr<const Callback> cb = runtime_[i].callback;
+            (*cb)(args...);
+        }
+        --walking_;
+        dropRemoved();
     }
 
 private:
-    std::vector<std::pair<int, Callback>> runtime_;
+    struct Runtime {
+        int id;
+        bool removed;
+        std::shared_ptr<const Callback> callback;
+    };
+    void dropRemoved() const {
+        if (walking_ == 0) std::erase_if(runtime_, [](const Runtime& l) { return l.removed; });
+    }
+    mutable std::vector<Runtime> runtime_;
+    mutable int walking_ = 0;
     int nextId_ = 0;
 };
 

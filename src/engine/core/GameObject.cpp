@@ -15,6 +15,10 @@ GameObject::GameObject(Engine& engine, std::string name) : engine_(&engine), nam
 
 GameObject::~GameObject() = default;
 
+void GameObject::setName(std::string name) { engine_->renamed(*this, std::move(name)); }
+
+void GameObject::setTag(std::string tag) { engine_->retagged(*this, std::move(tag)); }
+
 void GameObject::setLayer(int layer) { layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer); }
 
 void GameObject::setActive(bool active) {
@@ -95,6 +99,9 @@ GameObject* GameObject::find(std::string_view nameOrPath) { return Engine::curre
 GameObject* GameObject::findWithTag(std::string_view tag) { return Engine::current().findWithTag(tag); }
 std::vector<GameObject*> GameObject::findGameObjectsWithTag(std::string_view tag) {
     return Engine::current().findAllWithTag(tag);
+}
+void GameObject::findGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) {
+    Engine::current().findAllWithTag(tag, out);
 }
 
 }  // namespace engine

@@ -15,9 +15,9 @@ public:
     ~GameObject() override;
 
     const std::string& name() const { return name_; }
-    void setName(std::string name) { name_ = std::move(name); }
+    void setName(std::string name);
     const std::string& tag() const { return tag_; }
-    void setTag(std::string tag) { tag_ = std::move(tag); }
+    void setTag(std::string tag);
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
     void setLayer(int layer);
@@ -45,6 +45,9 @@ public:
     T* getComponent() const;
     template <class T>
     std::vector<T*> getComponents() const;
+    /// As above, into the caller's buffer (cleared first).
+    template <class T>
+    void getComponents(std::vector<T*>& out) const;
     template <class T>
     T* getComponentInChildren(bool includeInactive = false) const;
     template <class T>
@@ -65,6 +68,7 @@ public:
     static GameObject* find(std::string_view nameOrPath);
     static GameObject* findWithTag(std::string_view tag);
     static std::vector<GameObject*> findGameObjectsWithTag(std::string_view tag);
+    static void findGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out);
 
 private:
     friend class SceneBuilder;
@@ -102,9 +106,15 @@ T* GameObject::getComponent() const {
 template <class T>
 std::vector<T*> GameObject::getComponents() const {
     std::vector<T*> out;
+    getComponents(out);
+    return out;
+}
+
+template <class T>
+void GameObject::getComponents(std::vector<T*>& out) const {
+    out.clear();
     for (const auto& c : components_)
         if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-    return out;
 }
 
 template <class T>

@@ -14,6 +14,7 @@ uint64_t Transform::globalVersion() { return g_globalVersion; }
 
 void Transform::markDirty() {
     ++g_globalVersion;
+    if (watchers_ > 0) engine().movedTransforms().add(*this);
     // Children below a dirty parent are dirty already.
     if (dirty_) {
         ++version_;

@@ -76,6 +76,11 @@ public:
     uint64_t version() const { return version_; }
     /// Increases whenever any transform changes (systems use it to skip unchanged frames).
     static uint64_t globalVersion();
+    /// A watched transform files itself in its engine's list of moved transforms when its world
+    /// placement may have changed (its own move or a parent's), so that the physics world syncs
+    /// what moved instead of everything it holds. Counted: one unwatch() for every watch().
+    void watch() { ++watchers_; }
+    void unwatch() { --watchers_; }
 
 private:
     friend class GameObject;
@@ -92,6 +97,8 @@ private:
     mutable Matrix4 world_{1.0f};
     mutable bool dirty_ = true;
     uint64_t version_ = 0;
+    int watchers_ = 0;
+    ListSlot movedSlot_;
 };
 
 }  // namespace engine

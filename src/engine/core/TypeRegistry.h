@@ -20,7 +20,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Value.h"
-#include "engine/data/FieldCodec.h"
+#include "engine/core/FieldCodec.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
-#include "engine/data/LoadContext.h"
+#include "engine/data/DataError.h"
 
 namespace engine {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/data/Assets.h"
-#include "engine/data/LoadContext.h"
+#include "engine/data/DataError.h"
 
 namespace engine {
 

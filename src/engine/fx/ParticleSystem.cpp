@@ -8,7 +8,7 @@
 #include "engine/math/MathUtil.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/data/NamedEnum.h"
+#include "engine/core/NamedEnum.h"
 
 namespace engine {
 namespace {
@@ -287,27 +287,14 @@ void ParticleSystem::deliverHits() {
 
 // ---------------------------------------------------------------- system
 
-void ParticleSystemSystem::add(ParticleSystem& ps) {
-    for (const auto& h : systems_)
-        if (h.get() == &ps) return;
-    systems_.emplace_back(&ps);
-}
+void ParticleSystemSystem::add(ParticleSystem& ps) { systems_.add(ps); }
 
-void ParticleSystemSystem::remove(ParticleSystem& ps) {
-    for (auto& h : systems_)
-        if (h.get() == &ps) {
-            h.reset();
-            dirty_ = true;
-        }
-}
+void ParticleSystemSystem::remove(ParticleSystem& ps) { systems_.remove(ps); }
 
 void ParticleSystemSystem::lateTick(float deltaTime) {
     for (size_t i = 0; i < systems_.size(); ++i)
-        if (ParticleSystem* ps = systems_[i].get()) ps->simulate(deltaTime);
-    if (dirty_) {
-        std::erase_if(systems_, [](const Handle<ParticleSystem>& h) { return !h; });
-        dirty_ = false;
-    }
+        if (ParticleSystem* ps = systems_[i]) ps->simulate(deltaTime);
+    systems_.compact();
 }
 
 }  // namespace engine

@@ -18,7 +18,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/System.h"
-#include "engine/data/FieldCodec.h"
+#include "engine/core/FieldCodec.h"
 #include "engine/math/Vector.h"
 
 namespace engine {
@@ -144,22 +144,24 @@ private:
     uint64_t firedBursts_ = 0;
     uint64_t playFrame_ = ~0ull;
     uint64_t rng_ = 0;
+    friend class ParticleSystemSystem;
+    ListSlot systemSlot_;
 };
 
 /// Runs every active particle system once a frame, after tweens.
 class ParticleSystemSystem final : public System {
 public:
-    explicit ParticleSystemSystem(Engine&) {}
+    explicit ParticleSystemSystem(Engine&) : systems_(&ParticleSystem::systemSlot_) {}
     int order() const override { return 20; }
     void lateTick(float deltaTime) override;
     void add(ParticleSystem& ps);
     void remove(ParticleSystem& ps);
     uint32_t nextSeed() { return ++seeds_ * 0x9E3779B9u; }
-    const std::vector<Handle<ParticleSystem>>& systems() const { return systems_; }
+    /// In the order they were switched on; null where one was switched off this frame.
+    const std::vector<ParticleSystem*>& systems() const { return systems_.items(); }
 
 private:
-    std::vector<Handle<ParticleSystem>> systems_;
-    bool dirty_ = false;
+    SlotList<ParticleSystem> systems_;
     uint32_t seeds_ = 0;
 };
 

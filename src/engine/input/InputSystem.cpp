@@ -22,7 +22,7 @@ int actionIndex(DeviceControl c) { return static_cast<int>(c) - static_cast<int>
 
 }  // namespace
 
-InputSystem::InputSystem(Engine& engine) : engine_(engine) {
+InputSystem::InputSystem(Engine& engine) : engine_(engine), controls_(&TouchControl::systemSlot_) {
     state_.touches.reserve(10);
     controls_.reserve(8);
     auto keys = [](std::string name, KeyCode neg, KeyCode pos, KeyCode altNeg, KeyCode altPos) {
@@ -69,19 +69,22 @@ void InputSystem::beginFrame() {
 
 void InputSystem::sceneChanged() { controlsEnabled_ = true; }
 
-const std::vector<TouchControl*>& InputSystem::touchControls() { return controls_; }
+const std::vector<TouchControl*>& InputSystem::touchControls() { return controls_.compacted(); }
 
 void InputSystem::add(TouchControl& c) {
-    if (std::find(controls_.begin(), controls_.end(), &c) == controls_.end()) controls_.push_back(&c);
+    controls_.add(c);
 }
 
 void InputSystem::remove(TouchControl& c) {
     c.release();
-    std::erase(controls_, &c);
+    controls_.remove(c);
 }
 
 void InputSystem::updateTouchControls() {
-    for (TouchControl* c : controls_) {
+    // By index, skipping holes: a press may switch controls on or off.
+    for (size_t i = 0; i < controls_.size(); ++i) {
+        TouchControl* c = controls_[i];
+        if (!c) continue;
         if (!controlsEnabled_) {
             c->release();
             continue;
@@ -107,7 +110,7 @@ void InputSystem::updateTouchControls() {
 
 void InputSystem::updateDevice() {
     InputDevice::Frame f;
-    for (TouchControl* c : controls_) {
+    for (TouchControl* c : controls_.compacted()) {
         if (!c->isPressed()) continue;
         if (c->control == DeviceControl::LeftStick) {
             if (!f.touchStickHeld)

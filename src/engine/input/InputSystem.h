@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/SlotList.h"
 #include "engine/core/System.h"
 #include "engine/input/InputDevice.h"
 #include "engine/input/InputSource.h"
@@ -83,7 +84,7 @@ private:
     InputDevice device_;
     std::vector<Axis> axes_;
     std::vector<Button> buttons_;
-    std::vector<TouchControl*> controls_;
+    SlotList<TouchControl> controls_;  // null where one was switched off this frame
     Vector2 axisStick_{0};  // the device stick without the keys, which the key axes ease themselves
     bool controlsEnabled_ = true;
     std::vector<std::string> reported_;  // unknown names already logged

@@ -35,6 +35,7 @@ private:
     void press(const Touch& t);
     void release();
     int finger_ = -1;
+    ListSlot systemSlot_;
 };
 
 }  // namespace engine

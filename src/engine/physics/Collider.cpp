@@ -80,11 +80,13 @@ void Collider::OnEnable() {
     if (!world_) world_ = &engine().system<PhysicsWorld>();
     if (!id_) id_ = world_->impl().nextColliderId();
     live_ = true;
+    transform().watch();
     world_->impl().colliderChanged(*this);
 }
 
 void Collider::OnDisable() {
     live_ = false;
+    transform().unwatch();
     if (world_) world_->impl().colliderChanged(*this);
 }
 

@@ -517,80 +517,99 @@ void PhysicsWorld::Impl::rebuildDirtyBodies() {
 }
 
 void PhysicsWorld::Impl::syncMoved() {
+    // The entries of the transforms that moved since the last sync, each once, in the order
+    // they first moved: a cast after a few things moved costs those few, not the whole world.
+    SlotList<Transform>& moved = engine.movedTransforms();
+    movedEntries.clear();
+    ++syncPass;
+    auto note = [&](PhysicsEntry* e) {
+        if (!e || e->syncPass == syncPass) return;
+        e->syncPass = syncPass;
+        movedEntries.push_back(e);
+    };
+    for (Transform* t : moved.items()) {
+        if (!t) continue;
+        const auto& comps = t->gameObject().components();
+        for (size_t i = 1; i < comps.size(); ++i) {  // [0] is the transform
+            if (auto* c = dynamic_cast<Collider*>(comps[i].get())) note(c->entry_);
+            else if (auto* rb = dynamic_cast<Rigidbody*>(comps[i].get())) note(rb->entry_);
+        }
+    }
+    moved.clear();
+    for (PhysicsEntry* e : movedEntries) syncEntry(*e);
+}
+
+void PhysicsWorld::Impl::syncEntry(PhysicsEntry& e) {
     using Kind = PhysicsEntry::Kind;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        PhysicsEntry& e = *entries[i];
-        if (e.kind != Kind::Body) {
-            if (e.transform->version() == e.syncedVersion) continue;
-            e.syncedVersion = e.transform->version();
-            Collider& c = *e.parts[0].collider;
-            if (e.kind != Kind::Controller) {
-                Rigidbody* rb = findBody(c);
-                if ((e.kind == Kind::Static && rb) || (e.kind == Kind::Trigger && rb != e.body)) {
-                    colliderChanged(c);  // moved under or out of a body
-                    continue;
-                }
+    if (e.kind != Kind::Body) {
+        if (e.transform->version() == e.syncedVersion) return;
+        e.syncedVersion = e.transform->version();
+        Collider& c = *e.parts[0].collider;
+        if (e.kind != Kind::Controller) {
+            Rigidbody* rb = findBody(c);
+            if ((e.kind == Kind::Static && rb) || (e.kind == Kind::Trigger && rb != e.body)) {
+                colliderChanged(c);  // moved under or out of a body
+                return;
             }
-            if (c.transform().lossyScale() != e.parts[0].scale) {
-                buildOwnShape(e);
-                continue;
-            }
-            btVector3 mn0, mx0, mn1, mx1;
-            e.shape->getAabb(e.object->getWorldTransform(), mn0, mx0);
-            const btTransform pose = ownPose(e);
-            e.object->setWorldTransform(pose);
-            e.object->setInterpolationWorldTransform(pose);
-            world.updateSingleAabb(e.object.get());
-            if (e.kind != Kind::Controller) {
-                e.shape->getAabb(pose, mn1, mx1);
-                mn0.setMin(mn1);
-                mx0.setMax(mx1);
-                wakeAround(mn0, mx0);
-            }
+        }
+        if (c.transform().lossyScale() != e.parts[0].scale) {
+            buildOwnShape(e);
+            return;
+        }
+        btVector3 mn0, mx0, mn1, mx1;
+        e.shape->getAabb(e.object->getWorldTransform(), mn0, mx0);
+        const btTransform pose = ownPose(e);
+        e.object->setWorldTransform(pose);
+        e.object->setInterpolationWorldTransform(pose);
+        world.updateSingleAabb(e.object.get());
+        if (e.kind != Kind::Controller) {
+            e.shape->getAabb(pose, mn1, mx1);
+            mn0.setMin(mn1);
+            mx0.setMax(mx1);
+            wakeAround(mn0, mx0);
+        }
+        return;
+    }
+    if (e.shapeDirty) return;
+    const btTransform bp = bodyPose(e);
+    bool childMoved = false;
+    for (size_t k = 0; k < e.parts.size(); ++k) {
+        auto& p = e.parts[k];
+        if (!p.collider || p.transform->version() == p.version) continue;
+        p.version = p.transform->version();
+        if (p.transform != e.transform && findBody(*p.collider) != e.body) {
+            colliderChanged(*p.collider);
             continue;
         }
-        if (e.shapeDirty) continue;
-        const btTransform bp = bodyPose(e);
-        bool childMoved = false;
-        for (size_t k = 0; k < e.parts.size(); ++k) {
-            auto& p = e.parts[k];
-            if (!p.collider || p.transform->version() == p.version) continue;
-            p.version = p.transform->version();
-            if (p.transform != e.transform && findBody(*p.collider) != e.body) {
-                colliderChanged(*p.collider);
-                continue;
-            }
-            if (p.transform->lossyScale() != p.scale) {
-                markRebuild(e);
-                break;
-            }
-            if (!e.compound) continue;
-            const Quaternion r = p.transform->rotation();
-            const Vector3 origin = p.transform->position() + r * (p.collider->center() * p.scale);
-            const btTransform local = bp.inverse() * bt::pose(origin, r);
-            if (nearlySame(local, p.local)) continue;
-            p.local = local;
-            static_cast<btCompoundShape*>(e.shape.get())
-                ->updateChildTransform(static_cast<int>(k), local, false);
-            childMoved = true;
+        if (p.transform->lossyScale() != p.scale) {
+            markRebuild(e);
+            break;
         }
-        if (e.shapeDirty) continue;
-        if (childMoved) static_cast<btCompoundShape*>(e.shape.get())->recalculateLocalAabb();
-        if (e.transform->version() != e.syncedVersion || childMoved) {
-            // A moved transform teleports the body, kinematic or not; velocities are kept.
-            e.syncedVersion = e.transform->version();
-            e.rigid->setWorldTransform(bp);
-            e.rigid->setInterpolationWorldTransform(bp);
-            if (e.object->getBroadphaseHandle()) world.updateSingleAabb(e.rigid);
-            e.rigid->activate(true);
-        }
+        if (!e.compound) continue;
+        const Quaternion r = p.transform->rotation();
+        const Vector3 origin = p.transform->position() + r * (p.collider->center() * p.scale);
+        const btTransform local = bp.inverse() * bt::pose(origin, r);
+        if (nearlySame(local, p.local)) continue;
+        p.local = local;
+        static_cast<btCompoundShape*>(e.shape.get())
+            ->updateChildTransform(static_cast<int>(k), local, false);
+        childMoved = true;
+    }
+    if (e.shapeDirty) return;
+    if (childMoved) static_cast<btCompoundShape*>(e.shape.get())->recalculateLocalAabb();
+    if (e.transform->version() != e.syncedVersion || childMoved) {
+        // A moved transform teleports the body, kinematic or not; velocities are kept.
+        e.syncedVersion = e.transform->version();
+        e.rigid->setWorldTransform(bp);
+        e.rigid->setInterpolationWorldTransform(bp);
+        if (e.object->getBroadphaseHandle()) world.updateSingleAabb(e.rigid);
+        e.rigid->activate(true);
     }
 }
 
 void PhysicsWorld::Impl::sync(bool forStep) {
     processDirty(forStep);
-    if (Transform::globalVersion() != syncedGlobalVersion) {
-        syncedGlobalVersion = Transform::globalVersion();
+    if (!engine.movedTransforms().empty()) {
         syncMoved();
         if (!dirtyColliders.empty() || !dirtyBodies.empty())
             processDirty(forStep);

@@ -210,11 +210,13 @@ void Rigidbody::sleep() {
 void Rigidbody::OnEnable() {
     if (!world_) world_ = &engine().system<PhysicsWorld>();
     live_ = true;
+    transform().watch();
     world_->impl().bodyChanged(*this);
 }
 
 void Rigidbody::OnDisable() {
     live_ = false;
+    transform().unwatch();
     if (world_) world_->impl().bodyChanged(*this);
 }
 

@@ -50,6 +50,7 @@ struct PhysicsEntry {
     bool kinematic = false;  // as last configured (a change needs new broadphase groups)
     Vector3 preVelocity{0};  // before the current step, for relative velocities
     size_t slot = 0;
+    uint64_t syncPass = 0;  // the last sync that found it among the moved
 
     Collider* colliderAt(int index) const {
         if (!compound) return parts.empty() ? nullptr : parts[0].collider;
@@ -132,7 +133,8 @@ struct PhysicsWorld::Impl {
     std::vector<Handle<Rigidbody>> dirtyBodies;
     uint32_t lastColliderId = 0;
     bool bodiesDirty = false;  // some body entry has shapeDirty set
-    uint64_t syncedGlobalVersion = ~0ull;
+    std::vector<PhysicsEntry*> movedEntries;  // scratch of syncMoved
+    uint64_t syncPass = 0;
     float dampingDt = 0;
 
     // Contact pairs that have begun and not yet ended, sorted by key.
@@ -170,6 +172,7 @@ struct PhysicsWorld::Impl {
         bodiesDirty = true;
     }
     void syncMoved();
+    void syncEntry(PhysicsEntry& e);
     void writeBack();
     void collectContacts();
     void deliver(bool enter, const Pair& p, const RawContact* contacts, size_t count);

@@ -7,7 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Screen.h"
 #include "engine/core/TypeRegistry.h"
-#include "engine/data/NamedEnum.h"
+#include "engine/core/NamedEnum.h"
 #include "engine/render/RenderWorld.h"
 
 namespace engine {

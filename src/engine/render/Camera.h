@@ -17,7 +17,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Layers.h"
-#include "engine/data/FieldCodec.h"
+#include "engine/core/FieldCodec.h"
 #include "engine/render/Frustum.h"
 
 namespace engine {
@@ -83,7 +83,7 @@ private:
     /// Half the view's width and height at one unit of distance (perspective) or in world units
     /// (orthographic).
     Vector2 halfExtent() const;
-    int slot_ = -1;
+    ListSlot slot_;  // place in the render world's list
 };
 
 }  // namespace engine

@@ -18,7 +18,7 @@ public:
 
 private:
     friend class RenderWorld;
-    int slot_ = -1;
+    ListSlot slot_;  // place in the render world's list
 };
 
 }  // namespace engine

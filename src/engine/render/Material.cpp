@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "engine/data/Assets.h"
-#include "engine/data/LoadContext.h"
+#include "engine/core/LoadContext.h"
 #include "engine/data/Template.h"
 
 namespace engine {

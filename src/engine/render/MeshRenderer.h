@@ -9,7 +9,7 @@
 
 #include "engine/core/ColorTarget.h"
 #include "engine/core/Component.h"
-#include "engine/data/FieldCodec.h"
+#include "engine/core/FieldCodec.h"
 #include "engine/render/Material.h"
 
 namespace engine {
@@ -70,7 +70,7 @@ private:
     mutable Bounds bounds_;
     mutable uint64_t boundsVersion_ = ~uint64_t(0);
     mutable PrimitiveMesh boundsMesh_ = PrimitiveMesh::Cube;
-    int slot_ = -1;
+    ListSlot slot_;  // place in the render world's list
     bool visible_ = false;
     bool pendingInvisible_ = false;  // switched off while seen; told at the next check
 };

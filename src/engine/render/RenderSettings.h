@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "engine/core/Component.h"
-#include "engine/data/FieldCodec.h"
+#include "engine/core/FieldCodec.h"
 #include "engine/math/Vector.h"
 
 namespace engine {
@@ -40,7 +40,7 @@ public:
 
 private:
     friend class RenderWorld;
-    int slot_ = -1;
+    ListSlot slot_;  // place in the render world's list
 };
 
 }  // namespace engine

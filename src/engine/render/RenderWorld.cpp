@@ -8,9 +8,13 @@
 
 namespace engine {
 
-RenderWorld::RenderWorld(Engine&) {
-    renderers_.items.reserve(256);
-    cameras_.items.reserve(8);
+RenderWorld::RenderWorld(Engine&)
+    : renderers_(&MeshRenderer::slot_),
+      cameras_(&Camera::slot_),
+      lights_(&Light::slot_),
+      settings_(&RenderSettings::slot_) {
+    renderers_.reserve(256);
+    cameras_.reserve(8);
     views_.reserve(8);
     leaving_.reserve(16);
 }
@@ -24,7 +28,7 @@ const std::vector<MeshRenderer*>& RenderWorld::renderers() {
     if (!checking_) return renderers_.compacted();
     // Compacting now would shift the list the check is walking; hand out a copy instead.
     snapshot_.clear();
-    for (MeshRenderer* r : renderers_.items)
+    for (MeshRenderer* r : renderers_.items())
         if (r) snapshot_.push_back(r);
     return snapshot_;
 }
@@ -47,7 +51,7 @@ const std::vector<Camera*>& RenderWorld::camerasByDepth() {
 const std::vector<Light*>& RenderWorld::lights() { return lights_.compacted(); }
 
 Camera* RenderWorld::mainCamera() {
-    if (Camera* c = main_.get(); c && c->slot_ >= 0 && c->gameObject().compareTag("MainCamera")) return c;
+    if (Camera* c = main_.get(); c && c->slot_.listed() && c->gameObject().compareTag("MainCamera")) return c;
     main_.reset();
     for (Camera* c : cameras_.compacted())
         if (c->gameObject().compareTag("MainCamera")) {
@@ -63,7 +67,7 @@ RenderEnvironment RenderWorld::environment() {
 }
 
 void RenderWorld::add(MeshRenderer& r) {
-    if (r.slot_ >= 0) return;
+    if (renderers_.contains(r)) return;
     renderers_.add(r);
     if (r.pendingInvisible_) {
         // Switched off and on again before anyone was told: nothing changed for the object.
@@ -82,15 +86,15 @@ void RenderWorld::remove(MeshRenderer& r) {
 }
 
 void RenderWorld::add(Camera& c) {
-    if (c.slot_ < 0) cameras_.add(c);
+    cameras_.add(c);
 }
 void RenderWorld::remove(Camera& c) { cameras_.remove(c); }
 void RenderWorld::add(Light& l) {
-    if (l.slot_ < 0) lights_.add(l);
+    lights_.add(l);
 }
 void RenderWorld::remove(Light& l) { lights_.remove(l); }
 void RenderWorld::add(RenderSettings& s) {
-    if (s.slot_ < 0) settings_.add(s);
+    settings_.add(s);
 }
 void RenderWorld::remove(RenderSettings& s) { settings_.remove(s); }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/SlotList.h"
 #include "engine/core/System.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/RenderSettings.h"
@@ -57,36 +58,6 @@ public:
     void remove(RenderSettings& s);
 
 private:
-    template <class T>
-    struct Registry {
-        // Removal leaves a hole, so that a list walked while callbacks run never shifts.
-        std::vector<T*> items;
-        bool holes = false;
-        void add(T& t) {
-            t.slot_ = static_cast<int>(items.size());
-            items.push_back(&t);
-        }
-        void remove(T& t) {
-            if (t.slot_ >= 0 && t.slot_ < static_cast<int>(items.size()) && items[t.slot_] == &t) {
-                items[t.slot_] = nullptr;
-                holes = true;
-            }
-            t.slot_ = -1;
-        }
-        std::vector<T*>& compacted() {
-            if (holes) {
-                size_t n = 0;
-                for (T* t : items)
-                    if (t) {
-                        t->slot_ = static_cast<int>(n);
-                        items[n++] = t;
-                    }
-                items.resize(n);
-                holes = false;
-            }
-            return items;
-        }
-    };
     struct CameraView {
         Frustum frustum;
         uint32_t mask;
@@ -94,10 +65,11 @@ private:
 
     static void tell(GameObject& go, bool visible);
 
-    Registry<MeshRenderer> renderers_;
-    Registry<Camera> cameras_;
-    Registry<Light> lights_;
-    Registry<RenderSettings> settings_;
+    // Removal leaves a hole (null), so that a list walked while callbacks run never shifts.
+    SlotList<MeshRenderer> renderers_;
+    SlotList<Camera> cameras_;
+    SlotList<Light> lights_;
+    SlotList<RenderSettings> settings_;
     std::vector<MeshRenderer*> snapshot_;  // renderers() asked for while the check runs
     std::vector<Camera*> byDepth_;
     std::vector<CameraView> views_;

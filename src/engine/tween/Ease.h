@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/data/FieldCodec.h"
+#include "engine/core/FieldCodec.h"
 
 namespace engine {
 

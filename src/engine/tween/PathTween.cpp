@@ -21,6 +21,9 @@ Vector3 catmullRom(const Vector3& p0, const Vector3& p1, const Vector3& p2, cons
 
 }  // namespace
 
+ENGINE_ENUM_NAMES(PathType, "Linear", "CatmullRom")
+ENGINE_ENUM_NAMES(PathLoop, "None", "Restart", "Yoyo")
+
 ENGINE_REGISTER(PathTween, "PathTween") {
     t.field("waypoints", &PathTween::waypoints);
     t.field("relative", &PathTween::relative);

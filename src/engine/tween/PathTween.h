@@ -87,6 +87,8 @@ private:
     int nextPoint_ = 1;
     uint32_t run_ = 0;
     uint64_t playFrame_ = ~0ull;
+    friend class TweenSystem;
+    ListSlot systemSlot_;
 };
 
 }  // namespace engine

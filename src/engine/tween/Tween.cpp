@@ -177,7 +177,7 @@ void Tween::applyProgress(float e) {
 
 // ---------------------------------------------------------------- TweenSystem
 
-TweenSystem::TweenSystem(Engine& engine) : engine_(engine) {
+TweenSystem::TweenSystem(Engine& engine) : engine_(engine), paths_(&PathTween::systemSlot_) {
     active_.reserve(256);
     free_.reserve(256);
 }
@@ -285,7 +285,7 @@ void TweenSystem::lateTick(float deltaTime) {
     for (size_t i = 0; i < n; ++i) advance(records_[active_[i]], deltaTime);
 
     for (size_t i = 0; i < paths_.size(); ++i)
-        if (PathTween* p = paths_[i].get()) p->tick(deltaTime);
+        if (PathTween* p = paths_[i]) p->tick(deltaTime);
 
     size_t w = 0;
     for (uint32_t index : active_) {
@@ -294,10 +294,7 @@ void TweenSystem::lateTick(float deltaTime) {
         else active_[w++] = index;
     }
     active_.resize(w);
-    if (pathsDirty_) {
-        std::erase_if(paths_, [](const Handle<PathTween>& h) { return !h; });
-        pathsDirty_ = false;
-    }
+    paths_.compact();
 }
 
 Tween* TweenSystem::find(TweenId id) const {
@@ -317,8 +314,8 @@ int TweenSystem::cancel(const GameObject& target) {
             ++count;
         }
     }
-    for (const auto& h : paths_)
-        if (PathTween* p = h.get(); p && &p->gameObject() == &target) p->pause();
+    for (PathTween* p : paths_.items())
+        if (p && &p->gameObject() == &target) p->pause();
     return count;
 }
 
@@ -331,8 +328,8 @@ bool TweenSystem::cancel(TweenId id) {
 
 void TweenSystem::cancelAll() {
     for (uint32_t index : active_) records_[index].dead_ = true;
-    for (const auto& h : paths_)
-        if (PathTween* p = h.get()) p->pause();
+    for (PathTween* p : paths_.items())
+        if (p) p->pause();
 }
 
 bool TweenSystem::isTweening(const GameObject& target) const {
@@ -340,8 +337,8 @@ bool TweenSystem::isTweening(const GameObject& target) const {
         const Tween& t = records_[index];
         if (!t.dead_ && t.target_.get() == &target) return true;
     }
-    for (const auto& h : paths_)
-        if (PathTween* p = h.get(); p && &p->gameObject() == &target && p->isPlaying()) return true;
+    for (const PathTween* p : paths_.items())
+        if (p && &p->gameObject() == &target && p->isPlaying()) return true;
     return false;
 }
 
@@ -353,19 +350,9 @@ size_t TweenSystem::activeCount() const {
     return n;
 }
 
-void TweenSystem::addPath(PathTween& path) {
-    for (const auto& h : paths_)
-        if (h.get() == &path) return;
-    paths_.emplace_back(&path);
-}
+void TweenSystem::addPath(PathTween& path) { paths_.add(path); }
 
-void TweenSystem::removePath(PathTween& path) {
-    for (auto& h : paths_)
-        if (h.get() == &path) {
-            h.reset();
-            pathsDirty_ = true;
-        }
-}
+void TweenSystem::removePath(PathTween& path) { paths_.remove(path); }
 
 // ---------------------------------------------------------------- Tweens
 

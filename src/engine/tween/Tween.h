@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/SlotList.h"
 #include "engine/core/System.h"
 #include "engine/math/Vector.h"
 #include "engine/tween/Ease.h"
@@ -141,8 +142,7 @@ private:
     std::deque<Tween> records_;
     std::vector<uint32_t> active_;  // in creation order
     std::vector<uint32_t> free_;
-    std::vector<Handle<PathTween>> paths_;
-    bool pathsDirty_ = false;
+    SlotList<PathTween> paths_;  // null where one was switched off since the last tick
 };
 
 /// Starting tweens in the running engine.

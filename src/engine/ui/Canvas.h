@@ -44,6 +44,13 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    friend class UiSystem;
+    ListSlot systemSlot_;
+    // What the UI system drew it with, to see a designer field change.
+    int seenOrder_ = 0;
+    float seenScale_ = 0;
 };
 
 }  // namespace engine

@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/data/FieldCodec.h"
-#include "engine/data/NamedEnum.h"
+#include "engine/core/FieldCodec.h"
+#include "engine/core/NamedEnum.h"
 
 namespace engine::ui_detail {
 

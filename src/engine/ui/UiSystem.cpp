@@ -16,7 +16,7 @@ namespace engine {
 
 UiSystem& uiSystem() { return Engine::current().system<UiSystem>(); }
 
-UiSystem::UiSystem(Engine& engine) : engine_(engine) {
+UiSystem::UiSystem(Engine& engine) : engine_(engine), canvases_(&Canvas::systemSlot_) {
     // Hidden panels get no Awake until shown; placing them now means game code or a tween that
     // moves one before it is first shown is not undone by its first Awake.
     sceneLoadedId_ = engine_.onSceneLoaded([this](const std::string&) {
@@ -30,14 +30,15 @@ UiSystem::~UiSystem() { engine_.removeSceneLoaded(sceneLoadedId_); }
 // ---------------------------------------------------------------- canvases
 
 void UiSystem::addCanvas(Canvas& c) {
-    for (auto& e : canvasEntries_)
-        if (e.canvas.get() == &c) return;
-    canvasEntries_.push_back({Handle<Canvas>(&c), ++nextSequence_, c.sortingOrder, c.scaleFactor()});
+    if (canvases_.contains(c)) return;
+    c.seenOrder_ = c.sortingOrder;
+    c.seenScale_ = c.scaleFactor();
+    canvases_.add(c);
     markChanged();
 }
 
 void UiSystem::removeCanvas(Canvas& c) {
-    std::erase_if(canvasEntries_, [&](const CanvasEntry& e) { return !e.canvas || e.canvas.get() == &c; });
+    canvases_.remove(c);
     markChanged();
 }
 
@@ -47,8 +48,8 @@ const std::vector<Canvas*>& UiSystem::canvases() {
 }
 
 void UiSystem::placeCanvases() {
-    for (auto& e : canvasEntries_)
-        if (Canvas* c = e.canvas.get(); c && c->isActiveAndEnabled()) c->applyScreenPlacement();
+    for (Canvas* c : canvases_.items())
+        if (c && c->isActiveAndEnabled()) c->applyScreenPlacement();
 }
 
 // ---------------------------------------------------------------- frame
@@ -64,7 +65,7 @@ void UiSystem::afterLateUpdate() {
 }
 
 void UiSystem::sceneChanged() {
-    std::erase_if(canvasEntries_, [](const CanvasEntry& e) { return !e.canvas; });
+    canvases_.compact();
     for (auto& p : pointers_) {
         p.pressed.reset();
         p.hovered.reset();
@@ -106,10 +107,9 @@ bool UiSystem::geometryChanged() {
     if (Transform::globalVersion() != seenTransforms_) return true;
     if (Screen::width() != seenWidth_ || Screen::height() != seenHeight_) return true;
     // Canvas fields are plain designer fields: watch the ones that change the picture.
-    for (const auto& e : canvasEntries_) {
-        const Canvas* c = e.canvas.get();
+    for (const Canvas* c : canvases_.items()) {
         if (!c) return true;
-        if (c->sortingOrder != e.seenOrder || c->scaleFactor() != e.seenScale) return true;
+        if (c->sortingOrder != c->seenOrder_ || c->scaleFactor() != c->seenScale_) return true;
     }
     return false;
 }
@@ -126,17 +126,17 @@ void UiSystem::refreshAll() {
 
 void UiSystem::rebuild() {
     rebuilding_ = true;
-    std::erase_if(canvasEntries_, [](const CanvasEntry& e) { return !e.canvas; });
+    canvases_.compact();
     seenWidth_ = Screen::width();
     seenHeight_ = Screen::height();
 
     // Root canvases by sortingOrder, then by the order they were enabled (insertion sort: a
     // handful of canvases, and no scratch storage).
     sortedCanvases_.clear();
-    for (auto& e : canvasEntries_) {
-        Canvas* c = e.canvas.get();
-        e.seenOrder = c->sortingOrder;
-        e.seenScale = c->scaleFactor();
+    for (Canvas* c : canvases_.items()) {
+        if (!c) continue;  // switched off while placed
+        c->seenOrder_ = c->sortingOrder;
+        c->seenScale_ = c->scaleFactor();
         if (!c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
         c->applyScreenPlacement();
         sortedCanvases_.push_back(c);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/SlotList.h"
 #include "engine/core/System.h"
 #include "engine/math/Vector.h"
 #include "engine/ui/Image.h"
@@ -151,12 +152,6 @@ private:
         Handle<Selectable> pressed;
         Handle<Selectable> hovered;
     };
-    struct CanvasEntry {
-        Handle<Canvas> canvas;
-        uint64_t sequence = 0;
-        int seenOrder = 0;
-        float seenScale = 0;
-    };
     struct HitEntry {
         const Graphic* graphic = nullptr;
         Selectable* control = nullptr;
@@ -192,9 +187,8 @@ private:
     void pollInput();
 
     Engine& engine_;
-    std::vector<CanvasEntry> canvasEntries_;
+    SlotList<Canvas> canvases_;  // in the order they were enabled; null where one left
     std::vector<Canvas*> sortedCanvases_;
-    uint64_t nextSequence_ = 0;
     std::vector<UiDrawItem> items_;
     size_t itemCount_ = 0;
     std::vector<HitEntry> hits_;

@@ -61,14 +61,14 @@ void MainSceneControl::openPanel(const engine::Handle<engine::GameObject>& panel
 
 void MainSceneControl::Start() {
     engine::Screen::setSleepTimeout(-1);
-    platform::Adverts::service().addListener(this);
+    platform::Adverts::instance().addListener(this);
     initData();
     SetSoundState();
 }
 
 void MainSceneControl::Update() { SetHeartTime(); }
 
-void MainSceneControl::OnDestroy() { platform::Adverts::service().removeListener(this); }
+void MainSceneControl::OnDestroy() { platform::Adverts::instance().removeListener(this); }
 
 void MainSceneControl::PlayAudio(const std::shared_ptr<const engine::AudioClip>& clip) {
     if (GameData::GetAudio() != 0) return;
@@ -308,7 +308,7 @@ void MainSceneControl::startAdvert(bool& purpose) {
         return;
     }
     purpose = true;
-    platform::Adverts::service().show(MobileAdsManager::kPlacement);
+    platform::Adverts::instance().show(MobileAdsManager::kPlacement);
 }
 
 void MainSceneControl::DoubleDailyReward() { startAdvert(RewardAds); }

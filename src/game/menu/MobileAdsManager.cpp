@@ -19,7 +19,7 @@ void MobileAdsManager::Awake() {
 }
 
 void MobileAdsManager::OnDestroy() {
-    Adverts::service().removeListener(this);
+    Adverts::instance().removeListener(this);
     engine::SingleInstance<MobileAdsManager>::release(*this);
 }
 
@@ -29,7 +29,7 @@ std::string MobileAdsManager::resolvedGameId() const {
 }
 
 void MobileAdsManager::InitAds() {
-    auto& ads = Adverts::service();
+    auto& ads = Adverts::instance();
     ads.addListener(this);
     if (IsCanRequestAds() && !ads.isInitialized()) ads.initialize(resolvedGameId());
 }
@@ -40,12 +40,12 @@ bool MobileAdsManager::canRequestAdsOn(const platform::DateTime& d) {
 
 bool MobileAdsManager::IsCanRequestAds() const { return canRequestAdsOn(platform::WallClock::now()); }
 
-bool MobileAdsManager::IsVideoReady() { return IsCanRequestAds() && Adverts::service().isReady(kPlacement); }
+bool MobileAdsManager::IsVideoReady() { return IsCanRequestAds() && Adverts::instance().isReady(kPlacement); }
 
 bool MobileAdsManager::IsRewardedVideoReady() { return IsVideoReady(); }
 
 void MobileAdsManager::ShowVideoAd() {
-    if (IsCanRequestAds()) Adverts::service().show(kPlacement);
+    if (IsCanRequestAds()) Adverts::instance().show(kPlacement);
 }
 
 void MobileAdsManager::onAdvertFinish(std::string_view, platform::AdvertResult result) {

@@ -121,7 +121,8 @@ void FontAtlas::layout(std::string_view text, float fontSize, bool bold, bool wr
     const Face& f = face(bold);
     const float k = fontSize / kBakeSize;
     // Break into lines: explicit newlines, then greedy word wrap against the box width.
-    std::vector<std::string_view> lines;
+    std::vector<std::string_view>& lines = lines_;
+    lines.clear();
     size_t start = 0;
     while (start <= text.size()) {
         size_t nl = text.find('\n', start);

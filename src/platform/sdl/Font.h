@@ -43,6 +43,9 @@ private:
 
     int width_ = 0, height_ = 0;
     std::vector<uint8_t> pixels_;
+    // The lines of the label being laid out, kept between calls so that a frame of labels
+    // allocates nothing.
+    mutable std::vector<std::string_view> lines_;
     std::unique_ptr<Face> faces_[2];
 };
 

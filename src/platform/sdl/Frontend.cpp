@@ -123,8 +123,9 @@ void Frontend::handle(const SDL_Event& ev, uint64_t frame, std::vector<InputEven
             return;
         default: break;
     }
-    std::vector<InputEvent> mine;
-    if (input_->translate(ev, frame, mine) && takeInput) input.insert(input.end(), mine.begin(), mine.end());
+    translated_.clear();
+    if (input_->translate(ev, frame, translated_) && takeInput)
+        input.insert(input.end(), translated_.begin(), translated_.end());
     if (input_->takeHelpToggle()) help_ = !help_;
 }
 

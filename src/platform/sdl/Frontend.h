@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/InputEvent.h"
-#include "platform/sdl/InputFeed.h"
+#include "platform/input/InputEvent.h"
+#include "platform/input/InputFeed.h"
 #include "platform/sdl/RenderFrame.h"
 #include "platform/sdl/SdlWindow.h"
 
@@ -88,6 +88,7 @@ private:
     std::unique_ptr<SdlInput> input_;
     std::unique_ptr<SdlAudio> audio_;
     RenderFrame frame_;
+    std::vector<InputEvent> translated_;  // one SDL event's input, kept so that no event allocates
     bool help_ = false;
     bool drawn_ = false;
 };

@@ -98,11 +98,20 @@ struct RenderFrame {
     std::vector<ViewSetup> views;  // in camera depth order
     std::vector<UiItem> ui;
 
-    void reset() {
-        views.clear();
-        ui.clear();
-        lighting = {};
-    }
+    // Additions that take the storage of an earlier frame's views, batches and texts, so that a
+    // steady frame allocates nothing.
+    ViewSetup& addView();
+    MeshBatch& addBatch(ViewSetup& view);
+    ParticleBatch& addParticles(ViewSetup& view);
+    UiItem& addUi();
+    /// Empties the frame; what its lists held is kept for the additions of the next one.
+    void reset();
+
+private:
+    std::vector<ViewSetup> spareViews_;
+    std::vector<std::vector<engine::Matrix4>> spareModels_;
+    std::vector<std::vector<ParticleBatch::Particle>> spareParticles_;
+    std::vector<std::string> spareTexts_;
 };
 
 /// Counters of the last drawn frame (for benchmarks and the draw-call check).

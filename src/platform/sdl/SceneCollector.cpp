@@ -66,7 +66,7 @@ void SceneCollector::collectViews(engine::Engine& engine, RenderFrame& out) {
     const auto& renderers = world.renderers();
     for (engine::Camera* cam : world.camerasByDepth()) {
         if (!cam) continue;
-        ViewSetup& v = out.views.emplace_back();
+        ViewSetup& v = out.addView();
         const engine::Rect px = cam->pixelRect();
         v.x = static_cast<int>(std::lround(px.x));
         v.y = static_cast<int>(std::lround(px.y));
@@ -102,7 +102,7 @@ void SceneCollector::collectViews(engine::Engine& engine, RenderFrame& out) {
             const BatchKey key{mesh, pack(m.color), pack(emission), false, mirrored};
             auto [it, fresh] = batchIndex_.try_emplace(key, v.batches.size());
             if (fresh) {
-                MeshBatch& b = v.batches.emplace_back();
+                MeshBatch& b = out.addBatch(v);
                 b.mesh = static_cast<PrimitiveMesh>(mesh);
                 b.color = m.color;
                 b.emission = emission;
@@ -111,11 +111,10 @@ void SceneCollector::collectViews(engine::Engine& engine, RenderFrame& out) {
             v.batches[it->second].models.push_back(model);
         }
         if (auto* fx = engine.findSystem<engine::ParticleSystemSystem>()) {
-            for (const auto& h : fx->systems()) {
-                const engine::ParticleSystem* ps = h.get();
+            for (const engine::ParticleSystem* ps : fx->systems()) {
                 if (!ps || !ps->isActiveAndEnabled() || ps->particleCount() == 0) continue;
                 if (!((mask >> ps->gameObject().layer()) & 1u)) continue;
-                ParticleBatch& pb = v.particles.emplace_back();
+                ParticleBatch& pb = out.addParticles(v);
                 pb.additive = ps->additive;
                 pb.particles.reserve(static_cast<size_t>(ps->particleCount()));
                 for (const engine::Particle& p : ps->particles())
@@ -129,7 +128,7 @@ void SceneCollector::collectViews(engine::Engine& engine, RenderFrame& out) {
             MeshBatch* last = v.batches.empty() ? nullptr : &v.batches.back();
             if (!last || !last->transparent || static_cast<int>(last->mesh) != t.mesh || !(last->color == t.color) ||
                 !(last->emission == t.emission) || last->mirrored != t.mirrored) {
-                last = &v.batches.emplace_back();
+                last = &out.addBatch(v);
                 last->mesh = static_cast<PrimitiveMesh>(t.mesh);
                 last->color = t.color;
                 last->emission = t.emission;
@@ -146,7 +145,7 @@ void SceneCollector::collectViews(engine::Engine& engine, RenderFrame& out) {
 void SceneCollector::collectUi(engine::Engine& engine, RenderFrame& out) {
     const float screenH = static_cast<float>(out.height);
     for (const engine::UiDrawItem& d : engine.system<engine::UiSystem>().drawList()) {
-        UiItem& it = out.ui.emplace_back();
+        UiItem& it = out.addUi();
         it.x = d.rect.x;
         it.y = screenH - (d.rect.y + d.rect.height);
         it.width = d.rect.width;
@@ -211,7 +210,7 @@ void SceneCollector::collectTouchControls(engine::Engine& engine, RenderFrame& o
     if (!input || !input->touchControlsEnabled()) return;
     const float h = static_cast<float>(out.height);
     auto circle = [&](engine::Vector2 c, float r, engine::Color color, float ring) {
-        UiItem& it = out.ui.emplace_back();
+        UiItem& it = out.addUi();
         it.kind = UiItem::Kind::Circle;
         it.x = c.x - r;
         it.y = h - c.y - r;
@@ -232,7 +231,7 @@ void SceneCollector::collectTouchControls(engine::Engine& engine, RenderFrame& o
         const float r = std::min(px.width, px.height) * 0.5f;
         const engine::Vector2 centre(px.x + px.width * 0.5f, px.y + px.height * 0.5f);
         circle(centre, r, {1, 1, 1, alpha}, 0);
-        UiItem& label = out.ui.emplace_back();
+        UiItem& label = out.addUi();
         label.kind = UiItem::Kind::Text;
         label.text = std::to_string(static_cast<int>(c->control));  // Action1 is 1
         label.fontSize = r * 0.8f;
@@ -277,7 +276,7 @@ void SceneCollector::collectHelp(const CollectOptions& options, RenderFrame& out
         totalRows += r;
     }
     const float boxH = std::min(h - 40 * scale, line * static_cast<float>(totalRows) + 60 * scale);
-    UiItem& panel = out.ui.emplace_back();
+    UiItem& panel = out.addUi();
     panel.kind = UiItem::Kind::Rect;
     panel.x = (w - boxW) / 2;
     panel.y = (h - boxH) / 2;
@@ -289,7 +288,7 @@ void SceneCollector::collectHelp(const CollectOptions& options, RenderFrame& out
     const float left = panel.x + 30 * scale;
     float y = panel.y + 30 * scale;
     auto text = [&](const std::string& s, float x, float w, float height, bool bold, engine::Color c) {
-        UiItem& t = out.ui.emplace_back();
+        UiItem& t = out.addUi();
         t.kind = UiItem::Kind::Text;
         t.text = s;
         t.fontSize = font;

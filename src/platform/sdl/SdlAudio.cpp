@@ -22,7 +22,15 @@ std::unique_ptr<SdlAudio> SdlAudio::open(std::string& error) {
     std::unique_ptr<SdlAudio> a(new SdlAudio());
     Mix_QuerySpec(&a->rate_, &a->format_, &a->channels_);
     Mix_AllocateChannels(32);
+    // This mixer version does not say which device it opened; it is the one open device, and
+    // device numbers are small.
+    for (SDL_AudioDeviceID id = 1; id < 32 && !a->device_; ++id)
+        if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) a->device_ = id;
     return a;
+}
+
+void SdlAudio::suspendDevice(bool suspended) {
+    if (device_) SDL_PauseAudioDevice(device_, suspended ? 1 : 0);
 }
 
 SdlAudio::~SdlAudio() {

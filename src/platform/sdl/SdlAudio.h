@@ -33,9 +33,13 @@ public:
     /// Every channel at once (the listener's pause).
     void pauseAll(bool paused);
     int deviceRate() const { return rate_; }
+    /// Stops or restarts the output device itself, so that a game in the background costs no
+    /// mixing at all (pausing channels alone keeps the device's thread mixing silence).
+    void suspendDevice(bool suspended);
 
 private:
     SdlAudio() = default;
+    uint32_t device_ = 0;  // an SDL_AudioDeviceID: the mixer's output; 0 when it could not be found
     int rate_ = 0;
     uint16_t format_ = 0;
     int channels_ = 0;

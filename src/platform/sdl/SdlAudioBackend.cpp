@@ -137,6 +137,7 @@ void SdlAudioBackend::setMasterPaused(bool paused) {
 void SdlAudioBackend::setSuspended(bool suspended) {
     suspended_ = suspended;
     for (auto& [id, v] : voices_) applyPause(id, v);
+    audio_.suspendDevice(suspended);
 }
 
 int SdlAudioBackend::channelOf(engine::VoiceId id) const {

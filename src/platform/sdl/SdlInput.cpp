@@ -18,7 +18,7 @@ constexpr float kSwipeFraction = 0.12f;  // of the screen height
 std::string keyName(SDL_Keycode k) {
     if (k >= SDLK_a && k <= SDLK_z) return std::string(1, static_cast<char>('A' + (k - SDLK_a)));
     if (k >= SDLK_0 && k <= SDLK_9) return "Alpha" + std::to_string(k - SDLK_0);
-    if (k >= SDLK_F1 && k <= SDLK_F12) return "F" + std::to_string(k - SDLK_F1 + 1);
+    if (k >= SDLK_F1 && k <= SDLK_F12) return std::string("F").append(std::to_string(k - SDLK_F1 + 1));
     if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return "Keypad" + std::to_string(k - SDLK_KP_1 + 1);
     switch (k) {
         case SDLK_KP_0: return "Keypad0";

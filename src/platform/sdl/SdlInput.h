@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "platform/sdl/InputEvent.h"
+#include "platform/input/InputEvent.h"
 
 union SDL_Event;
 struct _SDL_GameController;

@@ -227,12 +227,21 @@ void LocalAdvertService::tick(float dt) {
 }
 
 void LocalAdvertService::tickAll(engine::Engine& from, float dt) {
-    auto services = liveServices();  // a callback may create or drop a service
+    // A callback may create or drop a service, so the walk is over a snapshot. The snapshot's
+    // storage is kept from frame to frame (a nested walk, which no caller makes today, gets its own).
+    static std::vector<LocalAdvertService*> kept;
+    static bool walking = false;
+    std::vector<LocalAdvertService*> nested;
+    std::vector<LocalAdvertService*>& services = walking ? nested : kept;
+    const bool outer = !walking;
+    walking = true;
+    services.assign(liveServices().begin(), liveServices().end());
     for (LocalAdvertService* s : services)
         if (std::find(liveServices().begin(), liveServices().end(), s) != liveServices().end()) {
             if (!s->attached_) s->attached_ = &from;
             if (s->attached_ == &from) s->tick(dt);
         }
+    if (outer) walking = false;
 }
 
 void LocalAdvertService::engineGone(engine::Engine& e) {

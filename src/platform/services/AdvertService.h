@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/services/ServiceLocator.h"
+
 namespace platform {
 
 class LocalAdvertService;
@@ -35,14 +37,7 @@ class AdvertService {
 };
 
 /// The advert service the game talks to: the local one unless the platform chose another.
-class Adverts {
-  public:
-    static AdvertService& service();
-    /// Not owned; null goes back to the local service.
-    static void use(AdvertService* service);
-    static LocalAdvertService& local();
-    /// Replaces the local service with a fresh, uninitialised one (a new run, for tests).
-    static void resetLocal();
-};
+using Adverts = ServiceLocator<AdvertService, LocalAdvertService>;
+extern template class ServiceLocator<AdvertService, LocalAdvertService>;
 
 }  // namespace platform

@@ -7,16 +7,7 @@
 #include "platform/services/AnalyticsLocal.h"
 
 namespace platform {
-namespace {
-
-std::unique_ptr<LocalAnalyticsService>& localSlot() {
-    static std::unique_ptr<LocalAnalyticsService> s;
-    return s;
-}
-
-AnalyticsService* chosen = nullptr;
-
-}  // namespace
+template class ServiceLocator<AnalyticsService, LocalAnalyticsService>;
 
 const char* analyticsLogLevelName(AnalyticsLogLevel level) {
     switch (level) {
@@ -36,16 +27,5 @@ AnalyticsLogLevel analyticsLogLevelFromName(std::string_view name) {
     if (n == "all") return AnalyticsLogLevel::All;
     return AnalyticsLogLevel::CriticalOnly;
 }
-
-AnalyticsService& Analytics::instance() { return chosen ? *chosen : local(); }
-void Analytics::use(AnalyticsService* s) { chosen = s; }
-
-LocalAnalyticsService& Analytics::local() {
-    auto& s = localSlot();
-    if (!s) s = std::make_unique<LocalAnalyticsService>();
-    return *s;
-}
-
-void Analytics::resetLocal() { localSlot() = std::make_unique<LocalAnalyticsService>(); }
 
 }  // namespace platform

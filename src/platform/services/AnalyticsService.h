@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/services/ServiceLocator.h"
+
 namespace platform {
 
 class LocalAnalyticsService;
@@ -26,15 +28,8 @@ class AnalyticsService {
     virtual void logEvent(std::string_view name, const Params& params = {}) = 0;
 };
 
-class Analytics {
-  public:
-    /// The single instance: the local service unless the platform chose another.
-    static AnalyticsService& instance();
-    /// Not owned; null goes back to the local service.
-    static void use(AnalyticsService* service);
-    static LocalAnalyticsService& local();
-    /// A fresh local service with no session (a new run, for tests).
-    static void resetLocal();
-};
+/// The analytics service the game talks to: the local one unless the platform chose another.
+using Analytics = ServiceLocator<AnalyticsService, LocalAnalyticsService>;
+extern template class ServiceLocator<AnalyticsService, LocalAnalyticsService>;
 
 }  // namespace platform

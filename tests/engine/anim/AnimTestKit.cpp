@@ -1,7 +1,7 @@
 #include "AnimTestKit.h"
 
 #include "engine/core/TypeRegistry.h"
-#include "engine/data/LoadContext.h"
+#include "engine/core/LoadContext.h"
 
 namespace engine::animtest {
 

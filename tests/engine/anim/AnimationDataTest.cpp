@@ -7,7 +7,7 @@
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/ClipPose.h"
 #include "engine/anim/LegacyAnimation.h"
-#include "engine/data/LoadContext.h"
+#include "engine/core/LoadContext.h"
 
 namespace engine::animtest {
 namespace {

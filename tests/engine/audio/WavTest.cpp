@@ -6,7 +6,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Engine.h"
-#include "engine/data/LoadContext.h"
+#include "engine/core/LoadContext.h"
 #include "WavBytes.h"
 
 namespace engine {

@@ -85,8 +85,11 @@ void Keeper::Awake() {
 void Keeper::Start() { calls().push_back(gameObject().name() + ".Keeper.Start"); }
 void Keeper::OnDestroy() { SingleInstance<Keeper>::release(*this); }
 
+ENGINE_ENUM_NAMES(Mood, "Calm", "Angry", "Asleep")
+
 ENGINE_REGISTER(Probe, "Probe") {
     t.field("hits", &Probe::hits);
+    t.field("mood", &Probe::mood);
     t.field("speed", &Probe::speed);
     t.field("label", &Probe::label);
     t.field("other", &Probe::other);

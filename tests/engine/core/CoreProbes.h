@@ -27,9 +27,12 @@ std::vector<std::string> lifecycleOf(std::string_view object);
 int countOf(std::string_view object, std::string_view call);
 
 /// Records every lifecycle call and operation; its fields cover the designer field kinds.
+enum class Mood { Calm, Angry, Asleep };
+
 class Probe : public engine::Behaviour {
 public:
     int hits = 0;
+    Mood mood = Mood::Calm;
     float speed = 0;
     std::string label;
     engine::Handle<engine::GameObject> other;

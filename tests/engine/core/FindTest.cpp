@@ -37,7 +37,7 @@ TEST_P(FindByName, FindsActiveObjectsByNameOrPath) {
     EXPECT_EQ(pathOf(g), c.found) << c.query;
     // Paths name the same object whichever way they are written.
     if (g && std::string_view(c.query).find('/') != std::string_view::npos) {
-        EXPECT_EQ(GameObject::find("/" + g->path()), g);
+        EXPECT_EQ(GameObject::find(std::string("/").append(g->path())), g);
     }
 }
 
@@ -87,6 +87,36 @@ TEST_F(Find, AChildFoundThroughItsParentMayBeInactive) {
     root->setActive(false);
     EXPECT_EQ(GameObject::find("Root/Mid/Leaf"), nullptr) << "an inactive parent hides its children";
     EXPECT_EQ(engine().findObjectsOfType<Echo>().size(), 0u);
+}
+
+TEST_F(Find, RenamesRetagsAndDestroysKeepFindsCurrent) {
+    GameObject* other = GameObject::find("Other");
+    other->setName("Renamed");
+    other->setTag("Ore");
+    EXPECT_EQ(GameObject::find("Other"), nullptr);
+    EXPECT_EQ(GameObject::find("Renamed"), other);
+    EXPECT_EQ(GameObject::findWithTag("Ore"), other);
+    std::vector<GameObject*> gems{other};  // a used buffer is cleared first
+    GameObject::findGameObjectsWithTag("Gem", gems);
+    EXPECT_EQ(gems, (std::vector<GameObject*>{GameObject::find("Leaf")}));
+
+    // Of several objects with one name, the oldest active one is found; a destroyed one never is.
+    GameObject& second = engine().createObject("Renamed");
+    EXPECT_EQ(GameObject::find("Renamed"), other);
+    engine().destroy(other);
+    engine().step(0.02f);
+    EXPECT_EQ(GameObject::find("Renamed"), &second);
+    EXPECT_EQ(GameObject::findWithTag("Ore"), nullptr);
+    second.setActive(false);
+    EXPECT_EQ(GameObject::find("Renamed"), nullptr);
+}
+
+TEST_F(Find, ComponentsIntoABuffer) {
+    std::vector<Probe*> probes{nullptr};
+    GameObject::find("Other")->getComponents(probes);
+    EXPECT_EQ(probes.size(), 2u);
+    GameObject::find("Mid")->getComponents(probes);
+    EXPECT_TRUE(probes.empty());
 }
 
 }  // namespace

@@ -33,7 +33,9 @@ TEST_P(SmoothDamp, ApproachesWithoutOvershootAndArrives) {
         x = math::smoothDamp(x, c.to, v, c.smoothTime, c.dt, c.maxSpeed);
         ASSERT_LE((x - c.to) * dir, 1e-6f) << c.what << ": overshot at frame " << i;
         ASSERT_GE((x - prev) * dir, -1e-6f) << c.what << ": went back at frame " << i;
-        if (c.maxSpeed < 1e30f) ASSERT_LE(std::abs(x - prev), c.maxSpeed * c.dt * 1.001f + 1e-6f) << c.what;
+        if (c.maxSpeed < 1e30f) {
+            ASSERT_LE(std::abs(x - prev), c.maxSpeed * c.dt * 1.001f + 1e-6f) << c.what;
+        }
         prev = x;
         p = math::smoothDamp(p, target, pv, c.smoothTime, c.dt, c.maxSpeed);
         ASSERT_LE(glm::dot(p - target, target - Vector3(c.from, 0, -c.from)), 1e-5f) << c.what << ": vector overshot";

@@ -87,6 +87,15 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"wrong kind of value",
                   R"({"objects": [{"name": "Root", "components": [{"type": "Probe", "hits": "many"}]}]})",
                   {"object 'Root'", "field 'Probe.hits'", "expected a whole number"}},
+        ErrorCase{"enumeration number past its names",
+                  R"({"objects": [{"name": "Root", "components": [{"type": "Probe", "mood": 3}]}]})",
+                  {"scenes/Bad.scene.json", "object 'Root'", "field 'Probe.mood'", "value 3 is out of range"}},
+        ErrorCase{"negative enumeration number",
+                  R"({"objects": [{"name": "Root", "components": [{"type": "Probe", "mood": -1}]}]})",
+                  {"object 'Root'", "field 'Probe.mood'", "out of range"}},
+        ErrorCase{"unknown enumeration name",
+                  R"({"objects": [{"name": "Root", "components": [{"type": "Probe", "mood": "Furious"}]}]})",
+                  {"object 'Root'", "field 'Probe.mood'", "expected one of Calm, Angry, Asleep"}},
         ErrorCase{"unknown object key", R"({"objects": [{"name": "Root", "colour": "red"}]})",
                   {"object 'Root'", "field 'colour'", "unknown key"}},
         ErrorCase{"unknown layer name", R"({"objects": [{"name": "Root", "layer": "Lava"}]})",
@@ -151,6 +160,14 @@ TEST_F(SceneData, ACopyOfObjectsNestedWithoutBoundIsRefusedNotRecursedInto) {
     EXPECT_TRUE(log.contains(LogLevel::Error, "nest deeper than 128 levels"));
     EXPECT_FALSE(log.contains("field 'children'"));
     EXPECT_EQ(engine().objects().size(), before);
+}
+
+TEST_F(SceneData, AnEnumerationReadsByNameOrByNumber) {
+    writeScene("S", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "mood": "Asleep"}]},
+                                     {"name": "B", "components": [{"type": "Probe", "mood": 1}]}]})");
+    ASSERT_TRUE(start("S"));
+    EXPECT_EQ(GameObject::find("A")->getComponent<Probe>()->mood, Mood::Asleep);
+    EXPECT_EQ(GameObject::find("B")->getComponent<Probe>()->mood, Mood::Angry);
 }
 
 // ---------------------------------------------------------------- templates

@@ -38,7 +38,9 @@ TEST_P(FixedSteps, AsManyAsTheScaledCappedTimeHolds) {
     Time::setTimeScale(c.timeScale);
     engine().runFrames(c.frames, c.dt);
     EXPECT_EQ(countOf("A", "FixedUpdate"), c.steps) << c.what;
-    if (c.steps > 0) EXPECT_FLOAT_EQ(seenDelta, 0.02f) << "FixedUpdate sees the fixed step as its delta";
+    if (c.steps > 0) {
+        EXPECT_FLOAT_EQ(seenDelta, 0.02f) << "FixedUpdate sees the fixed step as its delta";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -219,7 +221,7 @@ Routine frames(Probe& p, int n, bool* freed = nullptr) {
     std::optional<FreedFlag> guard;
     if (freed) guard.emplace(FreedFlag{freed});
     for (int i = 0; i < n; ++i) {
-        p.note("r" + std::to_string(i));
+        p.note(std::string("r").append(std::to_string(i)));
         co_await NextFrame{};
     }
     p.note("done");

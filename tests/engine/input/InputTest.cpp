@@ -3,7 +3,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/data/LoadContext.h"
+#include "engine/core/LoadContext.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSource.h"
 #include "engine/input/InputSystem.h"

@@ -57,6 +57,33 @@ TEST_F(CastTest, LineCastReturnsTheNearestColliderItMaySee) {
              c.transform().setPosition(Vector3(15, 0, 0));
          },
          Layers::kDefaultRaycastMask, ""},
+        {"carried away by a parent without physics",
+         [this](auto& a, auto&, auto&) {
+             GameObject& carrier = engine->createObject("Carrier");
+             a.transform().setParent(&carrier.transform());
+             carrier.transform().setPosition(Vector3(0, 10, 0));
+         },
+         Layers::kDefaultRaycastMask, "B"},
+        {"moved while switched off, then switched on",
+         [](auto& a, auto&, auto&) {
+             a.template getComponent<BoxCollider>()->setEnabled(false);
+             a.transform().setPosition(Vector3(3, 10, 0));
+             a.template getComponent<BoxCollider>()->setEnabled(true);
+         },
+         Layers::kDefaultRaycastMask, "B"},
+        {"moved, then destroyed before any cast",
+         [this](auto& a, auto&, auto&) {
+             a.transform().setPosition(Vector3(3, 0.1f, 0));
+             engine->destroyImmediate(&a);
+         },
+         Layers::kDefaultRaycastMask, "B"},
+        {"moved back into the way after a cast saw it gone",
+         [](auto& a, auto&, auto&) {
+             a.transform().setPosition(Vector3(3, 10, 0));
+             EXPECT_FALSE(Physics::linecast(Vector3(0), Vector3(4, 0, 0)));
+             a.transform().setPosition(Vector3(3, 0, 0));
+         },
+         Layers::kDefaultRaycastMask, "A"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

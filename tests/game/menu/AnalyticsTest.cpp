@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "DragonFixture.h"
+#include "game/dragon/DragonFixture.h"
 #include "engine/core/Log.h"
 #include "game/menu/FlurrySet.h"
 #include "platform/services/AnalyticsLocal.h"

@@ -1,4 +1,4 @@
-#include "DragonFixture.h"
+#include "game/dragon/DragonFixture.h"
 #include "engine/ui/Text.h"
 #include "game/menu/Congratulation.h"
 #include "game/state/ClockText.h"

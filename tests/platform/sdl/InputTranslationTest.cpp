@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/InputEvent.h"
+#include "platform/input/InputEvent.h"
 #include "platform/sdl/SdlInput.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gmock/gmock.h>
 
-#include "DragonFixture.h"
+#include "game/dragon/DragonFixture.h"
 #include "engine/core/Log.h"
 #include "game/menu/MobileAdsManager.h"
 #include "platform/services/AdvertLocal.h"

@@ -1,6 +1,6 @@
 // What the offscreen window shows for the render test scene: the cube's colour and the label's
 // pixels where the scene puts them, through resizes and a lost context.
-#include "render/FrontendFixture.h"
+#include "platform/sdl/FrontendFixture.h"
 
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"

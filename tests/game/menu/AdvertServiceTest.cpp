@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "DragonFixture.h"
+#include "game/dragon/DragonFixture.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "platform/services/AdvertLocal.h"

@@ -176,7 +176,7 @@ TEST_F(PreferenceStoreTest, EveryReturnedWriteSurvivesSigkill) {
         signal(SIGPIPE, SIG_IGN);
         auto store = PreferenceStore::open(dir());
         for (int32_t i = 0;; ++i) {
-            store->setInt("k" + std::to_string(i), i * 3);
+            store->setInt(std::string("k").append(std::to_string(i)), i * 3);
             store->setInt("last", i);
             if (write(fds[1], &i, sizeof i) != sizeof i) _exit(1);
         }
@@ -198,7 +198,7 @@ TEST_F(PreferenceStoreTest, EveryReturnedWriteSurvivesSigkill) {
     EXPECT_EQ(log.count(LogLevel::Error), 0);
     for (size_t n = 0; n < acks.size(); ++n) {
         ASSERT_EQ(acks[n], static_cast<int32_t>(n));
-        ASSERT_EQ(store->getInt("k" + std::to_string(n), -1), static_cast<int32_t>(n) * 3) << "write " << n;
+        ASSERT_EQ(store->getInt(std::string("k").append(std::to_string(n)), -1), static_cast<int32_t>(n) * 3) << "write " << n;
     }
     EXPECT_GE(store->getInt("last", -1), acks.back());
 }

@@ -80,10 +80,20 @@ TEST_F(SoundTest, SuspendSilencesEverythingAndResumeKeepsTheGamesOwnPauses) {
     EXPECT_FALSE(Mix_Paused(cm));
     EXPECT_TRUE(Mix_Paused(cp));
 
+    // The output device itself stops in the background (no mixing thread at work), and starts again.
+    auto devicesIn = [](SDL_AudioStatus status) {
+        int n = 0;
+        for (SDL_AudioDeviceID id = 1; id < 32; ++id) n += SDL_GetAudioDeviceStatus(id) == status ? 1 : 0;
+        return n;
+    };
+    ASSERT_EQ(devicesIn(SDL_AUDIO_PLAYING), 1);
     backend_->setSuspended(true);
     EXPECT_TRUE(Mix_Paused(cm));
     EXPECT_TRUE(Mix_Paused(cp));
+    EXPECT_EQ(devicesIn(SDL_AUDIO_PLAYING), 0);
+    EXPECT_EQ(devicesIn(SDL_AUDIO_PAUSED), 1);
     backend_->setSuspended(false);
+    EXPECT_EQ(devicesIn(SDL_AUDIO_PLAYING), 1);
     EXPECT_FALSE(Mix_Paused(cm));
     EXPECT_TRUE(Mix_Paused(cp)) << "the game paused it; coming back from the background does not unpause it";
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/InputFeed.h"
+#include "platform/input/InputFeed.h"
 
 #include <vector>
 

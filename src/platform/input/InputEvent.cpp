@@ -1,4 +1,4 @@
-#include "platform/sdl/InputEvent.h"
+#include "platform/input/InputEvent.h"
 
 #include <array>
 #include <charconv>
@@ -82,13 +82,19 @@ std::optional<InputEvent::Type> typeFromName(std::string_view name) {
 
 std::string formatEvent(const InputEvent& e) {
     std::string s(typeName(e.type));
+    // Appended piece by piece: "a" + text builds by inserting at the front, which GCC's overlap
+    // check misreads.
+    auto add = [&s](const std::string& part) {
+        s += ' ';
+        s += part;
+    };
     switch (shapeOf(e.type)) {
         case Shape::None: break;
-        case Shape::Text: s += " " + e.text; break;
-        case Shape::Code: s += " " + std::to_string(e.code); break;
-        case Shape::XY: s += " " + number(e.x) + " " + number(e.y); break;
-        case Shape::CodeXY: s += " " + std::to_string(e.code) + " " + number(e.x) + " " + number(e.y); break;
-        case Shape::CodeInt2: s += " " + std::to_string(e.code) + " " + std::to_string(static_cast<int>(e.x)); break;
+        case Shape::Text: add(e.text); break;
+        case Shape::Code: add(std::to_string(e.code)); break;
+        case Shape::XY: add(number(e.x)), add(number(e.y)); break;
+        case Shape::CodeXY: add(std::to_string(e.code)), add(number(e.x)), add(number(e.y)); break;
+        case Shape::CodeInt2: add(std::to_string(e.code)), add(std::to_string(static_cast<int>(e.x))); break;
     }
     return s;
 }

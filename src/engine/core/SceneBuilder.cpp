@@ -1,4 +1,4 @@
-#include "engine/data/SceneBuilder.h"
+#include "engine/core/SceneBuilder.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"

@@ -1,4 +1,4 @@
-#include "engine/data/LoadContext.h"
+#include "engine/core/LoadContext.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "DragonFixture.h"
+#include "game/dragon/DragonFixture.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"

@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -13,7 +14,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/data/Assets.h"
-#include "engine/data/LoadContext.h"
+#include "engine/core/LoadContext.h"
+#include "engine/core/NamedEnum.h"
 #include "engine/math/Vector.h"
 
 #define ENGINE_CONCAT_INNER(a, b) a##b
@@ -96,13 +98,21 @@ struct FieldCodec<LayerMask> {
     static nlohmann::json write(const LayerMask& m, SaveContext&);
 };
 
-/// Enumerations are stored as their number.
+/// Declares the names of an enumeration's values, in the order of their numbers (0, 1, ...), next
+/// to the enumeration (found by argument-dependent lookup). Every enumeration that a designer field
+/// holds needs one: data may give a value by name or by number, and anything else is a load error.
+#define ENGINE_ENUM_NAMES(E, ...) \
+    [[maybe_unused]] constexpr auto enumNamesOf(E) { return std::to_array<std::string_view>({__VA_ARGS__}); }
+
+template <class E>
+concept NamedEnumeration = std::is_enum_v<E> && requires(E e) { enumNamesOf(e); };
+
+/// Enumerations are written as their number and read through their names table.
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static_assert(NamedEnumeration<E>, "an enumeration field needs a names table: declare ENGINE_ENUM_NAMES");
     static void read(const nlohmann::json& j, E& out, LoadContext& ctx) {
-        int v = 0;
-        FieldCodec<int>::read(j, v, ctx);
-        out = static_cast<E>(v);
+        detail::readNamedEnum(j, out, enumNamesOf(E{}), ctx);
     }
     static nlohmann::json write(E v, SaveContext&) { return static_cast<int>(v); }
 };

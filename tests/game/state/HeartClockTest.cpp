@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "DragonFixture.h"
+#include "game/dragon/DragonFixture.h"
 #include "game/state/ClockText.h"
 #include "game/state/GameData.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/data/LoadContext.h"
+#include "engine/core/LoadContext.h"
 
 namespace engine::detail {
 

@@ -2,12 +2,13 @@
 // What a field reader sees while a scene or template is being built: where it is (for error
 // messages), how to ask for references resolved once every object exists, and the assets.
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/data/DataError.h"
 
 namespace engine {
 
@@ -15,12 +16,6 @@ class GameObject;
 class Assets;
 class Engine;
 struct BuildScope;
-
-/// A load error. The message names the file, the object path and the field.
-class DataError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 class LoadContext {
 public:

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "DragonFixture.h"
+#include "game/dragon/DragonFixture.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "game/menu/Congratulation.h"

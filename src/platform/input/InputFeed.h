@@ -1,7 +1,7 @@
 #pragma once
 // Applies InputEvents to the running engine: input goes to the engine's input source, UI clicks
 // through the UI system, and the commands to the scene manager, wall clock, screen and app.
-#include "platform/sdl/InputEvent.h"
+#include "platform/input/InputEvent.h"
 
 namespace engine {
 class Engine;

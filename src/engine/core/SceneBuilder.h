@@ -14,7 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/data/LoadContext.h"
+#include "engine/core/LoadContext.h"
 #include "engine/data/Template.h"
 
 namespace engine {
