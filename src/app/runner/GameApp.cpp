@@ -17,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/System.h"
+#include "engine/render/DebugLines.h"
 #include "platform/sdl/Frontend.h"
 #include "platform/sdl/GlRenderer.h"
 #include "platform/sdl/SdlAudio.h"
@@ -163,6 +164,7 @@ bool GameApp::setUp() {
     config.screenWidth = screenW;
     config.screenHeight = screenH;
     engine_ = std::make_unique<engine::Engine>(config);
+    if (o_.debugDraw) engine_->system<engine::DebugLines>().setEnabled(true);
     if (frontend_ && frontend_->audio()) platform::installSdlAudio(*frontend_->audio());
 
     firstScene_ = o_.scene;

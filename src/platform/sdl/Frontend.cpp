@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/TouchStickControl.h"
+#include "engine/render/DebugLines.h"
 #include "platform/sdl/GlRenderer.h"
 #include "platform/sdl/ImageFile.h"
 #include "platform/sdl/SceneCollector.h"
@@ -126,6 +127,7 @@ void Frontend::handle(const SDL_Event& ev, uint64_t frame, std::vector<InputEven
     std::vector<InputEvent> mine;
     if (input_->translate(ev, frame, mine) && takeInput) input.insert(input.end(), mine.begin(), mine.end());
     if (input_->takeHelpToggle()) help_ = !help_;
+    if (input_->takeDebugDrawToggle()) debugDrawToggled_ = !debugDrawToggled_;
 }
 
 void Frontend::pollEvents(uint64_t frame, std::vector<InputEvent>& input, Lifecycle& life, bool takeInput) {
@@ -150,6 +152,11 @@ void Frontend::recoverContext(bool force) {
 }
 
 void Frontend::render(engine::Engine& engine, const FeedState& feed) {
+    if (debugDrawToggled_) {
+        auto& lines = engine.system<engine::DebugLines>();
+        lines.setEnabled(!lines.enabled());
+        debugDrawToggled_ = false;
+    }
     CollectOptions co;
     auto* in = engine.findSystem<engine::InputSystem>();
     co.touchControls = !feed.padActive && (!in || in->touchControlsEnabled());

@@ -89,6 +89,7 @@ private:
     std::unique_ptr<SdlAudio> audio_;
     RenderFrame frame_;
     bool help_ = false;
+    bool debugDrawToggled_ = false;
     bool drawn_ = false;
 };
 

@@ -10,7 +10,11 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/TouchButtonControl.h"
 #include "engine/input/TouchStickControl.h"
+#include "engine/math/MathUtil.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DebugLines.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderWorld.h"
@@ -122,6 +126,7 @@ void SceneCollector::collectViews(engine::Engine& engine, RenderFrame& out) {
                     pb.particles.push_back({ps->worldPosition(p), p.size, p.color});
             }
         }
+        if (cam == world.mainCamera()) collectDebugLines(engine, v);
         // Far to near, so blending composes; neighbours with the same look share a draw.
         std::stable_sort(transparent_.begin(), transparent_.end(),
                          [](const Transparent& a, const Transparent& b) { return a.depth > b.depth; });
@@ -141,6 +146,40 @@ void SceneCollector::collectViews(engine::Engine& engine, RenderFrame& out) {
         }
     }
     if (!out.views.empty()) out.clear = out.views.front().background;
+}
+
+void SceneCollector::collectDebugLines(engine::Engine& engine, ViewSetup& view) {
+    auto* lines = engine.findSystem<engine::DebugLines>();
+    if (!lines || !lines->enabled()) return;
+    // Outlines go through the list too, after what the game drew this frame.
+    const engine::Color trigger{1, 0.85f, 0.1f, 1}, solid{0.2f, 1, 0.3f, 1}, mover{0.2f, 0.8f, 1, 1};
+    for (engine::Collider* c : engine.findObjectsOfType<engine::Collider>()) {
+        if (!c->inWorld()) continue;
+        const engine::Transform& t = c->transform();
+        const engine::ColliderShape s = c->shape(t.lossyScale());
+        const engine::Vector3 centre = t.position() + t.rotation() * engine::math::scale(c->center(), t.lossyScale());
+        const engine::Quaternion turn = s.upright ? engine::identityRotation() : t.rotation();
+        const bool moves = dynamic_cast<engine::CharacterController*>(c) || c->attachedRigidbody();
+        const engine::Color color = c->isTrigger() ? trigger : moves ? mover : solid;
+        switch (s.kind) {
+            case engine::ColliderShape::Kind::Box: lines->wireBox(centre, s.halfExtents * 2.0f, turn, color); break;
+            case engine::ColliderShape::Kind::Sphere: lines->wireSphere(centre, s.radius, color); break;
+            case engine::ColliderShape::Kind::Capsule: {
+                engine::Vector3 axis{0};
+                axis[s.axis] = 1;
+                const engine::Vector3 half = turn * axis * std::max(0.0f, s.height * 0.5f - s.radius);
+                lines->wireSphere(centre + half, s.radius, color);
+                lines->wireSphere(centre - half, s.radius, color);
+                lines->line(centre + half, centre - half, color);
+                break;
+            }
+        }
+    }
+    view.lines.reserve(lines->lines().size() * 2);
+    for (const auto& l : lines->lines()) {
+        view.lines.push_back({l.from, l.color});
+        view.lines.push_back({l.to, l.color});
+    }
 }
 
 void SceneCollector::collectUi(engine::Engine& engine, RenderFrame& out) {

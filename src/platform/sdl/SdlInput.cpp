@@ -140,6 +140,12 @@ bool SdlInput::takeHelpToggle() {
     return t;
 }
 
+bool SdlInput::takeDebugDrawToggle() {
+    const bool t = debugDrawToggled_;
+    debugDrawToggled_ = false;
+    return t;
+}
+
 void SdlInput::due(uint64_t frame, std::vector<InputEvent>& out) {
     for (auto it = later_.begin(); it != later_.end();) {
         if (it->frame <= frame) {
@@ -164,6 +170,7 @@ bool SdlInput::translate(const SDL_Event& ev, uint64_t frame, std::vector<InputE
             const SDL_Keycode k = ev.key.keysym.sym;
             if (down && ev.key.repeat) return true;
             if (down && (k == SDLK_F1 || k == SDLK_h)) helpToggled_ = true;
+            if (down && k == SDLK_F3) debugDrawToggled_ = true;
             const std::string name = keyName(k);
             if (!name.empty()) out.push_back(InputEvent::make(down ? T::KeyDown : T::KeyUp, 0, 0, 0, name));
             if (const int action = actionForKey(k)) out.push_back(InputEvent::make(down ? T::ButtonDown : T::ButtonUp, action));
