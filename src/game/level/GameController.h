@@ -65,6 +65,7 @@ public:
     void Invicibility();
 
 private:
+    engine::Routine flicker();
     void showHealth();
     void setPlayerVisible(bool on);
 };
