@@ -51,6 +51,9 @@ struct PhysicsEntry {
     Vector3 preVelocity{0};  // before the current step, for relative velocities
     size_t slot = 0;
 
+    /// The layer the collision matrix looks at: the body's for a compound, else the collider's.
+    int layer() const;
+
     Collider* colliderAt(int index) const {
         if (!compound) return parts.empty() ? nullptr : parts[0].collider;
         return index >= 0 && index < static_cast<int>(parts.size()) ? parts[index].collider : nullptr;
@@ -74,6 +77,15 @@ struct TouchingManifold {
     bool trigger = false;
     const btPersistentManifold* manifold = nullptr;
     int order = 0;
+};
+
+/// Lets two objects meet only when the collision matrix pairs their layers.
+class LayerDispatcher : public btCollisionDispatcher {
+  public:
+    explicit LayerDispatcher(btCollisionConfiguration* config);
+
+  private:
+    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
 };
 
 struct PhysicsWorld::Impl {
@@ -121,7 +133,7 @@ struct PhysicsWorld::Impl {
 
     Engine& engine;
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    LayerDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
