@@ -11,8 +11,11 @@ namespace dragon {
 void CoinCollcet::OnTriggerEnter(engine::Collider& col) {
     engine::GameObject& coin = col.gameObject();
     if (coin.tag() != "Coin") return;
-    // Off at once, so the coin cannot be collected twice during its flight.
-    if (auto* box = coin.getComponent<engine::BoxCollider>()) box->setEnabled(false);
+    // Off at once, so the coin cannot be collected twice during its flight; a contact already on
+    // its way when the collider went off is refused the same way.
+    auto* box = coin.getComponent<engine::BoxCollider>();
+    if (box && !box->enabled()) return;
+    if (box) box->setEnabled(false);
     engine::Tweens::scaleTo(coin, engine::Vector3(0), kShrinkSeconds);
     engine::Handle<engine::GameObject> flying = &coin;
     engine::Handle<CoinCollcet> self = this;
