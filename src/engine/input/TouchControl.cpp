@@ -51,6 +51,8 @@ void TouchStickControl::follow(const Touch& t) {
 ENGINE_REGISTER(TouchControl, "TouchControl") {
     t.field("rect", &TouchControl::rect);
     t.field("control", &TouchControl::control);
+    t.field("label", &TouchControl::label);
+    t.field("color", &TouchControl::color);
 }
 
 ENGINE_REGISTER(TouchButtonControl, "TouchButtonControl") { t.base<TouchControl>(); }

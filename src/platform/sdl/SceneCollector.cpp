@@ -259,8 +259,10 @@ void SceneCollector::collectTouchControls(engine::Engine& engine, RenderFrame& o
         it.ring = ring;
     };
     for (engine::TouchControl* c : input->touchControls()) {
-        if (!c || !c->isActiveAndEnabled()) continue;
-        const float alpha = c->isPressed() ? 0.55f : 0.3f;
+        if (!c || !c->gameObject().activeInHierarchy()) continue;
+        // A switched-off control stays on screen, faded, so the player sees it is unavailable.
+        const bool off = !c->enabled();
+        const float alpha = off ? 0.12f : c->isPressed() ? 0.55f : 0.3f;
         if (auto* stick = dynamic_cast<engine::TouchStickControl*>(c)) {
             const float r = stick->radius * h;
             circle(stick->center(), r, {1, 1, 1, alpha}, std::max(2.0f, r * 0.08f));
@@ -270,11 +272,11 @@ void SceneCollector::collectTouchControls(engine::Engine& engine, RenderFrame& o
         const engine::Rect px = c->pixelRect();
         const float r = std::min(px.width, px.height) * 0.5f;
         const engine::Vector2 centre(px.x + px.width * 0.5f, px.y + px.height * 0.5f);
-        circle(centre, r, {1, 1, 1, alpha}, 0);
+        circle(centre, r, {c->color.r, c->color.g, c->color.b, alpha}, 0);
         UiItem& label = out.ui.emplace_back();
         label.kind = UiItem::Kind::Text;
-        label.text = std::to_string(static_cast<int>(c->control));  // Action1 is 1
-        label.fontSize = r * 0.8f;
+        label.text = c->label.empty() ? std::to_string(static_cast<int>(c->control)) : c->label;  // Action1 is 1
+        label.fontSize = c->label.empty() ? r * 0.8f : std::min(r * 0.8f, 1.7f * r / static_cast<float>(c->label.size()));
         label.bold = true;
         label.wrap = false;
         label.align = TextAlign::Center;
@@ -282,7 +284,7 @@ void SceneCollector::collectTouchControls(engine::Engine& engine, RenderFrame& o
         label.x = centre.x - r;
         label.y = h - centre.y - r;
         label.width = label.height = 2 * r;
-        label.color = {0.1f, 0.1f, 0.15f, 0.8f};
+        label.color = off ? engine::Color{0.5f, 0.5f, 0.55f, 0.5f} : engine::Color{0.1f, 0.1f, 0.15f, 0.8f};
     }
 }
 
