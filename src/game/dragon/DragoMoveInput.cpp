@@ -196,7 +196,11 @@ void DragoMoveInput::PlayerDead() {
 void DragoMoveInput::PlayerWin() { stopBody(); }
 
 void DragoMoveInput::PlayerRevival() {
-    if (engine::Animator* a = PlayerAni.get()) a->setTrigger(HashIDsDragons::DeathExit);
+    engine::Animator* a = PlayerAni.get();
+    if (!a) return;
+    // A bounce asked for while lying dead must not throw the risen dragon into a jump.
+    a->resetTrigger(HashIDsDragons::JumpEnter);
+    a->setTrigger(HashIDsDragons::DeathExit);
 }
 
 void DragoMoveInput::OnDisable() {
