@@ -72,6 +72,7 @@ void InputSystem::sceneChanged() { controlsEnabled_ = true; }
 const std::vector<TouchControl*>& InputSystem::touchControls() { return controls_; }
 
 void InputSystem::add(TouchControl& c) {
+    removeSwitchedOff(c);
     if (std::find(controls_.begin(), controls_.end(), &c) == controls_.end()) controls_.push_back(&c);
 }
 
@@ -79,6 +80,12 @@ void InputSystem::remove(TouchControl& c) {
     c.release();
     std::erase(controls_, &c);
 }
+
+void InputSystem::addSwitchedOff(TouchControl& c) {
+    if (std::find(switchedOff_.begin(), switchedOff_.end(), &c) == switchedOff_.end()) switchedOff_.push_back(&c);
+}
+
+void InputSystem::removeSwitchedOff(TouchControl& c) { std::erase(switchedOff_, &c); }
 
 void InputSystem::updateTouchControls() {
     for (TouchControl* c : controls_) {

@@ -26,7 +26,13 @@ void TouchControl::release() {
 }
 
 void TouchControl::OnEnable() { engine().system<InputSystem>().add(*this); }
-void TouchControl::OnDisable() { engine().system<InputSystem>().remove(*this); }
+void TouchControl::OnDisable() {
+    auto& input = engine().system<InputSystem>();
+    input.remove(*this);
+    // Switched off on a visible object: still drawn, faded, so the player sees it is unavailable.
+    if (gameObject().activeInHierarchy()) input.addSwitchedOff(*this);
+}
+void TouchControl::OnDestroy() { engine().system<InputSystem>().removeSwitchedOff(*this); }
 
 Vector2 TouchStickControl::center() const {
     const Rect px = pixelRect();

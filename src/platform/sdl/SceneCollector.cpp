@@ -258,16 +258,13 @@ void SceneCollector::collectTouchControls(engine::Engine& engine, RenderFrame& o
         it.color = color;
         it.ring = ring;
     };
-    for (engine::TouchControl* c : input->touchControls()) {
-        if (!c || !c->gameObject().activeInHierarchy()) continue;
-        // A switched-off control stays on screen, faded, so the player sees it is unavailable.
-        const bool off = !c->enabled();
+    auto draw = [&](engine::TouchControl* c, bool off) {
         const float alpha = off ? 0.12f : c->isPressed() ? 0.55f : 0.3f;
         if (auto* stick = dynamic_cast<engine::TouchStickControl*>(c)) {
             const float r = stick->radius * h;
             circle(stick->center(), r, {1, 1, 1, alpha}, std::max(2.0f, r * 0.08f));
             circle(stick->knobPosition(), r * 0.45f, {1, 1, 1, alpha + 0.15f}, 0);
-            continue;
+            return;
         }
         const engine::Rect px = c->pixelRect();
         const float r = std::min(px.width, px.height) * 0.5f;
@@ -285,7 +282,12 @@ void SceneCollector::collectTouchControls(engine::Engine& engine, RenderFrame& o
         label.y = h - centre.y - r;
         label.width = label.height = 2 * r;
         label.color = off ? engine::Color{0.5f, 0.5f, 0.55f, 0.5f} : engine::Color{0.1f, 0.1f, 0.15f, 0.8f};
-    }
+    };
+    for (engine::TouchControl* c : input->touchControls())
+        if (c && c->isActiveAndEnabled()) draw(c, false);
+    // A switched-off control stays on screen, faded, so the player sees it is unavailable.
+    for (engine::TouchControl* c : input->switchedOffControls())
+        if (c->gameObject().activeInHierarchy()) draw(c, true);
 }
 
 void SceneCollector::collectHelp(const CollectOptions& options, RenderFrame& out) {
