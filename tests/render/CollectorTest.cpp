@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "platform/sdl/Frontend.h"
 #include "platform/sdl/SceneCollector.h"
 
 namespace {
@@ -67,3 +68,34 @@ TEST_F(CollectorTest, BatchesByLookSortsTransparentFarToNearAndCulls) {
 }
 
 }  // namespace
+
+// The controls overlay: the game's own lines, in order, each inside its panel.
+TEST(HelpOverlayTest, EveryLineOfTheControlsHelpSitsInsideItsPanel) {
+    engine::Engine engine;
+    platform::SceneCollector collector;
+    platform::CollectOptions options;
+    options.helpOverlay = true;
+    options.helpLines = platform::Frontend::helpLines();
+    platform::RenderFrame frame;
+    frame.width = 1280;
+    frame.height = 720;
+    collector.collect(engine, options, frame);
+    ASSERT_FALSE(frame.ui.empty());
+    const platform::UiItem panel = frame.ui.front();
+    std::vector<std::string> shown;
+    for (size_t i = 1; i < frame.ui.size(); ++i) {
+        const platform::UiItem& t = frame.ui[i];
+        ASSERT_EQ(t.kind, platform::UiItem::Kind::Text);
+        shown.push_back(t.text);
+        EXPECT_GE(t.x, panel.x) << t.text;
+        EXPECT_LE(t.x + t.width, panel.x + panel.width) << t.text;
+        EXPECT_LE(t.y + t.height, panel.y + panel.height) << t.text;
+    }
+    std::vector<std::string> expected;
+    for (const std::string& line : options.helpLines) {
+        const auto tab = line.find('\t');
+        expected.push_back(line.substr(0, tab));
+        if (tab != std::string::npos) expected.push_back(line.substr(tab + 1));
+    }
+    EXPECT_EQ(shown, expected);
+}

@@ -305,6 +305,8 @@ void SceneCollector::collectHelp(const CollectOptions& options, RenderFrame& out
     panel.cornerRadius = 16 * scale;
     panel.color = {0.04f, 0.04f, 0.08f, 0.93f};
     float y = panel.y + 30 * scale;
+    // The lines go into the same list, which may move the panel: keep its edge, not a reference.
+    const float left = panel.x + 30 * scale;
     const float keysWidth = 300 * scale;
     auto text = [&](const std::string& s, float x, float w, bool bold, engine::Color c) {
         UiItem& t = out.ui.emplace_back();
@@ -322,10 +324,10 @@ void SceneCollector::collectHelp(const CollectOptions& options, RenderFrame& out
     for (const std::string& s : options.helpLines) {
         const auto tab = s.find('\t');
         if (tab == std::string::npos) {
-            text(s, panel.x + 30 * scale, boxW - 60 * scale, true, {1, 0.85f, 0.4f, 1});
+            text(s, left, boxW - 60 * scale, true, {1, 0.85f, 0.4f, 1});
         } else {
-            text(s.substr(0, tab), panel.x + 30 * scale, keysWidth, true, {1, 1, 1, 1});
-            text(s.substr(tab + 1), panel.x + 30 * scale + keysWidth, boxW - 60 * scale - keysWidth, false,
+            text(s.substr(0, tab), left, keysWidth, true, {1, 1, 1, 1});
+            text(s.substr(tab + 1), left + keysWidth, boxW - 60 * scale - keysWidth, false,
                  {0.85f, 0.87f, 0.95f, 1});
         }
         y += line;
