@@ -24,14 +24,14 @@ std::vector<std::string> Frontend::helpLines() {
     return {
         "Controls",
         "Arrows or W A S D\tmove (the left stick)",
-        "J or Z\taction 1 (jump)",
-        "K or X\taction 2",
-        "L or C\taction 3",
+        "J or Z\taction 1: breathe fire",
+        "K, X or Space\taction 2: jump, twice in the air",
+        "L or C (hold)\taction 3: glide after a jump",
         "I, ; or V\taction 4",
-        "Mouse or touch\tthe on-screen stick and buttons, the menus",
+        "Mouse or touch\ton-screen stick, buttons, menus",
         "Arrows, without a stick\tswipe, in scenes played by touch",
-        "Escape\tpause / back",
-        "Game controller\tstick, A B X Y, Start for back",
+        "Escape, pad Start\tpause / back",
+        "Game controller\tstick, X fire, A jump, B glide",
         "F1 or H\tshow or hide this help",
     };
 }

@@ -59,11 +59,12 @@ std::string keyName(SDL_Keycode k) {
     }
 }
 
-// The second set of action keys (J/K/L/I are the engine's own).
+// The second set of action keys (J/K/L/I are the engine's own): Z fire, X or Space jump, C glide.
 int actionForKey(SDL_Keycode k) {
     switch (k) {
         case SDLK_z: return 1;
-        case SDLK_x: return 2;
+        case SDLK_x:
+        case SDLK_SPACE: return 2;
         case SDLK_c: return 3;
         case SDLK_v:
         case SDLK_SEMICOLON: return 4;
@@ -256,10 +257,11 @@ bool SdlInput::translate(const SDL_Event& ev, uint64_t frame, std::vector<InputE
         case SDL_CONTROLLERBUTTONUP: {
             const bool down = ev.type == SDL_CONTROLLERBUTTONDOWN;
             if (down) setPadActive(true, out);
+            // The thumb rests on A, so A jumps (action 2); X breathes fire (1), B glides (3).
             switch (ev.cbutton.button) {
-                case SDL_CONTROLLER_BUTTON_A: out.push_back(InputEvent::make(down ? T::ButtonDown : T::ButtonUp, 1)); break;
-                case SDL_CONTROLLER_BUTTON_B: out.push_back(InputEvent::make(down ? T::ButtonDown : T::ButtonUp, 2)); break;
-                case SDL_CONTROLLER_BUTTON_X: out.push_back(InputEvent::make(down ? T::ButtonDown : T::ButtonUp, 3)); break;
+                case SDL_CONTROLLER_BUTTON_X: out.push_back(InputEvent::make(down ? T::ButtonDown : T::ButtonUp, 1)); break;
+                case SDL_CONTROLLER_BUTTON_A: out.push_back(InputEvent::make(down ? T::ButtonDown : T::ButtonUp, 2)); break;
+                case SDL_CONTROLLER_BUTTON_B: out.push_back(InputEvent::make(down ? T::ButtonDown : T::ButtonUp, 3)); break;
                 case SDL_CONTROLLER_BUTTON_Y: out.push_back(InputEvent::make(down ? T::ButtonDown : T::ButtonUp, 4)); break;
                 case SDL_CONTROLLER_BUTTON_BACK:
                 case SDL_CONTROLLER_BUTTON_START:
