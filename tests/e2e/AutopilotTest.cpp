@@ -71,6 +71,7 @@ TEST_P(AutopilotTest, PlaysToTheGoalFlag) {
 
 const LevelRun kLevels[] = {
     {"Scene1", 1, false, 90},
+    {"Scene2", 2, false, 90},
 };
 
 INSTANTIATE_TEST_SUITE_P(Levels, AutopilotTest, testing::ValuesIn(kLevels),

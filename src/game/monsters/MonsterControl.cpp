@@ -37,10 +37,12 @@ void MonsterControl::OnCollisionEnter(const engine::Collision& collision) {
     if (!other.compareTag("Player")) return;
     onPlayerContact(other);
     GameController* level = GameController::Instance();
-    if (!level || !level->PlayerSet) return;
-    PlayerController& player = *level->PlayerSet;
-    if (player.IsGround()) {
-        player.TakeDamege(Damage);
+    // The dragon that touched us is the level's player; its contact rules take the hit.
+    PlayerController* touched = other.getComponentInParent<PlayerController>();
+    PlayerController* player = touched ? touched : level ? level->PlayerSet.get() : nullptr;
+    if (!level || !player) return;
+    if (player->IsGround()) {
+        player->TakeDamege(Damage);
         return;
     }
     CurrentBlood -= level->PlayerAttackPower;
@@ -48,11 +50,11 @@ void MonsterControl::OnCollisionEnter(const engine::Collision& collision) {
     if (CurrentBlood <= 0) {
         if (BloodProgress) BloodProgress->SetProgressDied();
         level->SetGameCoins(kCoinsPerKill);
-        player.ReboundUp();
+        player->ReboundUp();
         die();
     } else {
         if (BloodProgress) BloodProgress->SetProgress(CurrentBlood, barMaximum());
-        player.ReboundUp();
+        player->ReboundUp();
     }
     level->HitMonsterSound();
 }

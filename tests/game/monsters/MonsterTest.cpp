@@ -285,6 +285,18 @@ TEST_F(MonsterTest, ARestingWalkerResumesAfterItsDelay) {
     }
 }
 
+// The level controller looks for the dragon when it is switched on; a level that builds the
+// dragon after it still gets its monster contacts through the dragon that touched the monster.
+TEST_F(MonsterTest, TheDragonThatTouchedItTakesTheHitWhenTheLevelHasNotFoundItsPlayer) {
+    MonsterControl& m = spawn(Kind::Keeper, N);
+    m.Damage = 3;
+    frames(1);
+    controller->PlayerSet = nullptr;
+    standOnGround();
+    touch(m);
+    EXPECT_EQ(controller->CurrentBlood, 35 - 3);
+}
+
 TEST_F(MonsterTest, TheGhostLogsEveryContactWithThePlayer) {
     MonsterControl& m = spawn(Kind::Ghost, N);
     frames(1);
