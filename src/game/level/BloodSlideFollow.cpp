@@ -81,6 +81,7 @@ ENGINE_REGISTER(BloodSlideFollow, "BloodSlideFollow") {
     t.field("sliderSet", &B::sliderSet);
     t.field("valueSet", &B::valueSet);
     t.op("setUnitExist", &B::setUnitExist);
+    t.op("SetProgress", &B::SetProgress);
     t.op("SetProgressDied", &B::SetProgressDied);
     t.op("SetProgressValue", &B::SetProgressValue);
     t.op("HideProgress", &B::HideProgress);

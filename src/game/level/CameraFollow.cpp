@@ -42,6 +42,8 @@ ENGINE_REGISTER(CameraFollow, "CameraFollow") {
     t.field("offset", &C::offset);
     t.field("canFollow", &C::canFollow);
     t.field("parent", &C::parent);
+    t.op("CameraMove", &C::CameraMove);
+    t.op("CameraMoveReset", &C::CameraMoveReset);
 }
 
 }  // namespace dragon
