@@ -722,7 +722,7 @@ void PhysicsWorld::Impl::collectContacts() {
     endedPairs.clear();
     begun.clear();
     contacts.clear();
-    std::vector<std::pair<size_t, size_t>> begunRuns;
+    begunRuns.clear();
     size_t a = 0;
     auto endUpTo = [&](uint64_t key) {
         for (; a < pairs.size() && (pairs[a].gone || pairs[a].key < key); ++a)
@@ -794,7 +794,15 @@ void PhysicsWorld::Impl::deliver(bool enter, const Pair& p, const RawContact* co
         if (Rigidbody* rb = self->attachedRigidbody(); rb && &rb->gameObject() != &self->gameObject())
             targets[1] = Handle<GameObject>(&rb->gameObject());
 
-        Collision col;
+        // One record reused for every contact (callbacks get it only while they run), so that a
+        // landing does not allocate its contact list again each time.
+        Collision& col = collision;
+        col.collider = nullptr;
+        col.rigidbody = nullptr;
+        col.gameObject = nullptr;
+        col.contacts.clear();
+        col.relativeVelocity = Vector3(0);
+        col.impulse = Vector3(0);
         if (!p.trigger) {
             // On enter, velocities from before the step: by now the solver has stopped them.
             auto speed = [enter](const Collider& c) -> Vector3 {

@@ -166,6 +166,8 @@ struct PhysicsWorld::Impl {
     };
     std::vector<Begun> begun;
     std::vector<RawContact> contacts;
+    std::vector<std::pair<size_t, size_t>> begunRuns;  // touching runs of pairs that began
+    Collision collision;                                // handed to OnCollisionEnter/Exit
 
   private:
     PhysicsEntry& newEntry(PhysicsEntry::Kind kind);
