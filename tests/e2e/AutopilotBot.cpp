@@ -103,8 +103,9 @@ void AutopilotBot::step() {
     ++frame_;
     if (trace_ && frame_ % 30 == 0) {
         const Vector3 p = dragonPosition();
-        std::fprintf(stderr, "autopilot %5.1f s  (%6.2f, %5.2f, %5.2f)  %s\n", frame_ / 60.0f, p.x, p.y, p.z,
-                     lastAction_.c_str());
+        auto* level = dragon::GameController::Instance();
+        std::fprintf(stderr, "autopilot %5.1f s  (%6.2f, %5.2f, %5.2f)  health %3d  fire %d  %s\n", frame_ / 60.0f, p.x, p.y,
+                     p.z, level ? level->CurrentBlood : -1, level ? level->AttackNumber : -1, lastAction_.c_str());
     }
     auto& source = engine_.system<engine::InputSystem>().source();
     for (int b = 0; b < 3; ++b)

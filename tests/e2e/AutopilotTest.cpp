@@ -72,6 +72,10 @@ TEST_P(AutopilotTest, PlaysToTheGoalFlag) {
 const LevelRun kLevels[] = {
     {"Scene1", 1, false, 90},
     {"Scene2", 2, false, 90},
+    {"Scene3", 3, false, 90},
+    {"Scene4", 4, false, 120},
+    {"Scene5", 5, false, 120},
+    {"Scene6", 6, false, 120},
 };
 
 INSTANTIATE_TEST_SUITE_P(Levels, AutopilotTest, testing::ValuesIn(kLevels),
