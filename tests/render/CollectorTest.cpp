@@ -67,6 +67,28 @@ TEST_F(CollectorTest, BatchesByLookSortsTransparentFarToNearAndCulls) {
     EXPECT_EQ(clear.models[2][3].z, 2);
 }
 
+TEST_F(CollectorTest, TheUiIsDrawnAtItsCamerasPlaceInTheDepthOrder) {
+    auto camera = [&](const char* name, float depth, bool ui) {
+        auto& c = engine_.createObject(name).addComponent<engine::Camera>();
+        c.depth = depth;
+        c.drawsCanvas = ui;
+        return &c;
+    };
+    camera("World", 0, false);
+    engine::Camera* uiCamera = camera("UICamera", 4, true);
+    camera("Overlay", 50, false);
+    engine_.step(1.0f / 60.0f);
+    platform::SceneCollector collector;
+    platform::RenderFrame frame;
+    collector.collect(engine_, {}, frame);
+    EXPECT_EQ(frame.views.size(), 2u) << "a UI camera draws no meshes of its own";
+    EXPECT_EQ(frame.uiAfterViews, 1) << "over the world, under the overlay";
+    uiCamera->depth = 101;  // as the tutorial raises it
+    engine_.step(1.0f / 60.0f);
+    collector.collect(engine_, {}, frame);
+    EXPECT_EQ(frame.uiAfterViews, 2);
+}
+
 }  // namespace
 
 // The controls overlay: the game's own lines, in order, each inside its panel.

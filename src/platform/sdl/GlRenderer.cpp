@@ -441,8 +441,12 @@ void GlRenderer::draw(const RenderFrame& frame) {
     glDepthMask(GL_TRUE);
     glClearDepthf(1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    for (const ViewSetup& v : frame.views) drawView(frame, v);
-    drawUi(frame);
+    const size_t uiAt = frame.uiAfterViews < 0 ? frame.views.size() : static_cast<size_t>(frame.uiAfterViews);
+    for (size_t i = 0; i < frame.views.size(); ++i) {
+        if (i == uiAt) drawUi(frame);
+        drawView(frame, frame.views[i]);
+    }
+    if (uiAt >= frame.views.size()) drawUi(frame);
     glBindVertexArray(0);
 }
 

@@ -105,8 +105,11 @@ struct RenderFrame {
     Lighting lighting;
     std::vector<ViewSetup> views;  // in camera depth order
     std::vector<UiItem> ui;
+    /// The UI is drawn after this many views (a UI camera's place in the depth order); -1: last.
+    int uiAfterViews = -1;
 
     void reset() {
+        uiAfterViews = -1;
         views.clear();
         ui.clear();
         lighting = {};

@@ -70,6 +70,11 @@ void SceneCollector::collectViews(engine::Engine& engine, RenderFrame& out) {
     const auto& renderers = world.renderers();
     for (engine::Camera* cam : world.camerasByDepth()) {
         if (!cam) continue;
+        if (cam->drawsCanvas) {
+            // The canvases are drawn here in the depth order, over the views before it.
+            if (out.uiAfterViews < 0) out.uiAfterViews = static_cast<int>(out.views.size());
+            continue;
+        }
         ViewSetup& v = out.views.emplace_back();
         const engine::Rect px = cam->pixelRect();
         v.x = static_cast<int>(std::lround(px.x));
