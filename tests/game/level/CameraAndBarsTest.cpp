@@ -129,7 +129,7 @@ TEST_F(HealthBarTest, StandsOverItsMonsterOnTheUiCamerasPlane) {
     worldCamera.addComponent<engine::Camera>();
     auto& uiObject = engine().createObject("UICamera");
     auto& uiCamera = uiObject.addComponent<engine::Camera>();
-    uiCamera.orthographic = true;
+    uiCamera.drawsCanvas = true;
     controller->UICameraSet = &uiCamera;
     auto& monster = engine().createObject("Monster");
     auto& bar = makeBar();
@@ -139,7 +139,8 @@ TEST_F(HealthBarTest, StandsOverItsMonsterOnTheUiCamerasPlane) {
     frames(1);
     bar.setUnitExist(true);
     EXPECT_EQ(bar.uiCamera.get(), &uiCamera) << "taken from the level controller";
-    const engine::Vector3 onScreen = uiCamera.screenToWorldPoint(engine::Camera::main()->worldToScreenPoint({0, 0, 0}));
+    // The UI camera's world is the canvas: the bar stands at the monster's screen point.
+    const engine::Vector3 onScreen = engine::Camera::main()->worldToScreenPoint({0, 0, 0});
     EXPECT_NEAR(bar.transform().position().x, onScreen.x, 1e-3f);
     EXPECT_NEAR(bar.transform().position().y, onScreen.y + 0.5f, 1e-3f);
     EXPECT_EQ(bar.transform().position().z, 0);
