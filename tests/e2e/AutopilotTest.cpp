@@ -76,6 +76,12 @@ const LevelRun kLevels[] = {
     {"Scene4", 4, false, 120},
     {"Scene5", 5, false, 120},
     {"Scene6", 6, false, 120},
+    {"Scene7", 7, false, 120},
+    {"Scene8", 8, false, 120},
+    {"Scene9", 9, false, 120},
+    {"Scene10", 10, false, 150},
+    {"QuickScene1", 3, true, 90},
+    {"QuickScene2", 3, true, 90},
 };
 
 INSTANTIATE_TEST_SUITE_P(Levels, AutopilotTest, testing::ValuesIn(kLevels),
