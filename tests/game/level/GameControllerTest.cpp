@@ -92,6 +92,7 @@ TEST_F(GameControllerTest, AKillAndMoreHitsInTheSameFrameLoseOnceWithOneCountdow
     EXPECT_FALSE(shown(ui->CommonPanel));
     EXPECT_FALSE(touch->controlsEnabled());
     EXPECT_EQ(text(ui->RevivalDiamonds), "25");
+    ui->ShowRevialPanel();  // a second opening restarts nothing either
     engine().runFor(1.0f, 1.0f / 60.0f);
     // One countdown drains 0.01 per 0.1 s: about 0.9 after a second (two would give 0.8).
     EXPECT_NEAR(ui->RevivalPro->value(), 0.9f, 0.011f);
