@@ -188,7 +188,7 @@ void AutopilotBot::step() {
     if (grounded) return;
     // In the air: a second jump near the top when there is no safe landing close ahead or a wall
     // still stands in the way, then a glide while no ground is under us.
-    const bool landingSafe = safeGroundBelow(p + Vector3(1.5f, 0, 0), 3.0f) || safeGroundBelow(p, 2.0f);
+    const bool landingSafe = safeGroundBelow(p + Vector3(1.5f, 0, 0), 3.0f) && safeGroundBelow(p + Vector3(2.5f, 0, 0), 3.0f);
     const bool overFoe = monsterAhead(p, 2.6f) != nullptr;
     if (jumpsThisFlight_ == 1 && vy < 1.5f && framesSinceJump_ > 10 && (!landingSafe || blockedAhead(p, 1.2f) || overFoe)) {
         press(kJump);

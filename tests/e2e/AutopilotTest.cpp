@@ -3,6 +3,7 @@
 // line in the log, too.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -51,6 +52,14 @@ TEST_P(AutopilotTest, PlaysToTheGoalFlag) {
     o.headless = true;
     o.scene = run.scene;
     o.fixedDt = 1.0f / 60.0f;
+    // AUTOPILOT_SHOTS=DIR AUTOPILOT_SHOT_AT=S: a picture of each level S seconds into the bot's run.
+    if (const char* dir = std::getenv("AUTOPILOT_SHOTS")) {
+        o.screenshot = std::string(dir) + "/" + run.scene + ".png";
+        const char* at = std::getenv("AUTOPILOT_SHOT_AT");
+        o.screenshotAt = at ? std::strtof(at, nullptr) : 10.0f;
+        o.windowWidth = 1280;
+        o.windowHeight = 720;
+    }
     app_ = std::make_unique<app::GameApp>(o);
     ASSERT_TRUE(app_->setUp());
     ASSERT_EQ(app_->engine()->activeSceneName(), run.scene);
@@ -59,7 +68,10 @@ TEST_P(AutopilotTest, PlaysToTheGoalFlag) {
     int frame = 0;
     for (; frame < frames && !bot.won() && !bot.lost(); ++frame) {
         bot.step();
-        ASSERT_TRUE(app_->iterate());
+        if (!app_->iterate()) {
+            ASSERT_FALSE(o.screenshot.empty()) << "the game stopped";
+            return;  // a picture run ends with its picture
+        }
     }
     const engine::Vector3 at = bot.dragonPosition();
     EXPECT_TRUE(bot.won()) << run.scene << ": stopped at (" << at.x << ", " << at.y << ", " << at.z << ") after "
