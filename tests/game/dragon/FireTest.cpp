@@ -1,4 +1,7 @@
+#include <cmath>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "DragonRig.h"
 #include "engine/core/Log.h"
@@ -150,6 +153,35 @@ TEST_F(FireTest, AFireBallPushesWhatItHitsAndBurstsOnce) {
     frames(4);
     EXPECT_TRUE(second) << "nothing happens on the ignore-raycast layer";
     EXPECT_LT(engine::math::magnitude(ignored.velocity()), 0.5f);
+}
+
+TEST_F(FireTest, AFireBallFliesOnlyFromAFireAttackAndAlongTheDragon) {
+    auto tpl = std::make_shared<engine::Template>();
+    tpl->path = "test/FireBall";
+    tpl->file = "test";
+    tpl->root = nlohmann::json::parse(R"({"name": "Ball", "components": [
+        {"type": "SphereCollider", "isTrigger": true, "radius": 0.2},
+        {"type": "Rigidbody", "useGravity": false}, {"type": "Fireball"}]})");
+    fire->FireBall = tpl;
+    auto balls = [&] {
+        std::vector<engine::GameObject*> out;
+        for (const auto& go : engine().objects())
+            if (go->name().starts_with("Ball") && !go->destroyPending()) out.push_back(go.get());
+        return out;
+    };
+    fire->FireAttack(DragoFire::kLaunchFireBall);
+    EXPECT_TRUE(balls().empty()) << "not outside a fire attack";
+
+    anim->play("Fire", 1);
+    frames(1);
+    fire->FireAttack(DragoFire::kLaunchFireBall);
+    ASSERT_EQ(balls().size(), 1u);
+    engine::GameObject* ball = balls()[0];
+    EXPECT_LT(engine::math::distance(ball->transform().position(), fire->FirePoint->position()), 1e-3f);
+    frames(3);
+    const Vector3 v = ball->getComponent<engine::Rigidbody>()->velocity();
+    EXPECT_GT(v.z, 5.0f) << "pushed the way the dragon faces";
+    EXPECT_LT(std::abs(v.x), 0.5f);
 }
 
 }  // namespace
