@@ -168,6 +168,50 @@ TEST_F(DragonControllerTest, DeepWaterUnderTheChestMakesTheDragonSwim) {
     EXPECT_FALSE(drago->isInWater);
 }
 
+TEST_F(DragonControllerTest, UnderWaterTheDragonTurnsAndSurfacesOnceDownIsLetGo) {
+    auto& pool = engine().createObject("Pool");
+    pool.setLayer(kWaterLayer);
+    pool.transform().setPosition({0, 0.9f, 0});
+    auto& volume = pool.addComponent<engine::BoxCollider>();
+    volume.setTrigger(true);
+    volume.setCenter({0, -0.45f, 0});
+    volume.setSize({6, 0.9f, 6});
+    body->setKinematic(true);
+    input->setEnabled(false);
+    drago->UnderTurn = 90;
+    drago->underWater = true;
+    drago->down = true;
+    drago->horizontal = 1;
+    const float yaw = dragon->transform().eulerAngles().y;
+    frames(30);  // half a second
+    EXPECT_TRUE(drago->underWater) << "diving while down is held";
+    EXPECT_NEAR(engine::math::deltaAngle(yaw, dragon->transform().eulerAngles().y), 45, 3);
+    drago->down = false;
+    drago->horizontal = 0;
+    frames(2);
+    EXPECT_FALSE(drago->underWater) << "the water under the water point: surfaced";
+}
+
+TEST_F(DragonControllerTest, CameraMoveGivesTurnAndForwardInTheDragonsFrame) {
+    struct Case {
+        Vector3 move;
+        float turn, forward;
+    };
+    for (const Case& c : {Case{{0, 0, 1}, 0, 1}, Case{{1, 0, 0}, engine::math::kPi / 2, 0},
+                          Case{{0, 0, -3}, engine::math::kPi, -1}, Case{{3, 0, 3}, engine::math::kPi / 4, 0.7071f}}) {
+        drago->CameraMove(c.move);
+        EXPECT_NEAR(drago->turnAmount, c.turn, 1e-3f) << c.move.x << "," << c.move.z;
+        EXPECT_NEAR(drago->forwardAmount, c.forward, 1e-3f) << "longer than 1: normalised first";
+    }
+    drago->UpDownAxis = true;
+    drago->upDown = 0;
+    drago->CameraMove({0, 1, 0});
+    EXPECT_EQ(drago->upDown, 0) << "steering up and down only in flight or under water";
+    drago->fly = true;
+    drago->CameraMove({0, 1, 0});
+    EXPECT_GT(drago->upDown, 0);
+}
+
 TEST_F(DragonControllerTest, AnActionZoneSelectsItsActionWhileTheDragonStandsInIt) {
     auto& z = engine().createObject("SleepCorner");
     z.transform().setPosition({6, 1, 0});
