@@ -90,10 +90,16 @@ void DragonController::swimStep() {
         if (hit) {
             isInWater = true;
             waterlevel = h.gameObject ? h.gameObject->transform().position().y : h.point.y;
-            if ((waterlevel > Drago_Chest.y && !swim) || (fall && !fly && !isJumping())) swim = true;
+            if ((waterlevel > Drago_Chest.y && !swim) || (fall && !fly && !isJumping())) {
+                swim = true;
+                onSwimEvent(SwimEvent::Started);
+            }
             // Only ground the chest probe actually found ends the swim: a probe that found nothing
             // means deep water, not ground at distance zero.
-            if (hit_Chest.collider && hit_Chest.distance < dragoHeight * scaleFactor) swim = false;
+            if (hit_Chest.collider && hit_Chest.distance < dragoHeight * scaleFactor) {
+                swim = false;
+                onSwimEvent(SwimEvent::GroundUnderChest);
+            }
         } else {
             isInWater = false;
         }
@@ -102,8 +108,14 @@ void DragonController::swimStep() {
     fall = false;
     fly = false;
     if (upDown != 0) upDown = math::lerp(upDown, 0.0f, 5 * dt);
-    if (down && !isJumping()) underWater = true;
-    if (isJumping(0.5f, true) && !isInWater) swim = false;
+    if (down && !isJumping()) {
+        underWater = true;
+        onSwimEvent(SwimEvent::DiveStarted);
+    }
+    if (isJumping(0.5f, true) && !isInWater) {
+        swim = false;
+        onSwimEvent(SwimEvent::LeftWaterInJump);
+    }
 }
 
 void DragonController::underWaterStep() {
@@ -130,6 +142,7 @@ void DragonController::FixedUpdate() {
         return;
     }
     hipAndChestProbes();
+    afterHipAndChestProbes();
     fallProbe();
     swimStep();
 }
@@ -137,6 +150,7 @@ void DragonController::FixedUpdate() {
 void DragonController::Update() {
     const float dt = engine::Time::deltaTime();
     grounded = chestProbe();
+    afterGroundProbe();
     stand = horizontal == 0 && vertical == 0 && tired < GotoSleep;
 
     if (fly) {
@@ -193,7 +207,7 @@ void DragonController::LinkingAnimator(engine::Animator& animator) {
     animator.setBool(H::Grounded, grounded);
     if (death) {
         animator.setTrigger(H::Death);
-        death = false;
+        if (deathIsOneShot()) death = false;
     }
 }
 

@@ -178,6 +178,18 @@ public:
     void Update() override;
     void FixedUpdate() override;
 
+protected:
+    /// What the swim step just decided, for a variant that moves the body itself.
+    enum class SwimEvent { Started, GroundUnderChest, DiveStarted, LeftWaterInJump };
+    // Points where a self-moving variant adds its own steps; empty here.
+    virtual void afterGroundProbe() {}
+    virtual void afterHipAndChestProbes() {}
+    virtual void onSwimEvent(SwimEvent) {}
+    /// Here a death request fires "Death" once and is cleared.
+    virtual bool deathIsOneShot() const { return true; }
+
+    engine::Transform* pivot(size_t i) const;
+
 private:
     bool chestProbe() const;
     void hipAndChestProbes();
@@ -185,7 +197,6 @@ private:
     void swimStep();
     void underWaterStep();
     uint32_t groundMask() const { return GroundLayer.value | GroundLayer2.value; }
-    engine::Transform* pivot(size_t i) const;
 };
 
 }  // namespace dragon
