@@ -182,6 +182,37 @@ TEST_F(FireTest, AFireBallFliesOnlyFromAFireAttackAndAlongTheDragon) {
     const Vector3 v = ball->getComponent<engine::Rigidbody>()->velocity();
     EXPECT_GT(v.z, 5.0f) << "pushed the way the dragon faces";
     EXPECT_LT(std::abs(v.x), 0.5f);
+
+    // Without any camera the ball still goes where the dragon looks.
+    engine().destroyImmediate(engine().find("Main Camera"));
+    engine().destroyImmediate(ball);
+    fire->FireAttack(DragoFire::kLaunchFireBall);
+    ASSERT_EQ(balls().size(), 1u);
+    frames(3);
+    EXPECT_GT(balls()[0]->getComponent<engine::Rigidbody>()->velocity().z, 5.0f);
+}
+
+TEST_F(FireTest, AFireWithoutBreathOrMouthIsSkippedNotFollowed) {
+    fire->FireBreath = nullptr;
+    fire->FireAttack(DragoFire::kBreathOn);
+    fire->FireAttack(DragoFire::kBreathOff);
+    fire->FireAttack(7);
+    EXPECT_EQ(fire->breath()->emissionRate(), 0) << "no template, no switching";
+
+    engine::LogCapture log;
+    auto& mouthless = engine().createObject("Mouthless");
+    auto& f = mouthless.addComponent<DragoFire>();
+    EXPECT_FALSE(f.breath());
+    f.FireAttack(DragoFire::kBreathOn);
+    mouthless.setActive(false);
+    auto& broken = engine().createObject("Broken");
+    broken.setActive(false);
+    auto& g = broken.addComponent<DragoFire>();
+    g.FireBreath = engine().assets().load<engine::Template>("dragon/PlayerBreath");
+    broken.setActive(true);
+    EXPECT_FALSE(g.breath());
+    EXPECT_TRUE(log.contains(engine::LogLevel::Warning, "no FirePoint")) << "a breath with nowhere to go is named";
+    g.FireAttack(DragoFire::kBreathOn);
 }
 
 }  // namespace
