@@ -165,6 +165,7 @@ bool GameApp::setUp() {
     config.screenHeight = screenH;
     engine_ = std::make_unique<engine::Engine>(config);
     if (o_.debugDraw) engine_->system<engine::DebugLines>().setEnabled(true);
+    engine::Application::setDebugMode(o_.debug);
     if (frontend_ && frontend_->audio()) platform::installSdlAudio(*frontend_->audio());
 
     firstScene_ = o_.scene;

@@ -12,6 +12,7 @@
 #include "engine/input/TouchStickControl.h"
 #include "engine/render/DebugLines.h"
 #include "platform/sdl/GlRenderer.h"
+#include "engine/core/Screen.h"
 #include "platform/sdl/ImageFile.h"
 #include "platform/sdl/SceneCollector.h"
 #include "platform/sdl/SdlAudio.h"
@@ -161,7 +162,7 @@ void Frontend::render(engine::Engine& engine, const FeedState& feed) {
     auto* in = engine.findSystem<engine::InputSystem>();
     co.touchControls = !feed.padActive && (!in || in->touchControlsEnabled());
     co.helpOverlay = help_;
-    if (help_) co.helpLines = helpLines();
+    if (help_) co.helpLines = engine::Application::helpLines().empty() ? helpLines() : engine::Application::helpLines();
     // Arrow keys swipe only where the scene has no on-screen stick to move.
     bool stick = false;
     if (in)
