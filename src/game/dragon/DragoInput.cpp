@@ -57,6 +57,10 @@ void DragoInput::GetInput() {
     }
 }
 
+void DragoInput::ToggleFly() {
+    if (DragonController* d = mydrago.get()) d->fly = !d->fly;
+}
+
 void DragoInput::FixedUpdate() {
     DragonController* d = mydrago.get();
     if (!d) return;
@@ -84,6 +88,7 @@ ENGINE_REGISTER(DragoInput, "DragoInput") {
     t.field("dodge", &DragoInput::dodge);
     t.field("SpeedShiftSwap", &DragoInput::SpeedShiftSwap);
     t.field("SpeedCont", &DragoInput::SpeedCont);
+    t.op("ToggleFly", &DragoInput::ToggleFly);
 }
 
 }  // namespace dragon

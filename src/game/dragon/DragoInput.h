@@ -35,6 +35,8 @@ public:
 
     /// Reads this frame's input into the controller.
     void GetInput();
+    /// The `fly` key's toggle, for an on-screen button on a phone without keys.
+    void ToggleFly();
 
     void Awake() override;
     void Start() override;
