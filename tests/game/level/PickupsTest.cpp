@@ -39,6 +39,15 @@ TEST_F(PickupsTest, ACoinCountsOnceAndOnlyWhenItsFlightEnds) {
     EXPECT_EQ(controller->CurrentCoin, 1);
 }
 
+TEST_F(PickupsTest, ACoinStillInFlightWhenTheLevelIsWonIsNotSaved) {
+    auto& coin = tagged("Coin", {1, 0, 0});
+    collector->OnTriggerEnter(*coin.getComponent<engine::BoxCollider>());
+    controller->GameWin();
+    engine().runFor(0.3f);
+    EXPECT_EQ(GameData::GetCoins(), 0);
+    EXPECT_EQ(text(ui->CoinsText), "0") << "the win panel shows what was saved";
+}
+
 TEST_F(PickupsTest, OnlyCoinsAreCollected) {
     auto& other = tagged("FireAttack");
     collector->OnTriggerEnter(*other.getComponent<engine::BoxCollider>());
