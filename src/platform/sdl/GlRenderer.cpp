@@ -441,12 +441,16 @@ void GlRenderer::draw(const RenderFrame& frame) {
     glDepthMask(GL_TRUE);
     glClearDepthf(1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The canvases go where their camera stands in the depth order; the on-screen controls and the
+    // help overlay stay on top of everything.
     const size_t uiAt = frame.uiAfterViews < 0 ? frame.views.size() : static_cast<size_t>(frame.uiAfterViews);
+    const size_t canvasEnd = std::min(frame.canvasItems, frame.ui.size());
     for (size_t i = 0; i < frame.views.size(); ++i) {
-        if (i == uiAt) drawUi(frame);
+        if (i == uiAt) drawUi(frame, 0, canvasEnd);
         drawView(frame, frame.views[i]);
     }
-    if (uiAt >= frame.views.size()) drawUi(frame);
+    if (uiAt >= frame.views.size()) drawUi(frame, 0, frame.ui.size());
+    else drawUi(frame, canvasEnd, frame.ui.size());
     glBindVertexArray(0);
 }
 
@@ -597,8 +601,8 @@ void GlRenderer::drawParticles(const ViewSetup& view) {
     }
 }
 
-void GlRenderer::drawUi(const RenderFrame& frame) {
-    if (frame.ui.empty()) return;
+void GlRenderer::drawUi(const RenderFrame& frame, size_t begin, size_t end) {
+    if (begin >= end) return;
     uiScratch_.clear();
     auto vertex = [&](float x, float y, float u, float v, const engine::Color& c, const float shape[4],
                       const float extra[4], const UiItem& it) {
@@ -622,7 +626,8 @@ void GlRenderer::drawUi(const RenderFrame& frame) {
         for (int k : {0, 1, 2, 0, 2, 3}) vertex(px[k], py[k], us[k], vs[k], c, shape, extra, it);
         stats_.uiQuads++;
     };
-    for (const UiItem& it : frame.ui) {
+    for (size_t index = begin; index < end; ++index) {
+        const UiItem& it = frame.ui[index];
         if (it.color.a <= 0) continue;
         if (it.kind == UiItem::Kind::Text) {
             if (!font_ || it.text.empty()) continue;

@@ -61,7 +61,8 @@ private:
     void drawBatch(const MeshBatch& batch, size_t firstInstance);
     void drawParticles(const ViewSetup& view);
     void drawLines(const ViewSetup& view);
-    void drawUi(const RenderFrame& frame);
+    /// The UI items [begin, end) in one draw.
+    void drawUi(const RenderFrame& frame, size_t begin, size_t end);
     void uploadInstances(const void* data, size_t bytes);
 
     std::string fontDir_;

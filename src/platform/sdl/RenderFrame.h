@@ -107,9 +107,12 @@ struct RenderFrame {
     std::vector<UiItem> ui;
     /// The UI is drawn after this many views (a UI camera's place in the depth order); -1: last.
     int uiAfterViews = -1;
+    /// The first this many UI items are the canvases'; the rest (controls, help) draw last.
+    size_t canvasItems = 0;
 
     void reset() {
         uiAfterViews = -1;
+        canvasItems = 0;
         views.clear();
         ui.clear();
         lighting = {};

@@ -39,6 +39,7 @@ void SceneCollector::collect(engine::Engine& engine, const CollectOptions& optio
     out.height = engine::Screen::height();
     collectViews(engine, out);
     collectUi(engine, out);
+    out.canvasItems = out.ui.size();
     if (options.touchControls) collectTouchControls(engine, out);
     if (options.helpOverlay) collectHelp(options, out);
 }
