@@ -162,8 +162,10 @@ void AutopilotBot::step() {
     source.setStick(Vector2(1, std::clamp(-p.z * 0.8f, -0.6f, 0.6f)));
 
     engine::GameObject* monster = monsterAhead(p, 5.0f);
-    if (monster && controller->AttackNumber > 0 && grounded) {
+    if (fireWait_ > 0) --fireWait_;
+    if (monster && controller->AttackNumber > 0 && grounded && fireWait_ == 0) {
         press(kFire);
+        fireWait_ = 100;  // a breath lasts 1.5 s; a new press starts the next one
         lastAction_ = "fire at " + monster->name();
     }
 
@@ -189,7 +191,10 @@ void AutopilotBot::step() {
     // In the air: a second jump near the top when there is no safe landing close ahead or a wall
     // still stands in the way, then a glide while no ground is under us.
     const bool landingSafe = safeGroundBelow(p + Vector3(1.5f, 0, 0), 3.0f) && safeGroundBelow(p + Vector3(2.5f, 0, 0), 3.0f);
-    const bool overFoe = monsterAhead(p, 2.6f) != nullptr;
+    // A second jump over a monster only when the first will not clear its top.
+    bool overFoe = false;
+    if (engine::GameObject* m = monsterAhead(p, 2.6f))
+        if (auto* body = m->getComponent<engine::Collider>()) overFoe = p.y < body->bounds().max().y + 0.3f;
     if (jumpsThisFlight_ == 1 && vy < 1.5f && framesSinceJump_ > 10 && (!landingSafe || blockedAhead(p, 1.2f) || overFoe)) {
         press(kJump);
         jumpsThisFlight_ = 2;

@@ -52,6 +52,7 @@ private:
     float bestX_ = -1e9f;
     int stuckFrames_ = 0;
     int backOff_ = 0;
+    int fireWait_ = 0;
     int released_[4] = {0, 0, 0, 0};  // frames until a pressed button is let go
     std::string lastAction_ = "none";
     // AUTOPILOT_TRACE=1 prints where the bot is twice a second, for tuning a level.
