@@ -133,8 +133,6 @@ void DragoMoveInput::Update() {
         }
         if (Jump) {
             twiceJump = true;
-            // The double jump has an animation of its own; landing clears the flag again.
-            if (engine::Animator* a = PlayerAni.get()) a->setBool(HashIDsDragons::JumpTwiceEnter, true);
         } else {
             Jump = true;
             drago->jump = true;

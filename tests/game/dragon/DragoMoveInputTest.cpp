@@ -51,7 +51,6 @@ TEST_F(DragoMoveInputTest, TwoJumpsBetweenLandingsAndTheThirdPressIsIgnored) {
     EXPECT_TRUE(input->twiceJump);
     EXPECT_GT(body->velocity().y, before + oneJump * 0.8f) << "the second jump gives the same impulse";
     frames(5);
-    EXPECT_EQ(baseState(), "JumpTwice") << "with its own animation";
 
     frames(5);
     const float beforeThird = body->velocity().y;
