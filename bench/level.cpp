@@ -102,6 +102,22 @@ void BM_LevelOneFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelOneFrame)->Unit(benchmark::kMicrosecond)->Iterations(4 * kLoop);
 
+void BM_LevelOneFromTheMenu(benchmark::State& state) {
+    LevelOne level;
+    for (auto _ : state) {
+        state.PauseTiming();
+        level.engine->loadSceneNow("MainScene");
+        level.engine->step(kFrame);
+        state.ResumeTiming();
+        if (!level.engine->loadSceneNow("Scene1")) {
+            state.SkipWithError("Scene1 did not load");
+            return;
+        }
+        level.engine->step(kFrame);
+    }
+}
+BENCHMARK(BM_LevelOneFromTheMenu)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 }  // namespace
 
 BENCHMARK_MAIN();
