@@ -51,6 +51,23 @@ TEST_F(GameUIControllerTest, EveryPauseExitRestoresTheTimeScale) {
     }
 }
 
+TEST_F(GameUIControllerTest, TheBackKeyPausesAndResumesOnlyWhilePlaying) {
+    makeLevel();
+    engine().runFor(1.1f);
+    ui->OnBack();
+    EXPECT_FALSE(shown(ui->PausePanel)) << "not over the start card";
+    ui->HidePointPanel();
+    ui->OnBack();
+    EXPECT_TRUE(shown(ui->PausePanel));
+    EXPECT_EQ(engine::Time::timeScale(), 0);
+    ui->OnBack();
+    EXPECT_FALSE(shown(ui->PausePanel));
+    EXPECT_EQ(engine::Time::timeScale(), 1);
+    controller->TakeDamage(1000);
+    ui->OnBack();
+    EXPECT_FALSE(shown(ui->PausePanel)) << "not once the level has ended";
+}
+
 TEST_F(GameUIControllerTest, RevivalWithEnoughDiamondsPaysTenAndResumesPlay) {
     PlayerPrefs::SetInt("GameDiamonds", 25);
     makeLevel();
