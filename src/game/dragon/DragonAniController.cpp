@@ -172,6 +172,19 @@ void DragonAniController::underWaterMove(float dt) {
     t.setPosition(t.position() + t.forward() * (std::min(dt, 1.0f) * UnderSpeed * push));
 }
 
+void DragonAniController::holdInFlight() {
+    engine::Rigidbody* rb = dragoRigidBody.get();
+    if (!rb || fly == gravityHeldOff_) return;
+    gravityHeldOff_ = fly;
+    rb->setUseGravity(!fly);
+    if (fly) {
+        // Take off from rest: what the fall had gathered would drag the climb down.
+        engine::Vector3 v = rb->velocity();
+        v.y = std::max(v.y, 0.0f);
+        rb->setVelocity(v);
+    }
+}
+
 void DragonAniController::FixedUpdate() {
     const float dt = engine::Time::fixedDeltaTime();
     if (underWater) {
@@ -185,6 +198,7 @@ void DragonAniController::FixedUpdate() {
         return;
     }
     DragonController::FixedUpdate();
+    holdInFlight();
     if (swim) floatAtSurface(dt);
 }
 

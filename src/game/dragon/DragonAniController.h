@@ -39,6 +39,10 @@ private:
     void underWaterMove(float dt);
     void setConstraints(uint32_t flags);
     void setRootMotion(bool on);
+    /// Flight carries the body: gravity is off from the first flying step to the first one after.
+    void holdInFlight();
+
+    bool gravityHeldOff_ = false;
 };
 
 }  // namespace dragon
