@@ -1,11 +1,12 @@
-// The self-moving dragon controller and its camera-relative input, on the free-flight dragon
-// standing on flat ground under a main camera.
+// The self-moving dragon controller and its camera-relative input, on the free-flight rig's dragon
+// standing on flat ground under the rig's camera.
 #include <cmath>
 
 #include "DragonRig.h"
 #include "engine/core/Log.h"
 #include "engine/math/MathUtil.h"
 #include "game/dragon/DragoInput.h"
+#include "game/dragon/DragoOrbitCamera.h"
 #include "game/dragon/DragonAniController.h"
 
 namespace dragon {
@@ -27,25 +28,28 @@ protected:
     }
     void build(bool withCamera) {
         engine::Engine& e = engine();
-        if (withCamera) {
-            auto& cam = e.createObject("Main Camera");
-            cam.setTag("MainCamera");
-            cam.transform().setPosition({0, 4, -8});
-            cam.addComponent<engine::Camera>();
-            camera = &cam;
-        }
         auto& g = e.createObject("Ground");
         g.setLayer(kGroundLayer);
         g.transform().setPosition({0, -0.5f, 0});
         g.addComponent<engine::BoxCollider>().setSize({200, 1, 200});
-        auto tpl = e.assets().load<engine::Template>("freeflight/FreeDragon");
+        spawn({0, 0.02f, 0});
+        if (!withCamera) {
+            e.destroyImmediate(camera);
+            camera = nullptr;
+        }
+        frames(30);
+    }
+    /// The rig's dragon and camera; nothing has started yet.
+    void spawn(Vector3 at) {
+        auto tpl = engine().assets().load<engine::Template>("freeflight/FreeFlightRig");
         ASSERT_TRUE(tpl);
-        dragon = e.instantiate(*tpl, {0, 0.02f, 0}, engine::Quaternion(1, 0, 0, 0));
+        engine::GameObject* rig = engine().instantiate(*tpl, at, engine::Quaternion(1, 0, 0, 0));
+        dragon = &rig->transform().find("FreeDragon")->gameObject();
+        camera = &rig->transform().find("Main Camera")->gameObject();
         drago = dragon->getComponent<DragonAniController>();
         input = dragon->getComponent<DragoInput>();
         body = dragon->getComponent<engine::Rigidbody>();
         ASSERT_TRUE(drago && input && body);
-        frames(30);
     }
     /// The controller alone, without the input writing its fields and with the body held still
     /// so only the controller moves it.
@@ -171,9 +175,7 @@ TEST_F(FreeDragonTest, LevelsOntoASlopeOnlyWhenBothProbesHit) {
         return g;
     };
     engine::GameObject& hipOnly = strip({40, -0.5f, 39.8f}, {2, 1, 0.6f}, Vector3(0));
-    auto tpl = e.assets().load<engine::Template>("freeflight/FreeDragon");
-    dragon = e.instantiate(*tpl, {40, 0.02f, 40}, engine::Quaternion(1, 0, 0, 0));
-    drago = dragon->getComponent<DragonAniController>();
+    spawn({40, 0.02f, 40});
     dragon->getComponent<DragoInput>()->setEnabled(false);
     dragon->getComponent<engine::Rigidbody>()->setKinematic(true);
     frames(30);
@@ -240,11 +242,7 @@ TEST_F(FreeDragonTest, ShiftCyclesTheSpeedsFromTheStartSpeed) {
     for (const Case& c : cases) {
         resetEngine();
         GameData::resetLevelFlags();
-        engine::Engine& e = engine();
-        auto tpl = e.assets().load<engine::Template>("freeflight/FreeDragon");
-        dragon = e.instantiate(*tpl, {0, 10, 0}, engine::Quaternion(1, 0, 0, 0));
-        drago = dragon->getComponent<DragonAniController>();
-        input = dragon->getComponent<DragoInput>();
+        spawn({0, 10, 0});
         drago->StartSpeed = static_cast<DragonController::Ground>(c.startSpeed);
         input->SpeedShiftSwap = true;
         frames(1);
@@ -279,6 +277,7 @@ TEST_F(FreeDragonTest, WithoutAMainCameraItWarnsAndMovesAlongTheWorldAxes) {
 }
 
 TEST_F(FreeDragonTest, TheMoveFollowsTheCameraIncludingItsTilt) {
+    camera->getComponent<DragoOrbitCamera>()->setEnabled(false);
     camera->transform().setPositionAndRotation({0, 8, 0}, engine::math::euler(45, 90, 0));
     key(KeyCode::W, true);
     frames(20);
