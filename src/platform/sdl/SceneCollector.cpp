@@ -157,7 +157,9 @@ void SceneCollector::collectViews(engine::Engine& engine, RenderFrame& out) {
 void SceneCollector::collectDebugLines(engine::Engine& engine, ViewSetup& view) {
     auto* lines = engine.findSystem<engine::DebugLines>();
     if (!lines || !lines->enabled()) return;
-    // Outlines go through the list too, after what the game drew this frame.
+    // Outlines go through the list too, but are drawn first: what the game itself outlined this
+    // frame (reset boxes, paths) stays on top of the plain collider outlines.
+    const size_t gameLines = lines->lines().size();
     const engine::Color trigger{1, 0.85f, 0.1f, 1}, solid{0.2f, 1, 0.3f, 1}, mover{0.2f, 0.8f, 1, 1};
     for (engine::Collider* c : engine.findObjectsOfType<engine::Collider>()) {
         if (!c->inWorld()) continue;
@@ -181,8 +183,10 @@ void SceneCollector::collectDebugLines(engine::Engine& engine, ViewSetup& view) 
             }
         }
     }
-    view.lines.reserve(lines->lines().size() * 2);
-    for (const auto& l : lines->lines()) {
+    const auto& all = lines->lines();
+    view.lines.reserve(all.size() * 2);
+    for (size_t i = 0; i < all.size(); ++i) {
+        const auto& l = all[(i + gameLines) % all.size()];
         view.lines.push_back({l.from, l.color});
         view.lines.push_back({l.to, l.color});
     }
