@@ -10,6 +10,7 @@ struct ScreenState {
     int targetFrameRate = -1;
     std::vector<std::string> helpLines;
     bool debug = false;
+    bool extraActionKeys = true;
 };
 ScreenState& s() {
     static ScreenState st;
@@ -38,5 +39,7 @@ const std::vector<std::string>& Application::helpLines() { return s().helpLines;
 void Application::setHelpLines(std::vector<std::string> lines) { s().helpLines = std::move(lines); }
 bool Application::debugMode() { return s().debug; }
 void Application::setDebugMode(bool on) { s().debug = on; }
+bool Application::extraActionKeys() { return s().extraActionKeys; }
+void Application::setExtraActionKeys(bool on) { s().extraActionKeys = on; }
 
 }  // namespace engine

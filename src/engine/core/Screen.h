@@ -35,6 +35,10 @@ public:
     /// Developer screens show themselves (the game was started with --debug).
     static bool debugMode();
     static void setDebugMode(bool on);
+    /// The desktop's second set of action keys (Z, X or Space, C, V or ;) and H for the controls
+    /// overlay; a scene whose own key bindings use those keys switches them off while it runs.
+    static bool extraActionKeys();
+    static void setExtraActionKeys(bool on);
 };
 
 }  // namespace engine

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/Screen.h"
+
 namespace platform {
 namespace {
 
@@ -170,11 +172,12 @@ bool SdlInput::translate(const SDL_Event& ev, uint64_t frame, std::vector<InputE
             const bool down = ev.type == SDL_KEYDOWN;
             const SDL_Keycode k = ev.key.keysym.sym;
             if (down && ev.key.repeat) return true;
-            if (down && (k == SDLK_F1 || k == SDLK_h)) helpToggled_ = true;
+            const bool extraKeys = engine::Application::extraActionKeys();
+            if (down && (k == SDLK_F1 || (k == SDLK_h && extraKeys))) helpToggled_ = true;
             if (down && k == SDLK_F3) debugDrawToggled_ = true;
             const std::string name = keyName(k);
             if (!name.empty()) out.push_back(InputEvent::make(down ? T::KeyDown : T::KeyUp, 0, 0, 0, name));
-            if (const int action = actionForKey(k)) out.push_back(InputEvent::make(down ? T::ButtonDown : T::ButtonUp, action));
+            if (const int action = extraKeys ? actionForKey(k) : 0) out.push_back(InputEvent::make(down ? T::ButtonDown : T::ButtonUp, action));
             if (down && k == SDLK_ESCAPE) out.push_back(InputEvent::make(T::Back));
             if (down && arrowSwipes_ && (k == SDLK_UP || k == SDLK_DOWN || k == SDLK_LEFT || k == SDLK_RIGHT)) {
                 // A short drag from the middle of the screen, over three frames.
