@@ -6,9 +6,15 @@
 
 namespace dragon {
 
-void FreeFlightControl::Start() { engine::Application::setHelpLines(helpLines); }
+void FreeFlightControl::Start() {
+    engine::Application::setHelpLines(helpLines);
+    engine::Application::setExtraActionKeys(extraActionKeys);
+}
 
-void FreeFlightControl::OnDestroy() { engine::Application::setHelpLines({}); }
+void FreeFlightControl::OnDestroy() {
+    engine::Application::setHelpLines({});
+    engine::Application::setExtraActionKeys(true);
+}
 
 void FreeFlightControl::BackToMenu() { engine::SceneManager::loadScene(menuScene); }
 
@@ -17,6 +23,7 @@ void FreeFlightControl::OnBack() { BackToMenu(); }
 ENGINE_REGISTER(FreeFlightControl, "FreeFlightControl") {
     t.field("menuScene", &FreeFlightControl::menuScene);
     t.field("helpLines", &FreeFlightControl::helpLines);
+    t.field("extraActionKeys", &FreeFlightControl::extraActionKeys);
     t.op("BackToMenu", &FreeFlightControl::BackToMenu);
     t.op("OnBack", &FreeFlightControl::OnBack);
 }

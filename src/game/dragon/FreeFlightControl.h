@@ -1,6 +1,7 @@
 #pragma once
-// The free-flight scene's own switches: its lines in the controls overlay while it runs, and the
-// way back to the main menu (the back key or a button).
+// The free-flight scene's own switches: its lines in the controls overlay and its keys while it
+// runs (the levels' second set of action keys would add a sprint to C and an attack to Space), and
+// the way back to the main menu (the back key or a button).
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@ public:
     std::string menuScene = "MainScene";
     /// "keys<TAB>what they do", the first line the title.
     std::vector<std::string> helpLines;
+    /// Whether the levels' second set of action keys stays on.
+    bool extraActionKeys = false;
 
     void BackToMenu();
     void OnBack();
