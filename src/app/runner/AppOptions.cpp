@@ -72,6 +72,8 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions& o) {
     cli.add_option("--script", o.script, "timed actions for automated play (see README)");
     cli.add_option("--dump-state", o.dumpState, "write the end state (scene, saved values, transform hash) as JSON");
     cli.add_flag("--timings", o.timings, "print start-up time, frame times, draw calls and peak memory at exit");
+    cli.add_flag("--debug-draw", o.debugDraw, "outline colliders and reset boxes (F3 toggles it while playing)");
+    cli.add_flag("--debug", o.debug, "developer screens (the analytics test panel) reachable from the settings panel");
     std::string size;
     cli.add_option("--window", size, "window size WIDTHxHEIGHT (default 1280x720)")
         ->check([](const std::string& s) {

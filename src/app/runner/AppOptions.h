@@ -25,6 +25,8 @@ struct AppOptions {
     std::string script;         // timed actions for automated play
     std::string dumpState;      // JSON of the end state
     bool timings = false;       // print start-up time, frame times, draw calls and peak memory
+    bool debugDraw = false;     // outline colliders and reset boxes (F3 toggles it while playing)
+    bool debug = false;         // developer screens are reachable from the menus
 
     /// Asset folder (empty: the game's own); tests point it at scenes they write.
     std::string assetDir;

@@ -20,6 +20,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/System.h"
 #include "engine/data/GameSettings.h"
+#include "engine/render/DebugLines.h"
 #include "platform/sdl/Frontend.h"
 #include "platform/sdl/GlRenderer.h"
 #include "platform/sdl/SdlAudio.h"
@@ -223,6 +224,8 @@ bool GameApp::setUp() {
     config.screenWidth = screenW;
     config.screenHeight = screenH;
     engine_ = std::make_unique<engine::Engine>(config);
+    if (o_.debugDraw) engine_->system<engine::DebugLines>().setEnabled(true);
+    engine::Application::setDebugMode(o_.debug);
     if (frontend_ && frontend_->audio()) platform::installSdlAudio(*frontend_->audio());
 
     if (const std::string problem = engine::GameSettings::check(engine_->settings()); !problem.empty()) {

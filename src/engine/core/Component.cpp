@@ -25,4 +25,10 @@ bool Component::call(std::string_view operation, const Value& arg) {
     return op && op->call(*this, arg);
 }
 
+bool Component::call(std::string_view operation, const Value& first, const Value& second) {
+    if (!typeInfo_) return false;
+    const OperationInfo* op = typeInfo_->findOperation(operation);
+    return op && op->call(*this, first, second);
+}
+
 }  // namespace engine

@@ -43,6 +43,7 @@ public:
     std::string_view typeName() const;
     /// Calls a registered operation of this component by name. Returns false if it has none.
     bool call(std::string_view operation, const Value& arg = {});
+    bool call(std::string_view operation, const Value& first, const Value& second);
 
     template <class T>
     T* getComponent() const;

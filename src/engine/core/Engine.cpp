@@ -83,6 +83,7 @@ Engine& Engine::current() {
 Engine* Engine::currentOrNull() { return g_current; }
 
 void Engine::loadSettings() {
+    Layers::resetCollisions();  // a matrix read by an earlier engine is not this game's
     auto text = assets_->loadText("game");
     if (!text) return;
     try {
@@ -95,6 +96,13 @@ void Engine::loadSettings() {
         for (auto l = it->begin(); l != it->end(); ++l) {
             if (!l.value().is_number_integer() || l.value().get<int64_t>() < 0 || l.value().get<int64_t>() >= Layers::kCount) continue;
             Layers::setName(l.value().get<int>(), l.key());
+        }
+    }
+    if (auto it = settings_.find("collisionMatrix"); it != settings_.end()) {
+        try {
+            Layers::readCollisionMatrix(*it, "game.json");
+        } catch (const DataError& e) {
+            Log::error("{}", e.what());
         }
     }
 }

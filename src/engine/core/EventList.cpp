@@ -17,6 +17,15 @@ void EventListBase::invokePersistent(const Value& passed) const {
     const size_t count = persistent_.size();
     for (size_t i = 0; i < count && i < persistent_.size(); ++i) {
         l = persistent_[i];
+        if (l.twoArguments) {
+            if (l.resolved) {
+                if (Component* c = l.component.get(); c && !l.resolved->call(*c, l.constant, l.constant2))
+                    Log::error("event: operation '{}' cannot take these two arguments", l.operation);
+            } else if (GameObject* g = l.target.get()) {
+                g->sendMessage(l.operation, l.constant, l.constant2);
+            }
+            continue;
+        }
         const Value object = l.constantIsObject ? Value(l.objectConstant.get()) : Value{};
         const Value& arg = l.passArgument ? passed : l.constantIsObject ? object : l.constant;
         if (l.resolved) {

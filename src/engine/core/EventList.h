@@ -25,6 +25,9 @@ struct PersistentListener {
     Value constant;
     Handle<GameObject> objectConstant;  // an object argument, kept as a handle
     bool constantIsObject = false;
+    /// A second constant: the listener calls an operation of two arguments (constant, constant2).
+    bool twoArguments = false;
+    Value constant2;
 };
 
 class EventListBase {

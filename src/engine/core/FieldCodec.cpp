@@ -71,7 +71,14 @@ void readListeners(const nlohmann::json& j, EventListBase& list, LoadContext& ct
             ctx.fail("listener " + std::to_string(i) + ": \"pass\" is true or false");
         pl.passArgument = l.contains("pass") && l["pass"].get<bool>();
         std::string component = l.contains("component") && l["component"].is_string() ? l["component"].get<std::string>() : "";
-        if (l.contains("arg")) {
+        if (l.contains("args")) {
+            const nlohmann::json& a = l["args"];
+            if (l.contains("arg") || pl.passArgument || !a.is_array() || a.size() != 2 || a[0].is_object() || a[1].is_object())
+                ctx.fail("listener " + std::to_string(i) + ": \"args\" is a list of two constants, without \"arg\" or \"pass\"");
+            pl.twoArguments = true;
+            pl.constant = constantOf(a[0], ctx);
+            pl.constant2 = constantOf(a[1], ctx);
+        } else if (l.contains("arg")) {
             const nlohmann::json& a = l["arg"];
             if (a.is_object()) {
                 pl.constantIsObject = true;
@@ -90,9 +97,16 @@ void readListeners(const nlohmann::json& j, EventListBase& list, LoadContext& ct
             p.target = g;
             const Value probe = p.passArgument ? Value{} : p.constant;
             auto accepts = [&](const OperationInfo& op) {
-                if (p.passArgument || p.constantIsObject) return true;
                 Value out;
+                if (p.twoArguments)
+                    return op.takesTwo() && convertValue(p.constant, op.arg, out) && convertValue(p.constant2, op.arg2, out);
+                if (op.takesTwo()) return false;
+                if (p.passArgument || p.constantIsObject) return true;
                 return convertValue(probe, op.arg, out);
+            };
+            auto takes = [](const OperationInfo& op) {
+                return op.takesTwo() ? std::string(argKindName(op.arg)) + " and " + argKindName(op.arg2)
+                                     : std::string(argKindName(op.arg));
             };
             if (!component.empty()) {
                 Component* c = g->getComponent(component);
@@ -100,7 +114,7 @@ void readListeners(const nlohmann::json& j, EventListBase& list, LoadContext& ct
                 const OperationInfo* op = c->typeInfo() ? c->typeInfo()->findOperation(p.operation) : nullptr;
                 if (!op) return "listener " + std::to_string(i) + ": " + component + " has no operation '" + p.operation + "'";
                 if (!accepts(*op))
-                    return "listener " + std::to_string(i) + ": '" + p.operation + "' takes " + argKindName(op->arg);
+                    return "listener " + std::to_string(i) + ": '" + p.operation + "' takes " + takes(*op);
                 p.component = c;
                 p.resolved = op;
                 return {};
@@ -110,7 +124,7 @@ void readListeners(const nlohmann::json& j, EventListBase& list, LoadContext& ct
                 if (c->typeInfo())
                     if (const OperationInfo* op = c->typeInfo()->findOperation(p.operation)) {
                         if (!accepts(*op))
-                            return "listener " + std::to_string(i) + ": '" + p.operation + "' takes " + argKindName(op->arg);
+                            return "listener " + std::to_string(i) + ": '" + p.operation + "' takes " + takes(*op);
                         return {};
                     }
             return "listener " + std::to_string(i) + ": no component of '" + g->path() + "' has operation '" + p.operation + "'";
@@ -126,18 +140,25 @@ nlohmann::json writeListeners(const EventListBase& list, SaveContext& ctx) {
         if (p.component) l["component"] = std::string(p.component->typeName());
         l["op"] = p.operation;
         if (p.passArgument) l["pass"] = true;
-        if (p.constantIsObject) {
-            l["arg"] = ctx.objectRef(p.objectConstant.get());
-        } else {
+        auto constant = [](const Value& value) {
+            nlohmann::json out;
             std::visit(
                 [&](const auto& v) {
                     using V = std::decay_t<decltype(v)>;
-                    if constexpr (std::is_same_v<V, Vector3>) l["arg"] = {v.x, v.y, v.z};
+                    if constexpr (std::is_same_v<V, Vector3>) out = {v.x, v.y, v.z};
                     else if constexpr (std::is_same_v<V, int> || std::is_same_v<V, float> || std::is_same_v<V, bool> ||
                                        std::is_same_v<V, std::string>)
-                        l["arg"] = v;
+                        out = v;
                 },
-                p.constant);
+                value);
+            return out;
+        };
+        if (p.twoArguments) {
+            l["args"] = {constant(p.constant), constant(p.constant2)};
+        } else if (p.constantIsObject) {
+            l["arg"] = ctx.objectRef(p.objectConstant.get());
+        } else if (nlohmann::json c = constant(p.constant); !c.is_null()) {
+            l["arg"] = std::move(c);
         }
         a.push_back(l);
     }

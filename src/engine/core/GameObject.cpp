@@ -86,6 +86,24 @@ int GameObject::sendMessage(std::string_view operation, const Value& arg) {
     return n;
 }
 
+int GameObject::sendMessage(std::string_view operation, const Value& first, const Value& second) {
+    int n = 0;
+    const std::shared_ptr<LifeToken> life = lifeToken();
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (!c->typeInfo()) continue;
+        const OperationInfo* op = c->typeInfo()->findOperation(operation);
+        if (!op) continue;
+        const bool called = op->call(*c, first, second);
+        if (!life->object) return n + (called ? 1 : 0);
+        if (called) ++n;
+        else
+            Log::error("'{}' on '{}' cannot take {} and {} arguments", operation, path(), argKindName(kindOf(first)),
+                       argKindName(kindOf(second)));
+    }
+    return n;
+}
+
 int GameObject::broadcastMessage(std::string_view operation, const Value& arg) {
     const std::shared_ptr<LifeToken> life = lifeToken();
     int n = sendMessage(operation, arg);

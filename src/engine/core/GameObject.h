@@ -61,6 +61,8 @@ public:
     /// Calls the operation on every component of this object that has it ("SetActive" is also
     /// understood). Returns how many received it.
     int sendMessage(std::string_view operation, const Value& arg = {});
+    /// The same for an operation of two arguments.
+    int sendMessage(std::string_view operation, const Value& first, const Value& second);
     /// As sendMessage, on this object and all of its descendants.
     int broadcastMessage(std::string_view operation, const Value& arg = {});
 

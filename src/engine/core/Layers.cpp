@@ -1,5 +1,9 @@
 #include "engine/core/Layers.h"
 
+#include <nlohmann/json.hpp>
+
+#include "engine/data/LoadContext.h"
+
 namespace engine {
 namespace {
 std::array<std::string, Layers::kCount>& names() {
@@ -14,6 +18,18 @@ std::array<std::string, Layers::kCount>& names() {
     }();
     return n;
 }
+
+// Row a holds the layers that a touches; kept symmetric.
+std::array<uint32_t, Layers::kCount>& matrix() {
+    static std::array<uint32_t, Layers::kCount> m = [] {
+        std::array<uint32_t, Layers::kCount> a;
+        a.fill(Layers::kAll);
+        return a;
+    }();
+    return m;
+}
+
+bool valid(int layer) { return layer >= 0 && layer < Layers::kCount; }
 }  // namespace
 
 int Layers::nameToLayer(std::string_view name) {
@@ -46,6 +62,53 @@ void Layers::resetNames() {
     names()[2] = "Ignore Raycast";
     names()[4] = "Water";
     names()[5] = "UI";
+}
+
+bool Layers::collides(int a, int b) {
+    return valid(a) && valid(b) && ((matrix()[a] >> b) & 1u) != 0;
+}
+
+void Layers::setCollides(int a, int b, bool collide) {
+    if (!valid(a) || !valid(b)) return;
+    if (collide) {
+        matrix()[a] |= 1u << b;
+        matrix()[b] |= 1u << a;
+    } else {
+        matrix()[a] &= ~(1u << b);
+        matrix()[b] &= ~(1u << a);
+    }
+}
+
+uint32_t Layers::collisionMask(int layer) { return valid(layer) ? matrix()[layer] : 0u; }
+
+void Layers::resetCollisions() { matrix().fill(kAll); }
+
+void Layers::readCollisionMatrix(const nlohmann::json& j, const std::string& file) {
+    auto fail = [&file](const std::string& where, const std::string& problem) {
+        throw DataError(file + ": collisionMatrix" + where + ": " + problem);
+    };
+    if (!j.is_object()) fail("", "expected an object of layer names to lists of layer names");
+    std::array<uint32_t, kCount> allows;
+    allows.fill(kAll);
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const int layer = nameToLayer(it.key());
+        if (layer < 0) fail("." + it.key(), "no layer of that name");
+        if (!it.value().is_array()) fail("." + it.key(), "expected a list of layer names");
+        uint32_t mask = 0;
+        for (size_t i = 0; i < it.value().size(); ++i) {
+            const auto& v = it.value()[i];
+            const int other = v.is_string() ? nameToLayer(v.get<std::string>()) : -1;
+            if (other < 0)
+                fail("." + it.key() + "[" + std::to_string(i) + "]",
+                     v.is_string() ? "no layer named '" + v.get<std::string>() + "'" : "expected a layer name");
+            mask |= 1u << other;
+        }
+        allows[layer] = mask;
+    }
+    resetCollisions();
+    for (int a = 0; a < kCount; ++a)
+        for (int b = 0; b < kCount; ++b)
+            if (!((allows[a] >> b) & 1u) || !((allows[b] >> a) & 1u)) matrix()[a] &= ~(1u << b);
 }
 
 }  // namespace engine

@@ -1,8 +1,13 @@
 #pragma once
-// The 32 named layers (names from assets/game.json) and masks over them.
+// The 32 named layers (names from assets/game.json), masks over them, and the collision matrix:
+// which layers touch which. Contacts and trigger volumes honour the matrix; casts made on behalf
+// of an object take their mask from it (collisionMask), so a pickup, a bullet or a particle meets
+// only what it should.
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 
@@ -22,6 +27,19 @@ public:
     static uint32_t mask(std::initializer_list<std::string_view> names);
     static void setName(int layer, std::string name);
     static void resetNames();
+
+    /// Whether objects on layers a and b touch (symmetric; every pair does unless told otherwise).
+    static bool collides(int a, int b);
+    static void setCollides(int a, int b, bool collide);
+    /// Every layer that objects on `layer` touch.
+    static uint32_t collisionMask(int layer);
+    /// Every pair touches again.
+    static void resetCollisions();
+    /// Reads game.json's "collisionMatrix": {"Pickup": ["Player"], ...}. A listed layer touches
+    /// only the layers of its list; two layers touch when each one's list allows the other (an
+    /// unlisted layer allows all). Throws DataError naming `file` and the entry for an unknown
+    /// layer or a value that is not a list of layer names.
+    static void readCollisionMatrix(const nlohmann::json& matrix, const std::string& file);
 };
 
 /// A designer field holding a set of layers (written as a number or a list of layer names).

@@ -8,6 +8,9 @@ struct ScreenState {
     Orientation orientation = Orientation::Any;
     bool quit = false;
     int targetFrameRate = -1;
+    std::vector<std::string> helpLines;
+    bool debug = false;
+    bool extraActionKeys = true;
 };
 ScreenState& s() {
     static ScreenState st;
@@ -32,5 +35,11 @@ bool Application::quitRequested() { return s().quit; }
 void Application::clearQuit() { s().quit = false; }
 int Application::targetFrameRate() { return s().targetFrameRate; }
 void Application::setTargetFrameRate(int fps) { s().targetFrameRate = fps; }
+const std::vector<std::string>& Application::helpLines() { return s().helpLines; }
+void Application::setHelpLines(std::vector<std::string> lines) { s().helpLines = std::move(lines); }
+bool Application::debugMode() { return s().debug; }
+void Application::setDebugMode(bool on) { s().debug = on; }
+bool Application::extraActionKeys() { return s().extraActionKeys; }
+void Application::setExtraActionKeys(bool on) { s().extraActionKeys = on; }
 
 }  // namespace engine

@@ -1,5 +1,8 @@
 #pragma once
 // Screen size (set by the front end or by tests) and application-wide switches.
+#include <string>
+#include <vector>
+
 namespace engine {
 
 enum class Orientation { Any, Landscape, Portrait };
@@ -25,6 +28,17 @@ public:
     static void clearQuit();
     static int targetFrameRate();
     static void setTargetFrameRate(int fps);
+    /// Lines of the controls overlay a scene wants instead of the front end's own ("keys<TAB>what
+    /// they do", the first line the title); empty for the front end's own.
+    static const std::vector<std::string>& helpLines();
+    static void setHelpLines(std::vector<std::string> lines);
+    /// Developer screens show themselves (the game was started with --debug).
+    static bool debugMode();
+    static void setDebugMode(bool on);
+    /// The desktop's second set of action keys (Z, X or Space, C, V or ;) and H for the controls
+    /// overlay; a scene whose own key bindings use those keys switches them off while it runs.
+    static bool extraActionKeys();
+    static void setExtraActionKeys(bool on);
 };
 
 }  // namespace engine

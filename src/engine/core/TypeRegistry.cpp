@@ -5,6 +5,7 @@
 namespace engine {
 
 bool OperationInfo::call(Component& c, const Value& a) const {
+    if (takesTwo()) return false;
     if (kindOf(a) == arg) {
         invoke(c, a);
         return true;
@@ -12,6 +13,14 @@ bool OperationInfo::call(Component& c, const Value& a) const {
     Value converted;
     if (!convertValue(a, arg, converted)) return false;
     invoke(c, converted);
+    return true;
+}
+
+bool OperationInfo::call(Component& c, const Value& first, const Value& second) const {
+    if (!takesTwo()) return false;
+    Value a, b;
+    if (!convertValue(first, arg, a) || !convertValue(second, arg2, b)) return false;
+    invoke2(c, a, b);
     return true;
 }
 

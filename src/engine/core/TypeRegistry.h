@@ -33,9 +33,16 @@ struct FieldInfo {
 struct OperationInfo {
     std::string name;
     ArgKind arg = ArgKind::None;
+    /// The second argument's kind; None for operations of no or one argument.
+    ArgKind arg2 = ArgKind::None;
     std::function<void(Component&, const Value&)> invoke;
-    /// Converts `arg` to the operation's kind and calls it; false if it cannot be converted.
+    std::function<void(Component&, const Value&, const Value&)> invoke2;
+    bool takesTwo() const { return arg2 != ArgKind::None; }
+    /// Converts `arg` to the operation's kind and calls it; false if it cannot be converted (or the
+    /// operation takes two arguments).
     bool call(Component& c, const Value& arg) const;
+    /// The same for an operation of two arguments; false for any other.
+    bool call(Component& c, const Value& first, const Value& second) const;
 };
 
 struct TypeInfo {
@@ -143,6 +150,25 @@ public:
         return *this;
     }
 
+    /// An operation of two arguments (scene data passes them as "args": [first, second]).
+    template <class C, class A, class B>
+    TypeBuilder& op(std::string name, void (C::*fn)(A, B)) {
+        static_assert(std::is_base_of_v<C, T>);
+        using U = std::remove_cvref_t<A>;
+        using V = std::remove_cvref_t<B>;
+        static_assert(!std::is_same_v<U, std::string_view> && !std::is_same_v<V, std::string_view>,
+                      "two-argument operations take std::string for text");
+        OperationInfo o;
+        o.name = std::move(name);
+        o.arg = argKindOf<U>();
+        o.arg2 = argKindOf<V>();
+        o.invoke2 = [fn](Component& c, const Value& a, const Value& b) {
+            (static_cast<T&>(c).*fn)(std::get<U>(a), std::get<V>(b));
+        };
+        info_->operations.push_back(std::move(o));
+        return *this;
+    }
+
     /// An operation written as a function of the component and the argument.
     TypeBuilder& op(std::string name, ArgKind kind, std::function<void(T&, const Value&)> fn) {
         add(std::move(name), kind, [fn = std::move(fn)](Component& c, const Value& v) { fn(static_cast<T&>(c), v); });
@@ -153,7 +179,11 @@ public:
 
 private:
     void add(std::string name, ArgKind kind, std::function<void(Component&, const Value&)> fn) {
-        info_->operations.push_back(OperationInfo{std::move(name), kind, std::move(fn)});
+        OperationInfo o;
+        o.name = std::move(name);
+        o.arg = kind;
+        o.invoke = std::move(fn);
+        info_->operations.push_back(std::move(o));
     }
     TypeInfo* info_;
 };

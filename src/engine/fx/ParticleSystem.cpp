@@ -209,6 +209,8 @@ void ParticleSystem::simulate(float dt) {
     }
     PhysicsWorld* physics = collision.enabled ? engine().findSystem<PhysicsWorld>() : nullptr;
     const QueryTriggers triggers = collision.hitTriggers ? QueryTriggers::Collide : QueryTriggers::Ignore;
+    // Particles meet what their own list names and their layer may touch.
+    const uint32_t hitMask = collision.collidesWith.value & Layers::collisionMask(gameObject().layer());
 
     for (size_t i = 0; i < particles_.size();) {
         Particle& p = particles_[i];
@@ -225,7 +227,7 @@ void ParticleSystem::simulate(float dt) {
             const Vector3 a = world ? before : transform().transformPoint(before);
             const Vector3 b = world ? p.position : transform().transformPoint(p.position);
             RaycastHit hit;
-            if (a != b && physics->linecast(a, b, &hit, collision.collidesWith.value, triggers)) {
+            if (a != b && physics->linecast(a, b, &hit, hitMask, triggers)) {
                 hits_.emplace_back(hit.gameObject);
                 if (collision.bounce <= 0) {
                     p = particles_.back();

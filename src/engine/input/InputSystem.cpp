@@ -72,6 +72,7 @@ void InputSystem::sceneChanged() { controlsEnabled_ = true; }
 const std::vector<TouchControl*>& InputSystem::touchControls() { return controls_.compacted(); }
 
 void InputSystem::add(TouchControl& c) {
+    removeSwitchedOff(c);
     controls_.add(c);
 }
 
@@ -79,6 +80,12 @@ void InputSystem::remove(TouchControl& c) {
     c.release();
     controls_.remove(c);
 }
+
+void InputSystem::addSwitchedOff(TouchControl& c) {
+    if (std::find(switchedOff_.begin(), switchedOff_.end(), &c) == switchedOff_.end()) switchedOff_.push_back(&c);
+}
+
+void InputSystem::removeSwitchedOff(TouchControl& c) { std::erase(switchedOff_, &c); }
 
 void InputSystem::updateTouchControls() {
     // By index, skipping holes: a press may switch controls on or off.

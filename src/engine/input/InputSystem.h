@@ -51,10 +51,15 @@ public:
     void setTouchControlsEnabled(bool on) { controlsEnabled_ = on; }
     /// Enabled on-screen controls (for the front end to draw).
     const std::vector<TouchControl*>& touchControls();
+    /// Controls switched off while their object was active: they give no input but are still drawn
+    /// while that object stays active.
+    const std::vector<TouchControl*>& switchedOffControls() const { return switchedOff_; }
 
     // On-screen controls sign themselves in and out from OnEnable and OnDisable.
     void add(TouchControl& c);
     void remove(TouchControl& c);
+    void addSwitchedOff(TouchControl& c);
+    void removeSwitchedOff(TouchControl& c);
 
 private:
     enum class AxisSource { Keys, StickX, StickY, MouseX, MouseY };
@@ -85,6 +90,7 @@ private:
     std::vector<Axis> axes_;
     std::vector<Button> buttons_;
     SlotList<TouchControl> controls_;  // null where one was switched off this frame
+    std::vector<TouchControl*> switchedOff_;
     Vector2 axisStick_{0};  // the device stick without the keys, which the key axes ease themselves
     bool controlsEnabled_ = true;
     std::vector<std::string> reported_;  // unknown names already logged

@@ -26,7 +26,13 @@ void TouchControl::release() {
 }
 
 void TouchControl::OnEnable() { engine().system<InputSystem>().add(*this); }
-void TouchControl::OnDisable() { engine().system<InputSystem>().remove(*this); }
+void TouchControl::OnDisable() {
+    auto& input = engine().system<InputSystem>();
+    input.remove(*this);
+    // Switched off on a visible object: still drawn, faded, so the player sees it is unavailable.
+    if (gameObject().activeInHierarchy()) input.addSwitchedOff(*this);
+}
+void TouchControl::OnDestroy() { engine().system<InputSystem>().removeSwitchedOff(*this); }
 
 Vector2 TouchStickControl::center() const {
     const Rect px = pixelRect();
@@ -51,6 +57,8 @@ void TouchStickControl::follow(const Touch& t) {
 ENGINE_REGISTER(TouchControl, "TouchControl") {
     t.field("rect", &TouchControl::rect);
     t.field("control", &TouchControl::control);
+    t.field("label", &TouchControl::label);
+    t.field("color", &TouchControl::color);
 }
 
 ENGINE_REGISTER(TouchButtonControl, "TouchButtonControl") { t.base<TouchControl>(); }

@@ -3,6 +3,8 @@
 // the input device. Only a touch that begins inside the rectangle presses it; that finger keeps it
 // pressed, wherever it moves, until it lifts. A control that is switched off, on an inactive
 // object, or silenced by the TouchManager gives no input and lets go of its finger.
+#include <string>
+
 #include "engine/core/Component.h"
 #include "engine/input/InputDevice.h"
 #include "engine/input/InputState.h"
@@ -14,6 +16,10 @@ public:
     /// Placement relative to the screen: 0..1 of its width and height, from the lower left.
     Rect rect{0, 0, 0.2f, 0.2f};
     DeviceControl control = DeviceControl::Action1;
+    /// What the button does, drawn on it ("FIRE"); empty shows the action's number.
+    std::string label;
+    /// Fill colour of the drawn button.
+    Color color{1, 1, 1, 1};
 
     /// The rectangle in pixels for the current screen size.
     Rect pixelRect() const;
@@ -23,6 +29,7 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
 protected:
     TouchControl() = default;

@@ -72,6 +72,40 @@ Vector3 velocityOf(const Collider& c) {
 
 }  // namespace
 
+// ---------------------------------------------------------------- layers
+
+int PhysicsEntry::layer() const {
+    if ((compound || parts.empty()) && body) return body->gameObject().layer();
+    if (!parts.empty() && parts[0].collider) return parts[0].collider->gameObject().layer();
+    return transform ? transform->gameObject().layer() : 0;
+}
+
+LayerDispatcher::LayerDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
+    setNearCallback(&LayerDispatcher::nearCallback);
+}
+
+void LayerDispatcher::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                   const btDispatcherInfo& info) {
+    auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    auto* ea = static_cast<const PhysicsEntry*>(a->getUserPointer());
+    auto* eb = static_cast<const PhysicsEntry*>(b->getUserPointer());
+    // Read every step, so an object moved to another layer meets what its new layer meets.
+    if (ea && eb && !Layers::collides(ea->layer(), eb->layer())) {
+        if (pair.m_algorithm) {
+            // The pair's contact points would hold the two together: drop them, and wake what
+            // rested on them.
+            pair.m_algorithm->~btCollisionAlgorithm();
+            dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+            pair.m_algorithm = nullptr;
+            if (!a->isStaticOrKinematicObject()) a->activate(true);
+            if (!b->isStaticOrKinematicObject()) b->activate(true);
+        }
+        return;
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 // ---------------------------------------------------------------- filter
 
 bool PhysicsWorld::Impl::Filter::accepts(const Collider* c) const {
@@ -691,6 +725,8 @@ void PhysicsWorld::Impl::collectContacts() {
             Collider* a = e0->colliderAt(pt.m_index0);
             Collider* b = e1->colliderAt(pt.m_index1);
             if (!a || !b || a == b || !a->live_ || !b->live_) continue;
+            // Parts of a compound may sit on layers of their own.
+            if (!Layers::collides(a->gameObject().layer(), b->gameObject().layer())) continue;
             touching.push_back({pairKey(a->id_, b->id_), a, b, trigger, m, i});
             break;
         }
@@ -705,7 +741,7 @@ void PhysicsWorld::Impl::collectContacts() {
     endedPairs.clear();
     begun.clear();
     contacts.clear();
-    std::vector<std::pair<size_t, size_t>> begunRuns;
+    begunRuns.clear();
     size_t a = 0;
     auto endUpTo = [&](uint64_t key) {
         for (; a < pairs.size() && (pairs[a].gone || pairs[a].key < key); ++a)
@@ -777,7 +813,15 @@ void PhysicsWorld::Impl::deliver(bool enter, const Pair& p, const RawContact* co
         if (Rigidbody* rb = self->attachedRigidbody(); rb && &rb->gameObject() != &self->gameObject())
             targets[1] = Handle<GameObject>(&rb->gameObject());
 
-        Collision col;
+        // One record reused for every contact (callbacks get it only while they run), so that a
+        // landing does not allocate its contact list again each time.
+        Collision& col = collision;
+        col.collider = nullptr;
+        col.rigidbody = nullptr;
+        col.gameObject = nullptr;
+        col.contacts.clear();
+        col.relativeVelocity = Vector3(0);
+        col.impulse = Vector3(0);
         if (!p.trigger) {
             // On enter, velocities from before the step: by now the solver has stopped them.
             auto speed = [enter](const Collider& c) -> Vector3 {

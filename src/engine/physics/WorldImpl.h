@@ -52,6 +52,9 @@ struct PhysicsEntry {
     size_t slot = 0;
     uint64_t syncPass = 0;  // the last sync that found it among the moved
 
+    /// The layer the collision matrix looks at: the body's for a compound, else the collider's.
+    int layer() const;
+
     Collider* colliderAt(int index) const {
         if (!compound) return parts.empty() ? nullptr : parts[0].collider;
         return index >= 0 && index < static_cast<int>(parts.size()) ? parts[index].collider : nullptr;
@@ -75,6 +78,15 @@ struct TouchingManifold {
     bool trigger = false;
     const btPersistentManifold* manifold = nullptr;
     int order = 0;
+};
+
+/// Lets two objects meet only when the collision matrix pairs their layers.
+class LayerDispatcher : public btCollisionDispatcher {
+  public:
+    explicit LayerDispatcher(btCollisionConfiguration* config);
+
+  private:
+    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
 };
 
 struct PhysicsWorld::Impl {
@@ -122,7 +134,7 @@ struct PhysicsWorld::Impl {
 
     Engine& engine;
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    LayerDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -156,6 +168,8 @@ struct PhysicsWorld::Impl {
     };
     std::vector<Begun> begun;
     std::vector<RawContact> contacts;
+    std::vector<std::pair<size_t, size_t>> begunRuns;  // touching runs of pairs that began
+    Collision collision;                                // handed to OnCollisionEnter/Exit
 
   private:
     PhysicsEntry& newEntry(PhysicsEntry::Kind kind);

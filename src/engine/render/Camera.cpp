@@ -43,19 +43,30 @@ float Camera::aspect() const {
 }
 
 Vector2 Camera::halfExtent() const {
+    if (drawsCanvas) {
+        const Rect px = pixelRect();
+        return {std::max(px.width, 1.0f) * 0.5f, std::max(px.height, 1.0f) * 0.5f};
+    }
     const float a = aspect();
     if (orthographic) return {orthographicSize * a, orthographicSize};
     const float t = std::tan(glm::radians(fieldOfView) * 0.5f);
     return {t * a, t};
 }
 
+Vector3 Camera::viewPosition() const {
+    if (!drawsCanvas) return transform().position();
+    const Rect px = pixelRect();
+    return {px.x + px.width * 0.5f, px.y + px.height * 0.5f, transform().position().z};
+}
+
+Quaternion Camera::viewRotation() const { return drawsCanvas ? Quaternion(1, 0, 0, 0) : transform().rotation(); }
+
 Matrix4 Camera::worldToCameraMatrix() const {
-    const Transform& t = transform();
-    return glm::mat4_cast(glm::conjugate(t.rotation())) * glm::translate(Matrix4(1.0f), -t.position());
+    return glm::mat4_cast(glm::conjugate(viewRotation())) * glm::translate(Matrix4(1.0f), -viewPosition());
 }
 
 Matrix4 Camera::projectionMatrix() const {
-    if (orthographic) {
+    if (isOrthographic()) {
         const Vector2 he = halfExtent();
         return glm::orthoLH_NO(-he.x, he.x, -he.y, he.y, nearClipPlane, farClipPlane);
     }
@@ -63,11 +74,10 @@ Matrix4 Camera::projectionMatrix() const {
 }
 
 Vector3 Camera::worldToViewportPoint(const Vector3& world) const {
-    const Transform& t = transform();
-    const Vector3 v = glm::conjugate(t.rotation()) * (world - t.position());
+    const Vector3 v = glm::conjugate(viewRotation()) * (world - viewPosition());
     const Vector2 he = halfExtent();
     Vector2 ndc;
-    if (orthographic) {
+    if (isOrthographic()) {
         ndc = {v.x / he.x, v.y / he.y};
     } else {
         // A point in the camera's own plane has no projection; keep the result finite.
@@ -81,9 +91,8 @@ Vector3 Camera::viewportToWorldPoint(const Vector3& viewport) const {
     const Vector2 he = halfExtent();
     const float nx = viewport.x * 2 - 1, ny = viewport.y * 2 - 1, z = viewport.z;
     const Vector3 local =
-        orthographic ? Vector3(nx * he.x, ny * he.y, z) : Vector3(nx * he.x * z, ny * he.y * z, z);
-    const Transform& t = transform();
-    return t.position() + t.rotation() * local;
+        isOrthographic() ? Vector3(nx * he.x, ny * he.y, z) : Vector3(nx * he.x * z, ny * he.y * z, z);
+    return viewPosition() + viewRotation() * local;
 }
 
 Vector3 Camera::viewportToScreenPoint(const Vector3& viewport) const {
@@ -108,12 +117,11 @@ Vector3 Camera::screenToWorldPoint(const Vector3& screen) const {
 Ray Camera::viewportPointToRay(const Vector3& viewport) const {
     const Vector2 he = halfExtent();
     const float nx = viewport.x * 2 - 1, ny = viewport.y * 2 - 1;
-    const Transform& t = transform();
-    const Quaternion rot = t.rotation();
-    if (orthographic)
-        return {t.position() + rot * Vector3(nx * he.x, ny * he.y, nearClipPlane), rot * vec3::forward};
+    const Vector3 eye = viewPosition();
+    const Quaternion rot = viewRotation();
+    if (isOrthographic()) return {eye + rot * Vector3(nx * he.x, ny * he.y, nearClipPlane), rot * vec3::forward};
     const Vector3 through(nx * he.x, ny * he.y, 1.0f);
-    return {t.position() + rot * (through * nearClipPlane), glm::normalize(rot * through)};
+    return {eye + rot * (through * nearClipPlane), glm::normalize(rot * through)};
 }
 
 Ray Camera::screenPointToRay(const Vector3& screen) const {
@@ -134,6 +142,7 @@ ENGINE_REGISTER(Camera, "Camera") {
     t.field("backgroundColor", &Camera::backgroundColor);
     t.field("clearFlags", &Camera::clearFlags);
     t.field("cullingMask", &Camera::cullingMask);
+    t.field("drawsCanvas", &Camera::drawsCanvas);
 }
 
 }  // namespace engine

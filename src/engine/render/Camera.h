@@ -47,6 +47,10 @@ public:
     Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
     LayerMask cullingMask{Layers::kAll};
+    /// The UI camera: it draws the canvases, in its depth order among the cameras, and its view is
+    /// the screen in pixels (orthographic, unrotated, centred on its rect; the object's z stays),
+    /// so its world points are the canvas's world positions and screen↔world maps the canvas.
+    bool drawsCanvas = false;
 
     /// The first enabled camera tagged "MainCamera", or null.
     static Camera* main();
@@ -83,6 +87,10 @@ private:
     /// Half the view's width and height at one unit of distance (perspective) or in world units
     /// (orthographic).
     Vector2 halfExtent() const;
+    bool isOrthographic() const { return orthographic || drawsCanvas; }
+    /// Where the view stands and how it turns: the object's, or the screen's for a UI camera.
+    Vector3 viewPosition() const;
+    Quaternion viewRotation() const;
     ListSlot slot_;  // place in the render world's list
 };
 

@@ -10,7 +10,9 @@
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/TouchStickControl.h"
+#include "engine/render/DebugLines.h"
 #include "platform/sdl/GlRenderer.h"
+#include "engine/core/Screen.h"
 #include "platform/sdl/ImageFile.h"
 #include "platform/sdl/SceneCollector.h"
 #include "platform/sdl/SdlAudio.h"
@@ -23,14 +25,14 @@ std::vector<std::string> Frontend::helpLines() {
     return {
         "Controls",
         "Arrows or W A S D\tmove (the left stick)",
-        "J or Z\taction 1 (jump)",
-        "K or X\taction 2",
-        "L or C\taction 3",
+        "J or Z\taction 1: breathe fire",
+        "K, X or Space\taction 2: jump, twice in the air",
+        "L or C (hold)\taction 3: glide after a jump",
         "I, ; or V\taction 4",
-        "Mouse or touch\tthe on-screen stick and buttons, the menus",
+        "Mouse or touch\ton-screen stick, buttons, menus",
         "Arrows, without a stick\tswipe, in scenes played by touch",
-        "Escape\tpause / back",
-        "Game controller\tstick, A B X Y, Start for back",
+        "Escape, pad Start\tpause / back",
+        "Game controller\tstick, X fire, A jump, B glide",
         "F1 or H\tshow or hide this help",
     };
 }
@@ -127,6 +129,7 @@ void Frontend::handle(const SDL_Event& ev, uint64_t frame, std::vector<InputEven
     if (input_->translate(ev, frame, translated_) && takeInput)
         input.insert(input.end(), translated_.begin(), translated_.end());
     if (input_->takeHelpToggle()) help_ = !help_;
+    if (input_->takeDebugDrawToggle()) debugDrawToggled_ = !debugDrawToggled_;
 }
 
 void Frontend::pollEvents(uint64_t frame, std::vector<InputEvent>& input, Lifecycle& life, bool takeInput) {
@@ -151,11 +154,16 @@ void Frontend::recoverContext(bool force) {
 }
 
 void Frontend::render(engine::Engine& engine, const FeedState& feed) {
+    if (debugDrawToggled_) {
+        auto& lines = engine.system<engine::DebugLines>();
+        lines.setEnabled(!lines.enabled());
+        debugDrawToggled_ = false;
+    }
     CollectOptions co;
     auto* in = engine.findSystem<engine::InputSystem>();
     co.touchControls = !feed.padActive && (!in || in->touchControlsEnabled());
     co.helpOverlay = help_;
-    if (help_) co.helpLines = helpLines();
+    if (help_) co.helpLines = engine::Application::helpLines().empty() ? helpLines() : engine::Application::helpLines();
     // Arrow keys swipe only where the scene has no on-screen stick to move.
     bool stick = false;
     if (in)

@@ -90,6 +90,7 @@ private:
     RenderFrame frame_;
     std::vector<InputEvent> translated_;  // one SDL event's input, kept so that no event allocates
     bool help_ = false;
+    bool debugDrawToggled_ = false;
     bool drawn_ = false;
 };
 

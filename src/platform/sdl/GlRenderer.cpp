@@ -222,27 +222,27 @@ GlRenderer::~GlRenderer() = default;  // GL names die with their context; releas
 
 void GlRenderer::forgetContext() {
     built_ = false;
-    meshProgram_ = particleProgram_ = uiProgram_ = Program{};
+    meshProgram_ = particleProgram_ = uiProgram_ = lineProgram_ = Program{};
     meshes_ = {};
-    instanceVbo_ = particleVao_ = particleQuadVbo_ = particleVbo_ = uiVao_ = uiVbo_ = 0;
+    instanceVbo_ = particleVao_ = particleQuadVbo_ = particleVbo_ = uiVao_ = uiVbo_ = lineVao_ = lineVbo_ = 0;
     fontTexture_ = whiteTexture_ = 0;
     fbo_ = colorRb_ = depthRb_ = 0;
     targetW_ = targetH_ = 0;
-    instanceCapacity_ = particleCapacity_ = uiCapacity_ = 0;
+    instanceCapacity_ = particleCapacity_ = uiCapacity_ = lineCapacity_ = 0;
 }
 
 void GlRenderer::releaseContext() {
     if (!built_) return;
-    for (Program* p : {&meshProgram_, &particleProgram_, &uiProgram_}) glDeleteProgram(p->id);
+    for (Program* p : {&meshProgram_, &particleProgram_, &uiProgram_, &lineProgram_}) glDeleteProgram(p->id);
     for (GpuMesh& m : meshes_) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ibo);
     }
-    const unsigned buffers[] = {instanceVbo_, particleQuadVbo_, particleVbo_, uiVbo_};
-    glDeleteBuffers(4, buffers);
-    const unsigned vaos[] = {particleVao_, uiVao_};
-    glDeleteVertexArrays(2, vaos);
+    const unsigned buffers[] = {instanceVbo_, particleQuadVbo_, particleVbo_, uiVbo_, lineVbo_};
+    glDeleteBuffers(5, buffers);
+    const unsigned vaos[] = {particleVao_, uiVao_, lineVao_};
+    glDeleteVertexArrays(3, vaos);
     const unsigned textures[] = {fontTexture_, whiteTexture_};
     glDeleteTextures(2, textures);
     glDeleteFramebuffers(1, &fbo_);
@@ -250,6 +250,29 @@ void GlRenderer::releaseContext() {
     glDeleteRenderbuffers(2, rbs);
     forgetContext();
 }
+
+namespace {
+
+// Debug lines: flat colour, no lighting, drawn over the view.
+const char* kLineVs = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec4 vColor;
+void main() {
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kLineFs = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+out vec4 oColor;
+void main() { oColor = vColor; }
+)";
+
+}  // namespace
 
 void GlRenderer::build() {
     auto locate = [](Program& p) {
@@ -271,6 +294,8 @@ void GlRenderer::build() {
     meshProgram_.id = link(kMeshVs, kMeshFs);
     particleProgram_.id = link(kParticleVs, kParticleFs);
     uiProgram_.id = link(kUiVs, kUiFs);
+    lineProgram_.id = link(kLineVs, kLineFs);
+    locate(lineProgram_);
     locate(meshProgram_);
     locate(particleProgram_);
     locate(uiProgram_);
@@ -319,6 +344,16 @@ void GlRenderer::build() {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(4 * sizeof(float)));
     glVertexAttribDivisor(2, 1);
+
+    glGenVertexArrays(1, &lineVao_);
+    glGenBuffers(1, &lineVbo_);
+    glBindVertexArray(lineVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
+                          reinterpret_cast<void*>(offsetof(LineVertex, color)));
 
     // UI: one stream of vertices, drawn in list order.
     glGenVertexArrays(1, &uiVao_);
@@ -406,8 +441,16 @@ void GlRenderer::draw(const RenderFrame& frame) {
     glDepthMask(GL_TRUE);
     glClearDepthf(1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    for (const ViewSetup& v : frame.views) drawView(frame, v);
-    drawUi(frame);
+    // The canvases go where their camera stands in the depth order; the on-screen controls and the
+    // help overlay stay on top of everything.
+    const size_t uiAt = frame.uiAfterViews < 0 ? frame.views.size() : static_cast<size_t>(frame.uiAfterViews);
+    const size_t canvasEnd = std::min(frame.canvasItems, frame.ui.size());
+    for (size_t i = 0; i < frame.views.size(); ++i) {
+        if (i == uiAt) drawUi(frame, 0, canvasEnd);
+        drawView(frame, frame.views[i]);
+    }
+    if (uiAt >= frame.views.size()) drawUi(frame, 0, frame.ui.size());
+    else drawUi(frame, canvasEnd, frame.ui.size());
     glBindVertexArray(0);
 }
 
@@ -484,8 +527,28 @@ void GlRenderer::drawView(const RenderFrame& frame, const ViewSetup& view) {
     }
     glDisable(GL_CULL_FACE);  // billboards face the camera whichever way they wind
     drawParticles(view);
+    drawLines(view);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+}
+
+void GlRenderer::drawLines(const ViewSetup& view) {
+    if (view.lines.empty()) return;
+    const engine::Matrix4 viewProj = view.projection * view.view;
+    glDisable(GL_DEPTH_TEST);  // on top: an outline inside a wall still shows
+    glUseProgram(lineProgram_.id);
+    glUniformMatrix4fv(lineProgram_.uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glBindVertexArray(lineVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
+    const size_t bytes = view.lines.size() * sizeof(LineVertex);
+    if (bytes > lineCapacity_) {
+        lineCapacity_ = std::max(bytes, lineCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineCapacity_), nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), view.lines.data());
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(view.lines.size()));
+    stats_.drawCalls++;
+    glEnable(GL_DEPTH_TEST);
 }
 
 void GlRenderer::drawBatch(const MeshBatch& b, size_t firstInstance) {
@@ -538,8 +601,8 @@ void GlRenderer::drawParticles(const ViewSetup& view) {
     }
 }
 
-void GlRenderer::drawUi(const RenderFrame& frame) {
-    if (frame.ui.empty()) return;
+void GlRenderer::drawUi(const RenderFrame& frame, size_t begin, size_t end) {
+    if (begin >= end) return;
     uiScratch_.clear();
     auto vertex = [&](float x, float y, float u, float v, const engine::Color& c, const float shape[4],
                       const float extra[4], const UiItem& it) {
@@ -563,7 +626,8 @@ void GlRenderer::drawUi(const RenderFrame& frame) {
         for (int k : {0, 1, 2, 0, 2, 3}) vertex(px[k], py[k], us[k], vs[k], c, shape, extra, it);
         stats_.uiQuads++;
     };
-    for (const UiItem& it : frame.ui) {
+    for (size_t index = begin; index < end; ++index) {
+        const UiItem& it = frame.ui[index];
         if (it.color.a <= 0) continue;
         if (it.kind == UiItem::Kind::Text) {
             if (!font_ || it.text.empty()) continue;

@@ -60,7 +60,9 @@ private:
     void drawView(const RenderFrame& frame, const ViewSetup& view);
     void drawBatch(const MeshBatch& batch, size_t firstInstance);
     void drawParticles(const ViewSetup& view);
-    void drawUi(const RenderFrame& frame);
+    void drawLines(const ViewSetup& view);
+    /// The UI items [begin, end) in one draw.
+    void drawUi(const RenderFrame& frame, size_t begin, size_t end);
     void uploadInstances(const void* data, size_t bytes);
 
     std::string fontDir_;
@@ -69,7 +71,7 @@ private:
 
     bool built_ = false;
     int buildCount_ = 0;
-    Program meshProgram_, particleProgram_, uiProgram_;
+    Program meshProgram_, particleProgram_, uiProgram_, lineProgram_;
     std::array<GpuMesh, static_cast<size_t>(PrimitiveMesh::Count)> meshes_{};
     unsigned instanceVbo_ = 0;
     size_t instanceCapacity_ = 0;
@@ -77,6 +79,8 @@ private:
     size_t particleCapacity_ = 0;
     unsigned uiVao_ = 0, uiVbo_ = 0;
     size_t uiCapacity_ = 0;
+    unsigned lineVao_ = 0, lineVbo_ = 0;
+    size_t lineCapacity_ = 0;
     unsigned fontTexture_ = 0, whiteTexture_ = 0;
     unsigned fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
     int targetW_ = 0, targetH_ = 0;

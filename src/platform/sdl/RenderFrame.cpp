@@ -57,6 +57,8 @@ void RenderFrame::reset() {
         if (it.text.capacity() > shortText) spareTexts_.push_back(std::move(it.text));
     views.clear();
     ui.clear();
+    uiAfterViews = -1;
+    canvasItems = 0;
     lighting = {};
 }
 

@@ -34,6 +34,12 @@ struct ParticleBatch {
     bool additive = false;
 };
 
+/// One end of a debug line.
+struct LineVertex {
+    engine::Vector3 position{0};
+    engine::Color color{1, 1, 1, 1};
+};
+
 struct ViewSetup {
     engine::Matrix4 view{1.0f};
     engine::Matrix4 projection{1.0f};
@@ -45,6 +51,8 @@ struct ViewSetup {
     engine::Color background{0.19f, 0.30f, 0.47f, 1};
     std::vector<MeshBatch> batches;
     std::vector<ParticleBatch> particles;
+    /// Debug lines in pairs, drawn over everything the view drew (main camera only).
+    std::vector<LineVertex> lines;
 };
 
 struct Lighting {
@@ -97,6 +105,10 @@ struct RenderFrame {
     Lighting lighting;
     std::vector<ViewSetup> views;  // in camera depth order
     std::vector<UiItem> ui;
+    /// The UI is drawn after this many views (a UI camera's place in the depth order); -1: last.
+    int uiAfterViews = -1;
+    /// The first this many UI items are the canvases'; the rest (controls, help) draw last.
+    size_t canvasItems = 0;
 
     // Additions that take the storage of an earlier frame's views, batches and texts, so that a
     // steady frame allocates nothing.

@@ -10,7 +10,11 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/TouchButtonControl.h"
 #include "engine/input/TouchStickControl.h"
+#include "engine/math/MathUtil.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DebugLines.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderWorld.h"
@@ -35,6 +39,7 @@ void SceneCollector::collect(engine::Engine& engine, const CollectOptions& optio
     out.height = engine::Screen::height();
     collectViews(engine, out);
     collectUi(engine, out);
+    out.canvasItems = out.ui.size();
     if (options.touchControls) collectTouchControls(engine, out);
     if (options.helpOverlay) collectHelp(options, out);
 }
@@ -66,6 +71,11 @@ void SceneCollector::collectViews(engine::Engine& engine, RenderFrame& out) {
     const auto& renderers = world.renderers();
     for (engine::Camera* cam : world.camerasByDepth()) {
         if (!cam) continue;
+        if (cam->drawsCanvas) {
+            // The canvases are drawn here in the depth order, over the views before it.
+            if (out.uiAfterViews < 0) out.uiAfterViews = static_cast<int>(out.views.size());
+            continue;
+        }
         ViewSetup& v = out.addView();
         const engine::Rect px = cam->pixelRect();
         v.x = static_cast<int>(std::lround(px.x));
@@ -121,6 +131,7 @@ void SceneCollector::collectViews(engine::Engine& engine, RenderFrame& out) {
                     pb.particles.push_back({ps->worldPosition(p), p.size, p.color});
             }
         }
+        if (cam == world.mainCamera()) collectDebugLines(engine, v);
         // Far to near, so blending composes; neighbours with the same look share a draw.
         std::stable_sort(transparent_.begin(), transparent_.end(),
                          [](const Transparent& a, const Transparent& b) { return a.depth > b.depth; });
@@ -140,6 +151,44 @@ void SceneCollector::collectViews(engine::Engine& engine, RenderFrame& out) {
         }
     }
     if (!out.views.empty()) out.clear = out.views.front().background;
+}
+
+void SceneCollector::collectDebugLines(engine::Engine& engine, ViewSetup& view) {
+    auto* lines = engine.findSystem<engine::DebugLines>();
+    if (!lines || !lines->enabled()) return;
+    // Outlines go through the list too, but are drawn first: what the game itself outlined this
+    // frame (reset boxes, paths) stays on top of the plain collider outlines.
+    const size_t gameLines = lines->lines().size();
+    const engine::Color trigger{1, 0.85f, 0.1f, 1}, solid{0.2f, 1, 0.3f, 1}, mover{0.2f, 0.8f, 1, 1};
+    for (engine::Collider* c : engine.findObjectsOfType<engine::Collider>()) {
+        if (!c->inWorld()) continue;
+        const engine::Transform& t = c->transform();
+        const engine::ColliderShape s = c->shape(t.lossyScale());
+        const engine::Vector3 centre = t.position() + t.rotation() * engine::math::scale(c->center(), t.lossyScale());
+        const engine::Quaternion turn = s.upright ? engine::identityRotation() : t.rotation();
+        const bool moves = dynamic_cast<engine::CharacterController*>(c) || c->attachedRigidbody();
+        const engine::Color color = c->isTrigger() ? trigger : moves ? mover : solid;
+        switch (s.kind) {
+            case engine::ColliderShape::Kind::Box: lines->wireBox(centre, s.halfExtents * 2.0f, turn, color); break;
+            case engine::ColliderShape::Kind::Sphere: lines->wireSphere(centre, s.radius, color); break;
+            case engine::ColliderShape::Kind::Capsule: {
+                engine::Vector3 axis{0};
+                axis[s.axis] = 1;
+                const engine::Vector3 half = turn * axis * std::max(0.0f, s.height * 0.5f - s.radius);
+                lines->wireSphere(centre + half, s.radius, color);
+                lines->wireSphere(centre - half, s.radius, color);
+                lines->line(centre + half, centre - half, color);
+                break;
+            }
+        }
+    }
+    const auto& all = lines->lines();
+    view.lines.reserve(all.size() * 2);
+    for (size_t i = 0; i < all.size(); ++i) {
+        const auto& l = all[(i + gameLines) % all.size()];
+        view.lines.push_back({l.from, l.color});
+        view.lines.push_back({l.to, l.color});
+    }
 }
 
 void SceneCollector::collectUi(engine::Engine& engine, RenderFrame& out) {
@@ -218,23 +267,22 @@ void SceneCollector::collectTouchControls(engine::Engine& engine, RenderFrame& o
         it.color = color;
         it.ring = ring;
     };
-    for (engine::TouchControl* c : input->touchControls()) {
-        if (!c || !c->isActiveAndEnabled()) continue;
-        const float alpha = c->isPressed() ? 0.55f : 0.3f;
+    auto draw = [&](engine::TouchControl* c, bool off) {
+        const float alpha = off ? 0.12f : c->isPressed() ? 0.55f : 0.3f;
         if (auto* stick = dynamic_cast<engine::TouchStickControl*>(c)) {
             const float r = stick->radius * h;
             circle(stick->center(), r, {1, 1, 1, alpha}, std::max(2.0f, r * 0.08f));
             circle(stick->knobPosition(), r * 0.45f, {1, 1, 1, alpha + 0.15f}, 0);
-            continue;
+            return;
         }
         const engine::Rect px = c->pixelRect();
         const float r = std::min(px.width, px.height) * 0.5f;
         const engine::Vector2 centre(px.x + px.width * 0.5f, px.y + px.height * 0.5f);
-        circle(centre, r, {1, 1, 1, alpha}, 0);
+        circle(centre, r, {c->color.r, c->color.g, c->color.b, alpha}, 0);
         UiItem& label = out.addUi();
         label.kind = UiItem::Kind::Text;
-        label.text = std::to_string(static_cast<int>(c->control));  // Action1 is 1
-        label.fontSize = r * 0.8f;
+        label.text = c->label.empty() ? std::to_string(static_cast<int>(c->control)) : c->label;  // Action1 is 1
+        label.fontSize = c->label.empty() ? r * 0.8f : std::min(r * 0.8f, 1.7f * r / static_cast<float>(c->label.size()));
         label.bold = true;
         label.wrap = false;
         label.align = TextAlign::Center;
@@ -242,8 +290,13 @@ void SceneCollector::collectTouchControls(engine::Engine& engine, RenderFrame& o
         label.x = centre.x - r;
         label.y = h - centre.y - r;
         label.width = label.height = 2 * r;
-        label.color = {0.1f, 0.1f, 0.15f, 0.8f};
-    }
+        label.color = off ? engine::Color{0.5f, 0.5f, 0.55f, 0.5f} : engine::Color{0.1f, 0.1f, 0.15f, 0.8f};
+    };
+    for (engine::TouchControl* c : input->touchControls())
+        if (c && c->isActiveAndEnabled()) draw(c, false);
+    // A switched-off control stays on screen, faded, so the player sees it is unavailable.
+    for (engine::TouchControl* c : input->switchedOffControls())
+        if (c->gameObject().activeInHierarchy()) draw(c, true);
 }
 
 void SceneCollector::collectHelp(const CollectOptions& options, RenderFrame& out) {

@@ -44,6 +44,8 @@ private:
         }
     };
     void collectViews(engine::Engine& engine, RenderFrame& out);
+    /// The debug line list and every collider's outline, while the debug view is on.
+    void collectDebugLines(engine::Engine& engine, ViewSetup& view);
     void collectUi(engine::Engine& engine, RenderFrame& out);
     void collectTouchControls(engine::Engine& engine, RenderFrame& out);
     void collectHelp(const CollectOptions& options, RenderFrame& out);

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/Screen.h"
+
 namespace platform {
 namespace {
 
@@ -59,11 +61,12 @@ std::string keyName(SDL_Keycode k) {
     }
 }
 
-// The second set of action keys (J/K/L/I are the engine's own).
+// The second set of action keys (J/K/L/I are the engine's own): Z fire, X or Space jump, C glide.
 int actionForKey(SDL_Keycode k) {
     switch (k) {
         case SDLK_z: return 1;
-        case SDLK_x: return 2;
+        case SDLK_x:
+        case SDLK_SPACE: return 2;
         case SDLK_c: return 3;
         case SDLK_v:
         case SDLK_SEMICOLON: return 4;
@@ -140,6 +143,12 @@ bool SdlInput::takeHelpToggle() {
     return t;
 }
 
+bool SdlInput::takeDebugDrawToggle() {
+    const bool t = debugDrawToggled_;
+    debugDrawToggled_ = false;
+    return t;
+}
+
 void SdlInput::due(uint64_t frame, std::vector<InputEvent>& out) {
     for (auto it = later_.begin(); it != later_.end();) {
         if (it->frame <= frame) {
@@ -163,10 +172,12 @@ bool SdlInput::translate(const SDL_Event& ev, uint64_t frame, std::vector<InputE
             const bool down = ev.type == SDL_KEYDOWN;
             const SDL_Keycode k = ev.key.keysym.sym;
             if (down && ev.key.repeat) return true;
-            if (down && (k == SDLK_F1 || k == SDLK_h)) helpToggled_ = true;
+            const bool extraKeys = engine::Application::extraActionKeys();
+            if (down && (k == SDLK_F1 || (k == SDLK_h && extraKeys))) helpToggled_ = true;
+            if (down && k == SDLK_F3) debugDrawToggled_ = true;
             const std::string name = keyName(k);
             if (!name.empty()) out.push_back(InputEvent::make(down ? T::KeyDown : T::KeyUp, 0, 0, 0, name));
-            if (const int action = actionForKey(k)) out.push_back(InputEvent::make(down ? T::ButtonDown : T::ButtonUp, action));
+            if (const int action = extraKeys ? actionForKey(k) : 0) out.push_back(InputEvent::make(down ? T::ButtonDown : T::ButtonUp, action));
             if (down && k == SDLK_ESCAPE) out.push_back(InputEvent::make(T::Back));
             if (down && arrowSwipes_ && (k == SDLK_UP || k == SDLK_DOWN || k == SDLK_LEFT || k == SDLK_RIGHT)) {
                 // A short drag from the middle of the screen, over three frames.
@@ -249,10 +260,11 @@ bool SdlInput::translate(const SDL_Event& ev, uint64_t frame, std::vector<InputE
         case SDL_CONTROLLERBUTTONUP: {
             const bool down = ev.type == SDL_CONTROLLERBUTTONDOWN;
             if (down) setPadActive(true, out);
+            // The thumb rests on A, so A jumps (action 2); X breathes fire (1), B glides (3).
             switch (ev.cbutton.button) {
-                case SDL_CONTROLLER_BUTTON_A: out.push_back(InputEvent::make(down ? T::ButtonDown : T::ButtonUp, 1)); break;
-                case SDL_CONTROLLER_BUTTON_B: out.push_back(InputEvent::make(down ? T::ButtonDown : T::ButtonUp, 2)); break;
-                case SDL_CONTROLLER_BUTTON_X: out.push_back(InputEvent::make(down ? T::ButtonDown : T::ButtonUp, 3)); break;
+                case SDL_CONTROLLER_BUTTON_X: out.push_back(InputEvent::make(down ? T::ButtonDown : T::ButtonUp, 1)); break;
+                case SDL_CONTROLLER_BUTTON_A: out.push_back(InputEvent::make(down ? T::ButtonDown : T::ButtonUp, 2)); break;
+                case SDL_CONTROLLER_BUTTON_B: out.push_back(InputEvent::make(down ? T::ButtonDown : T::ButtonUp, 3)); break;
                 case SDL_CONTROLLER_BUTTON_Y: out.push_back(InputEvent::make(down ? T::ButtonDown : T::ButtonUp, 4)); break;
                 case SDL_CONTROLLER_BUTTON_BACK:
                 case SDL_CONTROLLER_BUTTON_START:

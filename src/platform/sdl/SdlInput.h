@@ -32,6 +32,8 @@ public:
     void due(uint64_t frame, std::vector<InputEvent>& out);
     /// F1 / H pressed since the last call.
     bool takeHelpToggle();
+    /// F3 pressed since the last call (the debug view of colliders and reset boxes).
+    bool takeDebugDrawToggle();
     bool padActive() const { return padActive_; }
     /// The app lost focus: nothing counts as held any more (the engine's input lets go too).
     void forgetHeld();
@@ -46,6 +48,7 @@ private:
     int windowW_ = 1, windowH_ = 1, drawableW_ = 1, drawableH_ = 1;
     bool arrowSwipes_ = false;
     bool helpToggled_ = false;
+    bool debugDrawToggled_ = false;
     bool padActive_ = false;
     bool mouseHeld_ = false;
     float padX_ = 0, padY_ = 0;

@@ -56,24 +56,33 @@ void LocalAnalyticsService::startSession(std::string_view iosKey, std::string_vi
     if (says(AnalyticsLogLevel::Debug)) engine::Log::info("analytics: session started for {}", platformName());
 }
 
-void LocalAnalyticsService::logEvent(std::string_view name, const Params& params) {
+AnalyticsAnswer LocalAnalyticsService::logEvent(std::string_view name, const Params& params) {
     if (!started_) {
         if (says(AnalyticsLogLevel::Debug)) engine::Log::info("analytics: event \"{}\" before the session, dropped", name);
-        return;
+        return AnalyticsAnswer::NoSession;
     }
     nlohmann::json line{{"time", WallClock::now().toString()}, {"event", std::string(name)}};
     if (!params.empty()) line["params"] = params;
-    write(line.dump());
+    const bool stored = write(line.dump());
     if (says(AnalyticsLogLevel::All)) engine::Log::info("analytics: {}", line.dump());
+    return stored ? AnalyticsAnswer::Recorded : AnalyticsAnswer::NotStored;
 }
 
-void LocalAnalyticsService::write(const std::string& line) {
+AnalyticsAnswer LocalAnalyticsService::setUserProperty(std::string_view name, std::string_view value) {
+    return logEvent("user_property", {{"name", std::string(name)}, {"value", std::string(value)}});
+}
+
+AnalyticsAnswer LocalAnalyticsService::logError(std::string_view errorId, std::string_view message) {
+    return logEvent("error", {{"id", std::string(errorId)}, {"message", std::string(message)}});
+}
+
+bool LocalAnalyticsService::write(const std::string& line) {
     const auto file = logFile();
     if (file.empty()) {
         if (!warnedNoFolder_ && says(AnalyticsLogLevel::CriticalOnly))
             engine::Log::warning("analytics: no data folder is set, events are not recorded");
         warnedNoFolder_ = true;
-        return;
+        return false;
     }
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
@@ -82,6 +91,7 @@ void LocalAnalyticsService::write(const std::string& line) {
     out.flush();
     if (!out && says(AnalyticsLogLevel::CriticalOnly))
         engine::Log::error("analytics: cannot write {}", file.string());
+    return static_cast<bool>(out);
 }
 
 }  // namespace platform

@@ -19,7 +19,11 @@ class LocalAnalyticsService final : public AnalyticsService {
     void startSession(std::string_view iosKey, std::string_view androidKey) override;
     bool sessionStarted() const override { return started_; }
     /// Events before the session starts are dropped.
-    void logEvent(std::string_view name, const Params& params = {}) override;
+    AnalyticsAnswer logEvent(std::string_view name, const Params& params = {}) override;
+    /// Recorded as the event "user_property" with the name and value as its parameters.
+    AnalyticsAnswer setUserProperty(std::string_view name, std::string_view value) override;
+    /// Recorded as the event "error" with the id and message as its parameters.
+    AnalyticsAnswer logError(std::string_view errorId, std::string_view message) override;
 
     /// The key the session was started with (the one of the platform this build runs on).
     const std::string& apiKey() const { return apiKey_; }
@@ -28,7 +32,7 @@ class LocalAnalyticsService final : public AnalyticsService {
     static const char* platformName();
 
   private:
-    void write(const std::string& line);
+    bool write(const std::string& line);
     bool says(AnalyticsLogLevel atLeast) const { return level_ != AnalyticsLogLevel::None && level_ >= atLeast; }
 
     AnalyticsLogLevel level_ = AnalyticsLogLevel::CriticalOnly;

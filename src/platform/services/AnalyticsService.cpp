@@ -19,6 +19,15 @@ const char* analyticsLogLevelName(AnalyticsLogLevel level) {
     return "critical";
 }
 
+const char* analyticsAnswerText(AnalyticsAnswer answer) {
+    switch (answer) {
+        case AnalyticsAnswer::Recorded: return "recorded";
+        case AnalyticsAnswer::NoSession: return "dropped: no session";
+        case AnalyticsAnswer::NotStored: return "not stored: no data folder or the file cannot be written";
+    }
+    return "recorded";
+}
+
 AnalyticsLogLevel analyticsLogLevelFromName(std::string_view name) {
     std::string n(name);
     std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });

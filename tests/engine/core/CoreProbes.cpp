@@ -76,6 +76,8 @@ void Probe::Move(Vector3 by) { note(fmt::format("Move({},{},{})", by.x, by.y, by
 void Probe::Take(GameObject* object) { note("Take(" + (object ? object->name() : std::string("null")) + ")"); }
 void Probe::Flag(bool on) { note(on ? "Flag(true)" : "Flag(false)"); }
 
+void Probe::Aim(int level, bool ended) { note(fmt::format("Aim({},{})", level, ended)); }
+
 void Echo::Ping() { calls().push_back(gameObject().name() + ".Echo.Ping"); }
 
 void Keeper::Awake() {
@@ -105,6 +107,7 @@ ENGINE_REGISTER(Probe, "Probe") {
     t.op("Move", &Probe::Move);
     t.op("Take", &Probe::Take);
     t.op("Flag", &Probe::Flag);
+    t.op("Aim", &Probe::Aim);
 }
 
 ENGINE_REGISTER(Echo, "Echo") { t.op("Ping", &Echo::Ping); }

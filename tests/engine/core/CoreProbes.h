@@ -63,6 +63,8 @@ public:
     void Move(engine::Vector3 by);
     void Take(engine::GameObject* object);
     void Flag(bool on);
+    /// An operation of two arguments.
+    void Aim(int level, bool ended);
 
     void note(std::string_view what);
 };

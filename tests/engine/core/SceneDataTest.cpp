@@ -76,6 +76,15 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"listener constant the operation cannot take",
                   R"({"objects": [{"name": "Root", "components": [{"type": "Probe", "onPing": [{"target": "Root", "op": "Move", "arg": "north"}]}]}]})",
                   {"object 'Root'", "field 'Probe.onPing'", "'Move' takes vector"}},
+        ErrorCase{"one argument for an operation of two",
+                  R"({"objects": [{"name": "Root", "components": [{"type": "Probe", "onPing": [{"target": "Root", "op": "Aim", "arg": 7}]}]}]})",
+                  {"object 'Root'", "field 'Probe.onPing'", "'Aim' takes int and bool"}},
+        ErrorCase{"two arguments for an operation of one",
+                  R"({"objects": [{"name": "Root", "components": [{"type": "Probe", "onPing": [{"target": "Root", "component": "Probe", "op": "Hit", "args": [1, 2]}]}]}]})",
+                  {"object 'Root'", "field 'Probe.onPing'", "'Hit' takes int"}},
+        ErrorCase{"three arguments",
+                  R"({"objects": [{"name": "Root", "components": [{"type": "Probe", "onPing": [{"target": "Root", "op": "Aim", "args": [1, true, 3]}]}]}]})",
+                  {"object 'Root'", "field 'Probe.onPing'", "a list of two constants"}},
         ErrorCase{"malformed JSON", "{\"objects\": [\n  {\"name\": \"Root\",, }\n]}",
                   {"scenes/Bad.scene.json", "malformed JSON", "line 2"}},
         ErrorCase{"dangling reference",
@@ -354,6 +363,32 @@ TEST_F(SceneData, EventListenersCallWithTheirConstantOrThePassedValue) {
     engine().destroyImmediate(receiver);
     sender.onHit.invoke(1);
     EXPECT_EQ(runtime, 3);
+}
+
+TEST_F(SceneData, ListenersAndMessagesCallOperationsOfTwoArguments) {
+    writeScene("S", R"({"objects": [
+        {"name": "Receiver", "components": [{"type": "Probe"}]},
+        {"name": "Sender", "components": [{"type": "Probe", "onPing": [
+            {"target": "Receiver", "op": "Aim", "args": [7, true]},
+            {"target": "Receiver", "component": "Probe", "op": "Aim", "args": [3.0, 0]}]}]}]})");
+    ASSERT_TRUE(start("S"));
+    calls().clear();
+    probeAt("Sender").onPing.invoke();
+    EXPECT_EQ(callsOf("Receiver"), (Calls{"Aim(7,true)", "Aim(3,false)"}));
+
+    calls().clear();
+    GameObject& receiver = *engine().find("Receiver");
+    EXPECT_EQ(receiver.sendMessage("Aim", 2, false), 1);
+    EXPECT_TRUE(probeAt("Receiver").call("Aim", 4, true));
+    EXPECT_FALSE(probeAt("Receiver").call("Aim", 4)) << "one argument is not enough";
+    EXPECT_FALSE(probeAt("Receiver").call("Hit", 1, 2)) << "nor are two for an operation of one";
+    EXPECT_EQ(callsOf("Receiver"), (Calls{"Aim(2,false)", "Aim(4,true)"}));
+
+    // A scene copy keeps the two constants.
+    GameObject* copy = engine().instantiate(*engine().find("Sender"));
+    calls().clear();
+    copy->getComponent<Probe>()->onPing.invoke();
+    EXPECT_EQ(callsOf("Receiver"), (Calls{"Aim(7,true)", "Aim(3,false)"}));
 }
 
 TEST_F(SceneData, SendMessageReachesEveryComponentWithTheOperation) {

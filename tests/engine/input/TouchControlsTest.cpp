@@ -10,6 +10,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputDevice.h"
 #include "engine/input/InputSource.h"
+#include "engine/input/InputSystem.h"
 #include "engine/input/TouchButtonControl.h"
 #include "engine/input/TouchManager.h"
 #include "engine/input/TouchStickControl.h"
@@ -230,6 +231,40 @@ TEST(TouchControlData, ControlsAndTheirSwitchComeFromSceneData) {
     LogCapture log;
     EXPECT_FALSE(engine.loadSceneNow("Typo"));
     EXPECT_TRUE(log.contains(LogLevel::Error, "TouchButtonControl.control"));
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// A button switched off on a visible object gives no input but stays listed for drawing (the front
+// end skips the ones on hidden objects); destroyed, it is listed nowhere.
+TEST_F(TouchControls, ASwitchedOffButtonIsDrawnButNotPressed) {
+    auto& input = engine.system<InputSystem>();
+    auto listed = [](const std::vector<TouchControl*>& list, TouchControl* c) {
+        return std::find(list.begin(), list.end(), c) != list.end();
+    };
+    fire->setEnabled(false);
+    EXPECT_FALSE(listed(input.touchControls(), fire));
+    EXPECT_TRUE(listed(input.switchedOffControls(), fire));
+    src.touchBegin(3, kOnFire);
+    frame();
+    EXPECT_FALSE(device().action1().isPressed());
+    src.touchEnd(3);
+    frame();
+    fire->setEnabled(true);
+    EXPECT_TRUE(listed(input.touchControls(), fire));
+    EXPECT_FALSE(listed(input.switchedOffControls(), fire));
+
+    fire->gameObject().setActive(false);
+    EXPECT_FALSE(listed(input.switchedOffControls(), fire)) << "hidden while on: not listed";
+    fire->gameObject().setActive(true);
+    jump->setEnabled(false);
+    EXPECT_TRUE(listed(input.switchedOffControls(), jump));
+    engine.destroyImmediate(&fire->gameObject());
+    EXPECT_TRUE(input.switchedOffControls().empty());
 }
 
 }  // namespace

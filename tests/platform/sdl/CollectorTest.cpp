@@ -68,6 +68,28 @@ TEST_F(CollectorTest, BatchesByLookSortsTransparentFarToNearAndCulls) {
     EXPECT_EQ(clear.models[2][3].z, 2);
 }
 
+TEST_F(CollectorTest, TheUiIsDrawnAtItsCamerasPlaceInTheDepthOrder) {
+    auto camera = [&](const char* name, float depth, bool ui) {
+        auto& c = engine_.createObject(name).addComponent<engine::Camera>();
+        c.depth = depth;
+        c.drawsCanvas = ui;
+        return &c;
+    };
+    camera("World", 0, false);
+    engine::Camera* uiCamera = camera("UICamera", 4, true);
+    camera("Overlay", 50, false);
+    engine_.step(1.0f / 60.0f);
+    platform::SceneCollector collector;
+    platform::RenderFrame frame;
+    collector.collect(engine_, {}, frame);
+    EXPECT_EQ(frame.views.size(), 2u) << "a UI camera draws no meshes of its own";
+    EXPECT_EQ(frame.uiAfterViews, 1) << "over the world, under the overlay";
+    uiCamera->depth = 101;  // as the tutorial raises it
+    engine_.step(1.0f / 60.0f);
+    collector.collect(engine_, {}, frame);
+    EXPECT_EQ(frame.uiAfterViews, 2);
+}
+
 }  // namespace
 
 namespace {
@@ -117,3 +139,34 @@ TEST(HelpOverlay, WrapsItsLinesInsideItsBox) {
 }
 
 }  // namespace
+
+// The controls overlay: the game's own lines, in order, each inside its panel.
+TEST(HelpOverlayTest, EveryLineOfTheControlsHelpSitsInsideItsPanel) {
+    engine::Engine engine;
+    platform::SceneCollector collector;
+    platform::CollectOptions options;
+    options.helpOverlay = true;
+    options.helpLines = platform::Frontend::helpLines();
+    platform::RenderFrame frame;
+    frame.width = 1280;
+    frame.height = 720;
+    collector.collect(engine, options, frame);
+    ASSERT_FALSE(frame.ui.empty());
+    const platform::UiItem panel = frame.ui.front();
+    std::vector<std::string> shown;
+    for (size_t i = 1; i < frame.ui.size(); ++i) {
+        const platform::UiItem& t = frame.ui[i];
+        ASSERT_EQ(t.kind, platform::UiItem::Kind::Text);
+        shown.push_back(t.text);
+        EXPECT_GE(t.x, panel.x) << t.text;
+        EXPECT_LE(t.x + t.width, panel.x + panel.width) << t.text;
+        EXPECT_LE(t.y + t.height, panel.y + panel.height) << t.text;
+    }
+    std::vector<std::string> expected;
+    for (const std::string& line : options.helpLines) {
+        const auto tab = line.find('\t');
+        expected.push_back(line.substr(0, tab));
+        if (tab != std::string::npos) expected.push_back(line.substr(tab + 1));
+    }
+    EXPECT_EQ(shown, expected);
+}

@@ -81,9 +81,15 @@ TEST_F(InputTranslationTest, EventsBecomeGameInput) {
          {"key-down Z", "button-down 1", "key-up Semicolon", "button-up 4"}},
         {"Escape asks the scene to go back", {key(SDLK_ESCAPE, true)}, {"key-down Escape", "back"}},
         {"key repeats are not new presses", {key(SDLK_SPACE, true, true)}, {}},
+        {"Space and X jump, C glides", {key(SDLK_SPACE, true), key(SDLK_x, false), key(SDLK_c, true)},
+         {"key-down Space", "button-down 2", "key-up X", "button-up 2", "key-down C", "button-down 3"}},
         {"a pad in use hides the on-screen controls until the mouse is used",
          {pad(SDL_CONTROLLER_BUTTON_A, true), pad(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true), mouseButton(true, 0, 0)},
-         {"pad-active 1", "button-down 1", "stick -1 0", "pad-active 0", "mouse-down 0 0 720", "touch-began 0 0 720"}},
+         {"pad-active 1", "button-down 2", "stick -1 0", "pad-active 0", "mouse-down 0 0 720", "touch-began 0 0 720"}},
+        {"pad X fires, A jumps, B glides, Y is action 4",
+         {pad(SDL_CONTROLLER_BUTTON_X, true), pad(SDL_CONTROLLER_BUTTON_A, true), pad(SDL_CONTROLLER_BUTTON_B, true),
+          pad(SDL_CONTROLLER_BUTTON_Y, false)},
+         {"pad-active 1", "button-down 1", "button-down 2", "button-down 3", "button-up 4"}},
     };
     for (const Case& c : cases) EXPECT_EQ(feed(c.events), c.expected) << c.name;
 }

@@ -1,0 +1,15 @@
+#include "game/dragon/Effects.h"
+
+namespace dragon {
+
+ENGINE_RECORD(Effects) {
+    r.field("Name", &Effects::Name);
+    r.field("AttachTo", &Effects::AttachTo);
+    r.field("isChild", &Effects::isChild);
+    r.field("Effect", &Effects::Effect);
+    r.field("Direction", &Effects::Direction);
+    r.field("LifeTime", &Effects::LifeTime);
+    r.field("active", &Effects::active);
+}
+
+}  // namespace dragon

@@ -1,0 +1,26 @@
+#pragma once
+// On the player dragon's breath particles: a monster they touch dies, found by its model's name.
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "engine/core/Behaviour.h"
+
+namespace dragon {
+
+class FireBreath : public engine::Behaviour {
+public:
+    /// Name part of a monster model and the component told to die, in the order they are tried.
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kMonsters = {{
+        {"Toon Bat", "MonsterBatControl"},
+        {"Toon Crystal Keeper", "MonsterKeeperControl"},
+        {"Toon Dragon", "MonsterDragonControl"},
+        {"Toon Wild Boar", "MonsterBoarControl"},
+        {"Toon Ghost", "MonsterGhostControl"},
+        {"Toon Rock Golem", "MonsterRockControl"},
+    }};
+
+    void OnParticleCollision(engine::GameObject& other) override;
+};
+
+}  // namespace dragon

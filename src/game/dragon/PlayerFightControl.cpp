@@ -1,0 +1,9 @@
+#include "game/dragon/PlayerFightControl.h"
+
+#include "engine/core/TypeRegistry.h"
+
+namespace dragon {
+
+ENGINE_REGISTER(PlayerFightControl, "PlayerFightControl") {}
+
+}  // namespace dragon

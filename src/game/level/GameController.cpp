@@ -1,0 +1,207 @@
+#include "game/level/GameController.h"
+
+#include <string>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/input/TouchButtonControl.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/ProgressBar.h"
+#include "engine/ui/Text.h"
+#include "game/dragon/DragoMoveInput.h"
+#include "game/level/GameUIController.h"
+#include "game/level/PlayerController.h"
+#include "game/state/GameData.h"
+
+namespace dragon {
+namespace {
+engine::Handle<GameController> gInstance;
+
+void setLabel(const engine::Handle<engine::Text>& label, int value) {
+    if (auto* t = label.get()) t->setText(std::to_string(value));
+}
+}  // namespace
+
+GameController* GameController::Instance() { return gInstance.get(); }
+
+void GameController::Awake() { gInstance = this; }
+
+void GameController::OnEnable() {
+    PlayerSet = engine().findObjectOfType<PlayerController>();
+    InitData();
+}
+
+void GameController::OnDestroy() {
+    if (gInstance.get() == this) gInstance.reset();
+}
+
+void GameController::InitData() {
+    GameData::GameEnd = false;
+    GameData::PlayerDead = false;
+    AttackNumber = 0;
+    setLabel(CoinLabel, CurrentCoin);
+    const int level = GameData::GetPlayerLevel();
+    MaxBlood = CurrentBlood = GameData::MinPlayerBlood + level * GameData::AddPlayerBlood;
+    if (!GameData::IsQuickMode && MaxBloodLabel) {
+        setLabel(MaxBloodLabel, MaxBlood);
+        setLabel(CurrentBloodLabel, MaxBlood);
+        if (auto* bar = BloodProgress.get()) bar->setValue(1);
+    }
+    PlayerAttackPower = GameData::GetPlayerLevel() + 5;
+}
+
+void GameController::SetGameCoins(int numbers) {
+    CurrentCoin += numbers;
+    setLabel(CoinLabel, CurrentCoin);
+    PlayAudioSound(CoinAudio);
+}
+
+void GameController::GiveCoins() {
+    CurrentCoin += 10;
+    if (auto* ui = UIControl.get()) ui->GiveCoins();
+    setLabel(CoinLabel, CurrentCoin);
+}
+
+void GameController::PlayAudioSound(const std::shared_ptr<const engine::AudioClip>& audio) {
+    if (GameData::GetAudio() != 0) return;
+    if (auto* source = AudioSet.get(); source && audio) source->playOneShot(audio);
+}
+
+void GameController::HitMonsterSound() { PlayAudioSound(HitMonster); }
+
+void GameController::showHealth() {
+    setLabel(MaxBloodLabel, MaxBlood);
+    setLabel(CurrentBloodLabel, CurrentBlood);
+    if (auto* bar = BloodProgress.get(); bar && MaxBlood > 0)
+        bar->setValue(static_cast<float>(CurrentBlood) / static_cast<float>(MaxBlood));
+}
+
+void GameController::TakeDamage(int Damage) {
+    // After the end nothing may hurt: a burst of hits in one frame must not lose the level twice.
+    if (GameData::GameEnd) return;
+    CurrentBlood -= Damage;
+    if (CurrentBlood <= 0) {
+        CurrentBlood = 0;
+        GameData::PlayerDead = true;
+        if (auto* player = PlayerSet.get()) player->PalyerDead();
+        GameLose();
+    } else if (!GameData::DamageGrid) {
+        Invicibility();
+    }
+    showHealth();
+}
+
+void GameController::GameLose() {
+    if (GameData::GameEnd) return;
+    GameData::GameEnd = true;
+    if (auto* ui = UIControl.get()) ui->GameLose();
+}
+
+void GameController::GameWin() {
+    if (GameData::GameEnd) return;
+    GameData::GameEnd = true;
+    // The rewards are saved before any panel is touched, so a fault there cannot lose them.
+    GameData::SetCoins(CurrentCoin);
+    GameData::SetDiamons(GameData::IsQuickMode ? 1 : 2);
+    GameData::SetGameLevel(GameData::CurrentLevelNumber);
+    if (auto* player = PlayerSet.get()) player->PlayerWin();
+    if (auto* ui = UIControl.get()) {
+        ui->GameWin();
+        ui->ShowWinPanel(CurrentCoin);
+    }
+}
+
+void GameController::RevivalPlayer() {
+    CurrentBlood = MaxBlood;
+    setLabel(CurrentBloodLabel, MaxBlood);
+    if (auto* bar = BloodProgress.get()) bar->setValue(1);
+    // The dragon lies in its death animation until told to get up.
+    if (auto* player = PlayerSet.get())
+        if (auto* move = player->MoveInput.get()) move->PlayerRevival();
+}
+
+void GameController::ShowFireButton() {
+    if (auto* button = FireButton.get()) button->setEnabled(true);
+}
+
+void GameController::HideFireButton() {
+    if (auto* button = FireButton.get()) button->setEnabled(false);
+}
+
+void GameController::SetAttackNumber(int number) {
+    AttackNumber += number;
+    if (AttackNumber < 0) AttackNumber = 0;
+    else if (AttackNumber == 0) HideFireButton();
+}
+
+void GameController::DamageEffect() { Invicibility(); }
+
+void GameController::Invicibility() { startRoutine(flicker()); }
+
+void GameController::setPlayerVisible(bool on) {
+    auto* player = PlayerSet.get();
+    if (!player) return;
+    for (auto& r : player->renderers)
+        if (auto* renderer = r.get()) renderer->setEnabled(on);
+}
+
+engine::Routine GameController::flicker() {
+    setPlayerVisible(false);
+    bool visible = false;
+    float t = 0, last = 0;
+    // A designer value of 0 flickers every frame rather than dividing by zero.
+    const float interval = FlickersPerSecond > 0 ? InvicibleTime / FlickersPerSecond : 0;
+    while (t < InvicibleTime) {
+        if (t > last + interval) {
+            visible = !visible;
+            setPlayerVisible(visible);
+            last = t;
+        }
+        t += engine::Time::deltaTime();
+        co_await engine::NextFrame();
+    }
+    setPlayerVisible(true);
+    invincible = false;
+}
+
+ENGINE_REGISTER(GameController, "GameController") {
+    using G = GameController;
+    t.field("PlayerSet", &G::PlayerSet);
+    t.field("UIControl", &G::UIControl);
+    t.field("AudioSet", &G::AudioSet);
+    t.field("CoinAudio", &G::CoinAudio);
+    t.field("HitMonster", &G::HitMonster);
+    t.field("CoinLabel", &G::CoinLabel);
+    t.field("MaxBloodLabel", &G::MaxBloodLabel);
+    t.field("CurrentBloodLabel", &G::CurrentBloodLabel);
+    t.field("BloodProgress", &G::BloodProgress);
+    t.field("UICameraSet", &G::UICameraSet);
+    t.field("FireButton", &G::FireButton);
+    t.field("InvicibleTime", &G::InvicibleTime);
+    t.field("FlickersPerSecond", &G::FlickersPerSecond);
+    t.field("MaxBlood", &G::MaxBlood);
+    t.field("CurrentBlood", &G::CurrentBlood);
+    t.field("PlayerAttackPower", &G::PlayerAttackPower);
+    t.field("AttackNumber", &G::AttackNumber);
+    t.field("CurrentCoin", &G::CurrentCoin);
+    t.field("invincible", &G::invincible);
+    t.op("InitData", &G::InitData);
+    t.op("SetGameCoins", &G::SetGameCoins);
+    t.op("GiveCoins", &G::GiveCoins);
+    t.op("HitMonsterSound", &G::HitMonsterSound);
+    t.op("TakeDamage", &G::TakeDamage);
+    t.op("GameLose", &G::GameLose);
+    t.op("GameWin", &G::GameWin);
+    t.op("RevivalPlayer", &G::RevivalPlayer);
+    t.op("ShowFireButton", &G::ShowFireButton);
+    t.op("HideFireButton", &G::HideFireButton);
+    t.op("SetAttackNumber", &G::SetAttackNumber);
+    t.op("DamageEffect", &G::DamageEffect);
+    t.op("Invicibility", &G::Invicibility);
+}
+
+}  // namespace dragon

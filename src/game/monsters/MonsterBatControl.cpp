@@ -1,0 +1,39 @@
+#include "game/monsters/MonsterBatControl.h"
+
+#include "engine/core/TypeRegistry.h"
+
+namespace dragon {
+
+MonsterControl::Motion MonsterBatControl::motion() const {
+    switch (MoveType) {
+        case PathType::Liner: return Motion::Liner;
+        case PathType::Circle: return Motion::Circle;
+        case PathType::Fixed: return Motion::Fixed;
+        case PathType::None: break;
+    }
+    return Motion::Still;
+}
+
+void MonsterBatControl::wake() {
+    switch (motion()) {
+        case Motion::Fixed: startFixedAttacks(); break;
+        case Motion::Liner:  // flies its path without the walk animation
+            turnTo(SetVec2);
+            playPath();
+            break;
+        default: break;  // a circling bat starts nothing
+    }
+}
+
+void MonsterBatControl::startFixedAttacks() { invokeRepeating("FixedAni", 5, 2); }
+
+void MonsterBatControl::MoveEnd() { toggleFacing(); }
+
+ENGINE_REGISTER(MonsterBatControl, "MonsterBatControl") {
+    t.base<MonsterControl>();
+    t.field("MoveType", &MonsterBatControl::MoveType);
+    t.field("Visible", &MonsterBatControl::Visible);
+    t.op("OnStepChange", &MonsterBatControl::OnStepChange);
+}
+
+}  // namespace dragon

@@ -1,0 +1,24 @@
+#pragma once
+// The bat: walks its path without "Walk", a circling bat does not move, attacks every 2 s
+// on the spot, turns at the path's end instead of resting, and never resumes by DelayStart.
+#include "game/monsters/MonsterControl.h"
+
+namespace dragon {
+
+class MonsterBatControl : public MonsterControl {
+public:
+    enum class PathType { Liner = 0, Circle = 1, Fixed = 2, None = 3 };
+
+    PathType MoveType = PathType::None;
+
+    void MoveEnd() override;
+    void DelayStart() override {}
+
+protected:
+    Motion motion() const override;
+    std::array<std::string_view, 3> attackTriggers() const override { return {"Right Punch Attack", "Shockwave Attack", "Spin Attack Once"}; }
+    void wake() override;
+    void startFixedAttacks() override;
+};
+
+}  // namespace dragon

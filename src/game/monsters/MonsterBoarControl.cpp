@@ -1,0 +1,36 @@
+#include "game/monsters/MonsterBoarControl.h"
+
+#include "engine/core/TypeRegistry.h"
+
+namespace dragon {
+
+MonsterControl::Motion MonsterBoarControl::motion() const {
+    switch (MoveType) {
+        case PathType::Liner: return Motion::Liner;
+        case PathType::Circle: return Motion::Circle;
+        case PathType::Fixed: return Motion::Fixed;
+        case PathType::None: break;
+    }
+    return Motion::Still;
+}
+
+void MonsterBoarControl::wake() {
+    switch (motion()) {
+        case Motion::Still: setWalk(true); break;  // trots on the spot
+        case Motion::Fixed: break;                 // a boar has no attacks
+        default: MonsterControl::wake(); break;
+    }
+}
+
+void MonsterBoarControl::MoveEnd() {
+    if (!isDying()) pauseWalk(DelayStartTime);
+}
+
+ENGINE_REGISTER(MonsterBoarControl, "MonsterBoarControl") {
+    t.base<MonsterControl>();
+    t.field("MoveType", &MonsterBoarControl::MoveType);
+    t.field("DelayStartTime", &MonsterBoarControl::DelayStartTime);
+    t.op("OnStepChange", &MonsterBoarControl::OnStepChange);
+}
+
+}  // namespace dragon

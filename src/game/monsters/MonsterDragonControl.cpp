@@ -1,0 +1,58 @@
+#include "game/monsters/MonsterDragonControl.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/fx/ParticleSystem.h"
+
+namespace dragon {
+
+MonsterControl::Motion MonsterDragonControl::motion() const {
+    switch (MoveType) {
+        case PathType::Liner: return Motion::Liner;
+        case PathType::Circle: return Motion::Circle;
+        case PathType::Fixed: return Motion::Fixed;
+        case PathType::FireBall:
+        case PathType::FireBreath: return Motion::Other;
+        case PathType::None: break;
+    }
+    return Motion::Still;
+}
+
+void MonsterDragonControl::Start() { wake(); }
+
+void MonsterDragonControl::wake() {
+    if (MoveType == PathType::FireBreath) {
+        invokeRepeating("FireStart", 5, 5);
+        return;
+    }
+    MonsterControl::wake();  // the fire-ball type does nothing
+}
+
+void MonsterDragonControl::FireStart() {
+    if (!isDying() && monsterAni) monsterAni->setTrigger("Fire Breath Attack");
+}
+
+void MonsterDragonControl::Fire() {
+    if (!isDying() && pas) pas->play();
+}
+
+void MonsterDragonControl::FireBreathEnd() {
+    if (pas) pas->stop();
+}
+
+void MonsterDragonControl::onDeath() { FireBreathEnd(); }
+
+ENGINE_REGISTER(MonsterDragonControl, "MonsterDragonControl") {
+    t.base<MonsterControl>();
+    t.field("MoveType", &MonsterDragonControl::MoveType);
+    t.field("pas", &MonsterDragonControl::pas);
+    t.field("ProjectileFX", &MonsterDragonControl::ProjectileFX);
+    t.field("BreathFX", &MonsterDragonControl::BreathFX);
+    t.op("OnStepChange", &MonsterDragonControl::OnStepChange);
+    t.op("FireStart", &MonsterDragonControl::FireStart);
+    t.op("Fire", &MonsterDragonControl::Fire);
+    t.op("FireBreathEnd", &MonsterDragonControl::FireBreathEnd);
+    t.op("PlayFireBall", &MonsterDragonControl::PlayFireBall);
+}
+
+}  // namespace dragon

@@ -1,0 +1,47 @@
+#include "game/monsters/MonsterGhostControl.h"
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/TypeRegistry.h"
+
+namespace dragon {
+
+MonsterControl::Motion MonsterGhostControl::motion() const {
+    switch (MoveType) {
+        case PathType::Liner: return Motion::Liner;
+        case PathType::Circle: return Motion::Circle;
+        case PathType::Fixed: return Motion::Fixed;
+        case PathType::None: break;
+    }
+    return Motion::Still;
+}
+
+void MonsterGhostControl::wake() {
+    switch (motion()) {
+        case Motion::Fixed: startFixedAttacks(); break;
+        case Motion::Liner:  // drifts off without "Walk"; only a rest and resume set it
+            turnTo(SetVec2);
+            playPath();
+            break;
+        case Motion::Circle: playPath(); break;
+        default: break;
+    }
+}
+
+void MonsterGhostControl::startFixedAttacks() { invokeRepeating("FixedAni", 5, FixedAniTime); }
+
+void MonsterGhostControl::onPlayerContact(engine::GameObject& player) {
+    engine::Log::info("Col ========== " + player.name());
+}
+
+ENGINE_REGISTER(MonsterGhostControl, "MonsterGhostControl") {
+    t.base<MonsterControl>();
+    t.field("MoveType", &MonsterGhostControl::MoveType);
+    t.field("Visible", &MonsterGhostControl::Visible);
+    t.field("FixedAniTime", &MonsterGhostControl::FixedAniTime);
+    t.op("OnStepChange", &MonsterGhostControl::OnStepChange);
+}
+
+}  // namespace dragon

@@ -1,0 +1,25 @@
+#pragma once
+// The ghost: walks its path without "Walk" on waking (it uses "Walk" only when resting and resuming),
+// attacks every `FixedAniTime` seconds and logs every contact with the player.
+#include "game/monsters/MonsterControl.h"
+
+namespace dragon {
+
+class MonsterGhostControl : public MonsterControl {
+public:
+    enum class PathType { Liner = 0, Circle = 1, Fixed = 2, None = 3 };
+
+    PathType MoveType = PathType::None;
+    float FixedAniTime = 2;
+
+    MonsterGhostControl() { Blood = 5; }
+
+protected:
+    Motion motion() const override;
+    std::array<std::string_view, 3> attackTriggers() const override { return {"Bite Attack", "Cast Spell", "Surround Attack"}; }
+    void wake() override;
+    void startFixedAttacks() override;
+    void onPlayerContact(engine::GameObject& player) override;
+};
+
+}  // namespace dragon

@@ -1,0 +1,24 @@
+#include "game/monsters/MonsterKeeperControl.h"
+
+#include "engine/core/TypeRegistry.h"
+
+namespace dragon {
+
+MonsterControl::Motion MonsterKeeperControl::motion() const {
+    switch (MoveType) {
+        case PathType::Liner: return Motion::Liner;
+        case PathType::Circle: return Motion::Circle;
+        case PathType::Fixed: return Motion::Fixed;
+        case PathType::None: break;
+    }
+    return Motion::Still;
+}
+
+ENGINE_REGISTER(MonsterKeeperControl, "MonsterKeeperControl") {
+    t.base<MonsterControl>();
+    t.field("MoveType", &MonsterKeeperControl::MoveType);
+    t.field("Visible", &MonsterKeeperControl::Visible);
+    t.op("OnStepChange", &MonsterKeeperControl::OnStepChange);
+}
+
+}  // namespace dragon

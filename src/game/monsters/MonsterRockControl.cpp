@@ -1,0 +1,45 @@
+#include "game/monsters/MonsterRockControl.h"
+
+#include "engine/core/TypeRegistry.h"
+
+namespace dragon {
+
+MonsterControl::Motion MonsterRockControl::motion() const {
+    switch (MoveType) {
+        case PathType::Liner: return Motion::Liner;
+        case PathType::Circle: return Motion::Circle;
+        case PathType::Fixed: return Motion::Fixed;
+        case PathType::None: break;
+    }
+    return Motion::Still;
+}
+
+void MonsterRockControl::wake() {
+    switch (motion()) {
+        case Motion::Fixed: startFixedAttacks(); break;
+        case Motion::Liner:  // rolls its path without the walk animation
+            turnTo(SetVec2);
+            playPath();
+            break;
+        default: break;  // a circling golem starts nothing
+    }
+}
+
+void MonsterRockControl::startFixedAttacks() { invokeRepeating("FixedAni", 5, FixedAniTime); }
+
+void MonsterRockControl::FixedAni() {
+    // Off screen its animator is off, and so are its attacks.
+    if (animatorEnabled()) MonsterControl::FixedAni();
+}
+
+void MonsterRockControl::MoveEnd() { toggleFacing(); }
+
+// No path-step event: the golem turns only at the end of its path.
+ENGINE_REGISTER(MonsterRockControl, "MonsterRockControl") {
+    t.base<MonsterControl>();
+    t.field("MoveType", &MonsterRockControl::MoveType);
+    t.field("Visible", &MonsterRockControl::Visible);
+    t.field("FixedAniTime", &MonsterRockControl::FixedAniTime);
+}
+
+}  // namespace dragon

@@ -1,0 +1,213 @@
+#include "AutopilotBot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/ui/UiSystem.h"
+#include "game/dragon/DragoMoveInput.h"
+#include "game/level/GameController.h"
+#include "game/level/GameUIController.h"
+#include "game/level/PlayerController.h"
+#include "game/monsters/MonsterControl.h"
+#include "game/state/GameData.h"
+
+namespace e2etest {
+
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+constexpr int kFire = 0, kJump = 1, kGlide = 2;  // pad buttons of actions 1, 2, 3
+constexpr const char* kStartButton = "LevelUI/Canvas/PointPanel/StartButton";
+
+uint32_t groundMask() {
+    uint32_t m = 1u << 0;
+    for (const char* name : {"Ground", "Barrier"})
+        if (const int l = engine::Layers::nameToLayer(name); l >= 0) m |= 1u << l;
+    return m;
+}
+}  // namespace
+
+engine::GameObject* AutopilotBot::dragon() const { return engine_.findWithTag("Player"); }
+
+Vector3 AutopilotBot::dragonPosition() const {
+    engine::GameObject* d = dragon();
+    return d ? d->transform().position() : Vector3(0);
+}
+
+bool AutopilotBot::won() const {
+    auto* controller = dragon::GameController::Instance();
+    return dragon::GameData::GameEnd && controller && controller->UIControl && controller->UIControl->WinPanel &&
+           controller->UIControl->WinPanel->activeSelf();
+}
+
+bool AutopilotBot::lost() const { return started_ && (!dragon() || (dragon::GameData::GameEnd && !won())); }
+
+bool AutopilotBot::safeGroundBelow(const Vector3& point, float depth) const {
+    engine::RaycastHit hit;
+    const Vector3 from = point + Vector3(0, 1.5f, 0);
+    if (!engine::Physics::raycast(from, Vector3(0, -1, 0), hit, depth + 1.5f, groundMask(),
+                                  engine::QueryTriggers::Ignore))
+        return false;
+    return hit.gameObject && !hit.gameObject->compareTag("DeadGrid") && !hit.gameObject->compareTag("DungeonWeapon");
+}
+
+bool AutopilotBot::blockedAhead(const Vector3& at, float reach) const {
+    for (float h : {0.25f, 0.9f}) {
+        engine::RaycastHit hit;
+        if (engine::Physics::raycast(at + Vector3(0, h, 0), Vector3(1, 0, 0), hit, reach, groundMask(),
+                                     engine::QueryTriggers::Ignore))
+            return true;
+    }
+    return false;
+}
+
+engine::GameObject* AutopilotBot::monsterAhead(const Vector3& at, float reach) const {
+    for (engine::GameObject* m : engine_.findAllWithTag("Monster")) {
+        auto* control = m->getComponent<dragon::MonsterControl>();
+        if (control && control->isDying()) continue;
+        const Vector3 p = m->transform().position();
+        if (p.x > at.x - 0.3f && p.x < at.x + reach && std::abs(p.y - at.y) < 3.0f && std::abs(p.z - at.z) < 2.0f) return m;
+    }
+    return nullptr;
+}
+
+bool AutopilotBot::weaponAhead(const Vector3& at, float reach) const {
+    for (engine::GameObject* w : engine_.findAllWithTag("DungeonWeapon")) {
+        const Vector3 p = w->transform().position();
+        if (p.x > at.x && p.x < at.x + reach && std::abs(p.y - at.y) < 2.0f) return true;
+    }
+    return false;
+}
+
+void AutopilotBot::press(int button) {
+    engine_.system<engine::InputSystem>().source().setDeviceButton(button, true);
+    released_[button] = 2;
+}
+
+void AutopilotBot::hold(int button, bool on) {
+    engine_.system<engine::InputSystem>().source().setDeviceButton(button, on);
+    released_[button] = 0;
+}
+
+void AutopilotBot::step() {
+    ++frame_;
+    if (trace_ && frame_ % 30 == 0) {
+        const Vector3 p = dragonPosition();
+        auto* level = dragon::GameController::Instance();
+        std::fprintf(stderr, "autopilot %5.1f s  (%6.2f, %5.2f, %5.2f)  health %3d  fire %d  %s\n", frame_ / 60.0f, p.x, p.y,
+                     p.z, level ? level->CurrentBlood : -1, level ? level->AttackNumber : -1, lastAction_.c_str());
+    }
+    auto& source = engine_.system<engine::InputSystem>().source();
+    for (int b = 0; b < 3; ++b)
+        if (released_[b] > 0 && --released_[b] == 0) source.setDeviceButton(b, false);
+
+    if (!started_) {
+        if (engine::GameObject* start = engine_.find(kStartButton); start && start->activeInHierarchy()) {
+            engine_.system<engine::UiSystem>().click(kStartButton);
+            started_ = true;
+            lastAction_ = "start";
+        }
+        return;
+    }
+    engine::GameObject* d = dragon();
+    auto* controller = dragon::GameController::Instance();
+    if (!d || !controller || dragon::GameData::GameEnd || dragon::GameData::PlayerDead) {
+        source.setStick(Vector2(0));
+        return;
+    }
+    const Vector3 p = d->transform().position();
+    auto* body = d->getComponent<engine::Rigidbody>();
+    const float vy = body ? body->velocity().y : 0;
+    auto* contacts = d->getComponent<dragon::PlayerController>();
+    const bool grounded = contacts && contacts->IsGround();
+    ++framesSinceJump_;
+
+    // Stuck against something for a second: back off a little, then jump at it from further away.
+    if (p.x > bestX_ + 0.1f) {
+        bestX_ = p.x;
+        stuckFrames_ = 0;
+    } else if (++stuckFrames_ > 60 && backOff_ == 0) {
+        backOff_ = 24;
+        stuckFrames_ = 0;
+        lastAction_ = "back off";
+    }
+    if (backOff_ > 0) {
+        --backOff_;
+        source.setStick(Vector2(-1, 0));
+        if (gliding_) {
+            hold(kGlide, false);
+            gliding_ = false;
+        }
+        if (backOff_ == 0) {
+            bestX_ = p.x;
+            press(kJump);
+            jumpsThisFlight_ = 1;
+            framesSinceJump_ = 0;
+            lastAction_ = "jump after backing off";
+        }
+        return;
+    }
+
+    // Run right, drifting back to the middle of the lane.
+    source.setStick(Vector2(1, std::clamp(-p.z * 0.8f, -0.6f, 0.6f)));
+
+    engine::GameObject* monster = monsterAhead(p, 5.0f);
+    if (fireWait_ > 0) --fireWait_;
+    if (monster && controller->AttackNumber > 0 && grounded && fireWait_ == 0) {
+        press(kFire);
+        fireWait_ = 100;  // a breath lasts 1.5 s; a new press starts the next one
+        lastAction_ = "fire at " + monster->name();
+    }
+
+    if (grounded && framesSinceJump_ > 8) {
+        if (gliding_) {
+            hold(kGlide, false);
+            gliding_ = false;
+        }
+        jumpsThisFlight_ = 0;
+        const bool gap = !safeGroundBelow(p + Vector3(1.2f, 0, 0), 2.5f);
+        const bool wall = blockedAhead(p, 1.1f);
+        const bool spikes = weaponAhead(p, 1.8f);
+        const bool foe = monster && monster->transform().position().x - p.x < 3.2f && controller->AttackNumber == 0;
+        if (gap || wall || spikes || foe) {
+            press(kJump);
+            jumpsThisFlight_ = 1;
+            framesSinceJump_ = 0;
+            lastAction_ = gap ? "jump a gap" : wall ? "jump a step" : spikes ? "jump spikes" : "jump a monster";
+        }
+        return;
+    }
+    if (grounded) return;
+    // In the air: a second jump near the top when there is no safe landing close ahead or a wall
+    // still stands in the way, then a glide while no ground is under us.
+    const bool landingSafe = safeGroundBelow(p + Vector3(1.5f, 0, 0), 3.0f) && safeGroundBelow(p + Vector3(2.5f, 0, 0), 3.0f);
+    // A second jump over a monster only when the first will not clear its top.
+    bool overFoe = false;
+    if (engine::GameObject* m = monsterAhead(p, 2.6f))
+        if (auto* body = m->getComponent<engine::Collider>()) overFoe = p.y < body->bounds().max().y + 0.3f;
+    if (jumpsThisFlight_ == 1 && vy < 1.5f && framesSinceJump_ > 10 && (!landingSafe || blockedAhead(p, 1.2f) || overFoe)) {
+        press(kJump);
+        jumpsThisFlight_ = 2;
+        framesSinceJump_ = 0;
+        lastAction_ = "double jump";
+        return;
+    }
+    const bool wantGlide = jumpsThisFlight_ >= 1 && vy < 0 && !safeGroundBelow(p, 1.2f);
+    if (wantGlide != gliding_) {
+        hold(kGlide, wantGlide);
+        gliding_ = wantGlide;
+        if (wantGlide) lastAction_ = "glide";
+    }
+}
+
+}  // namespace e2etest
