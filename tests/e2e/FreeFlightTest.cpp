@@ -22,7 +22,7 @@
 #include "game/dragon/DragonAniController.h"
 #include "platform/services/AdvertService.h"
 #include "platform/services/AnalyticsService.h"
-#include "platform/sdl/InputFeed.h"
+#include "platform/input/InputFeed.h"
 
 namespace {
 

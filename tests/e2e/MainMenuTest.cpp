@@ -8,7 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
-#include "platform/sdl/InputFeed.h"
+#include "platform/input/InputFeed.h"
 #include "platform/services/AdvertService.h"
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/PreferenceStore.h"

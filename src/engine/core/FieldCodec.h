@@ -104,6 +104,12 @@ struct FieldCodec<LayerMask> {
 #define ENGINE_ENUM_NAMES(E, ...) \
     [[maybe_unused]] constexpr auto enumNamesOf(E) { return std::to_array<std::string_view>({__VA_ARGS__}); }
 
+/// The same for an enumeration whose numbers have gaps: {"name", number} pairs.
+#define ENGINE_ENUM_VALUES(E, ...)                                             \
+    [[maybe_unused]] constexpr auto enumNamesOf(E) {                           \
+        return std::to_array<::engine::detail::EnumEntry>({__VA_ARGS__});      \
+    }
+
 template <class E>
 concept NamedEnumeration = std::is_enum_v<E> && requires(E e) { enumNamesOf(e); };
 

@@ -33,6 +33,30 @@ void readNamedEnum(const nlohmann::json& j, E& out, const std::array<std::string
     ctx.fail("expected one of " + list);
 }
 
+/// One value of an enumeration whose numbers are not 0, 1, 2, ...
+struct EnumEntry {
+    std::string_view name;
+    int value;
+};
+
+template <class E, size_t N>
+void readNamedEnum(const nlohmann::json& j, E& out, const std::array<EnumEntry, N>& entries, LoadContext& ctx) {
+    if (j.is_number_integer() || j.is_string()) {
+        const bool byNumber = j.is_number_integer();
+        const int64_t v = byNumber ? j.get<int64_t>() : 0;
+        const std::string s = byNumber ? std::string() : j.get<std::string>();
+        for (const EnumEntry& e : entries)
+            if (byNumber ? e.value == v : e.name == s) {
+                out = static_cast<E>(e.value);
+                return;
+            }
+        if (byNumber) ctx.fail("value " + std::to_string(v) + " is not one of the enumeration's numbers");
+    }
+    std::string list;
+    for (const EnumEntry& e : entries) list += (list.empty() ? "" : ", ") + std::string(e.name);
+    ctx.fail("expected one of " + list);
+}
+
 template <class E, size_t N>
 std::string_view enumName(E v, const std::array<std::string_view, N>& names) {
     const auto i = static_cast<size_t>(v);

@@ -7,6 +7,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/FieldCodec.h"
 #include "engine/core/Layers.h"
 #include "engine/physics/Physics.h"
 #include "game/common/Pivots.h"
@@ -198,5 +199,12 @@ private:
     void underWaterStep();
     uint32_t groundMask() const { return GroundLayer.value | GroundLayer2.value; }
 };
+
+// Names of the designer-set values, so scene data may write them by name.
+ENGINE_ENUM_NAMES(DragonController::DragoType, "Tiger", "Mouse", "Sea", "Coming_Soon")
+ENGINE_ENUM_VALUES(DragonController::Ground, {"walk", 1}, {"trot", 2}, {"run", 3})
+ENGINE_ENUM_VALUES(DragonController::ActionsEmotions, {"None", -1}, {"Dig", 1}, {"Eat", 2}, {"Pet", 3},
+                   {"LevelUp", 4}, {"Talk", 5}, {"Sleep", 6}, {"Happy", 101}, {"Sad", 102}, {"Angry", 103},
+                   {"Scared", 104}, {"Sneeze", 105}, {"Confuse", 106})
 
 }  // namespace dragon

@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/core/FieldCodec.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/math/MathUtil.h"
 #include "engine/physics/CharacterController.h"
@@ -136,6 +137,8 @@ void BossMoveAI::stopRun() {
     OnMove_Flag = MoveTarget_MoveFlag = false;
     setRun(false);
 }
+
+ENGINE_ENUM_NAMES(BossMoveAI::MonsterType, "Boar", "Rock", "Keeper", "Bat", "Ghost", "Dragon")
 
 ENGINE_REGISTER(BossMoveAI, "BossMoveAI") {
     t.field("typeMonster", &BossMoveAI::typeMonster);

@@ -1,5 +1,6 @@
 #include "game/monsters/MonsterBatControl.h"
 
+#include "engine/core/FieldCodec.h"
 #include "engine/core/TypeRegistry.h"
 
 namespace dragon {
@@ -28,6 +29,8 @@ void MonsterBatControl::wake() {
 void MonsterBatControl::startFixedAttacks() { invokeRepeating("FixedAni", 5, 2); }
 
 void MonsterBatControl::MoveEnd() { toggleFacing(); }
+
+ENGINE_ENUM_NAMES(MonsterBatControl::PathType, "Liner", "Circle", "Fixed", "None")
 
 ENGINE_REGISTER(MonsterBatControl, "MonsterBatControl") {
     t.base<MonsterControl>();

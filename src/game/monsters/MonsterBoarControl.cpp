@@ -1,5 +1,6 @@
 #include "game/monsters/MonsterBoarControl.h"
 
+#include "engine/core/FieldCodec.h"
 #include "engine/core/TypeRegistry.h"
 
 namespace dragon {
@@ -25,6 +26,8 @@ void MonsterBoarControl::wake() {
 void MonsterBoarControl::MoveEnd() {
     if (!isDying()) pauseWalk(DelayStartTime);
 }
+
+ENGINE_ENUM_NAMES(MonsterBoarControl::PathType, "Liner", "Circle", "Fixed", "None")
 
 ENGINE_REGISTER(MonsterBoarControl, "MonsterBoarControl") {
     t.base<MonsterControl>();

@@ -1,6 +1,7 @@
 #include "game/monsters/MonsterDragonControl.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/core/FieldCodec.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/fx/ParticleSystem.h"
 
@@ -41,6 +42,8 @@ void MonsterDragonControl::FireBreathEnd() {
 }
 
 void MonsterDragonControl::onDeath() { FireBreathEnd(); }
+
+ENGINE_ENUM_NAMES(MonsterDragonControl::PathType, "Liner", "Circle", "Fixed", "FireBall", "FireBreath", "None")
 
 ENGINE_REGISTER(MonsterDragonControl, "MonsterDragonControl") {
     t.base<MonsterControl>();

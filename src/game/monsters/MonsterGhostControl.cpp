@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/FieldCodec.h"
 #include "engine/core/TypeRegistry.h"
 
 namespace dragon {
@@ -35,6 +36,8 @@ void MonsterGhostControl::startFixedAttacks() { invokeRepeating("FixedAni", 5, F
 void MonsterGhostControl::onPlayerContact(engine::GameObject& player) {
     engine::Log::info("Col ========== " + player.name());
 }
+
+ENGINE_ENUM_NAMES(MonsterGhostControl::PathType, "Liner", "Circle", "Fixed", "None")
 
 ENGINE_REGISTER(MonsterGhostControl, "MonsterGhostControl") {
     t.base<MonsterControl>();

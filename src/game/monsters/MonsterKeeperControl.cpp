@@ -1,5 +1,6 @@
 #include "game/monsters/MonsterKeeperControl.h"
 
+#include "engine/core/FieldCodec.h"
 #include "engine/core/TypeRegistry.h"
 
 namespace dragon {
@@ -13,6 +14,8 @@ MonsterControl::Motion MonsterKeeperControl::motion() const {
     }
     return Motion::Still;
 }
+
+ENGINE_ENUM_NAMES(MonsterKeeperControl::PathType, "Liner", "Circle", "Fixed", "None")
 
 ENGINE_REGISTER(MonsterKeeperControl, "MonsterKeeperControl") {
     t.base<MonsterControl>();

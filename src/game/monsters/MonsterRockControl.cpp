@@ -1,5 +1,6 @@
 #include "game/monsters/MonsterRockControl.h"
 
+#include "engine/core/FieldCodec.h"
 #include "engine/core/TypeRegistry.h"
 
 namespace dragon {
@@ -35,6 +36,8 @@ void MonsterRockControl::FixedAni() {
 void MonsterRockControl::MoveEnd() { toggleFacing(); }
 
 // No path-step event: the golem turns only at the end of its path.
+ENGINE_ENUM_NAMES(MonsterRockControl::PathType, "Liner", "Circle", "Fixed", "None")
+
 ENGINE_REGISTER(MonsterRockControl, "MonsterRockControl") {
     t.base<MonsterControl>();
     t.field("MoveType", &MonsterRockControl::MoveType);

@@ -4,7 +4,7 @@
 
 #include "PhysicsFixture.h"
 #include "engine/core/Log.h"
-#include "engine/data/LoadContext.h"
+#include "engine/core/LoadContext.h"
 #include "support/EngineTest.h"
 
 namespace engine::test {
