@@ -27,6 +27,7 @@ struct FindCase {
     const char* query;
     const char* found;  // path of the object found, or "(none)"
 };
+void PrintTo(const FindCase& c, std::ostream* os) { *os << '"' << c.query << '"'; }
 
 class FindByName : public Find, public testing::WithParamInterface<FindCase> {};
 

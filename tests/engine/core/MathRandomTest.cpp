@@ -16,6 +16,7 @@ struct DampCase {
     const char* what;
     float from, to, smoothTime, dt, maxSpeed;
 };
+void PrintTo(const DampCase& c, std::ostream* os) { *os << c.what; }
 
 class SmoothDamp : public testing::TestWithParam<DampCase> {};
 
@@ -65,6 +66,7 @@ TEST(SmoothDampAtRest, StaysPutOnTheTarget) {
 struct IntRange {
     int min, max;
 };
+void PrintTo(const IntRange& c, std::ostream* os) { *os << "[" << c.min << ", " << c.max << "]"; }
 
 class RandomIntRange : public testing::TestWithParam<IntRange> {};
 

@@ -33,6 +33,7 @@ struct ErrorCase {
     std::vector<std::string> fragments;  // the file, the object path, the field, the problem
     const char* templateText = nullptr;  // written as templates/Bad
 };
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.what; }
 
 class LoadError : public SceneData, public testing::WithParamInterface<ErrorCase> {};
 

@@ -151,6 +151,7 @@ struct BrokenCase {
     const char* text;
     const char* logged;
 };
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.what; }
 
 class BrokenScene : public SceneLoad, public testing::WithParamInterface<BrokenCase> {};
 

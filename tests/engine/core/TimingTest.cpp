@@ -26,6 +26,7 @@ struct FixedCase {
     float timeScale;
     int steps;
 };
+void PrintTo(const FixedCase& c, std::ostream* os) { *os << c.what; }
 
 class FixedSteps : public Timing, public testing::WithParamInterface<FixedCase> {};
 
@@ -81,6 +82,7 @@ struct InvokeCase {
     int frames;  // of 0.1 s
     int calls;
 };
+void PrintTo(const InvokeCase& c, std::ostream* os) { *os << c.what; }
 
 class DelayedCalls : public Timing, public testing::WithParamInterface<InvokeCase> {};
 
@@ -299,6 +301,7 @@ struct WaitCase {
     float timeScale;
     int resumeFrame;  // of 0.1 s; 0: not within 50 frames
 };
+void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.what; }
 
 class WaitSeconds : public Timing, public testing::WithParamInterface<WaitCase> {};
 

@@ -26,6 +26,7 @@ struct PlacementCase {
     const char* what;
     Vector3 parentPosition, parentEuler, parentScale, childLocal, world;
 };
+void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.what; }
 
 class WorldPlacement : public TransformMaths, public testing::WithParamInterface<PlacementCase> {};
 
@@ -168,6 +169,9 @@ struct SignedAngleCase {
     Vector3 from, to, axis;
     float degrees;
 };
+void PrintTo(const SignedAngleCase& c, std::ostream* os) {
+    *os << "(" << c.from.x << ", " << c.from.y << ", " << c.from.z << ")" << " to " << "(" << c.to.x << ", " << c.to.y << ", " << c.to.z << ")" << " about " << "(" << c.axis.x << ", " << c.axis.y << ", " << c.axis.z << ")";
+}
 
 class SignedAngle : public testing::TestWithParam<SignedAngleCase> {};
 

@@ -24,6 +24,7 @@ struct CameraSetup {
     Vector3 euler;
     Rect rect;
 };
+void PrintTo(const CameraSetup& c, std::ostream* os) { *os << c.name; }
 
 // A moved, turned camera drawing into part of the screen catches mixed-up axes and rect maths
 // that a camera at the origin would hide.

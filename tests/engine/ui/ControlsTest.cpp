@@ -19,6 +19,7 @@ struct SliderCase {
     float expected;
     bool notifies;  // false when the value was already there
 };
+void PrintTo(const SliderCase& c, std::ostream* os) { *os << c.what; }
 
 class SliderValues : public UiTest, public testing::WithParamInterface<SliderCase> {};
 

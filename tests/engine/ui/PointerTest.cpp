@@ -66,6 +66,7 @@ struct BlockedCase {
     const char* what;
     std::function<void(Button& top, GameObject& panel)> spoil;
 };
+void PrintTo(const BlockedCase& c, std::ostream* os) { *os << c.what; }
 
 class BlockedTable : public UiTest, public testing::WithParamInterface<BlockedCase> {};
 

@@ -17,6 +17,7 @@ struct PlacementCase {
     Place place;
     Rect expected;  // pixels, lower-left origin
 };
+void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.what; }
 
 class PlacementTable : public UiTest, public testing::WithParamInterface<PlacementCase> {};
 
