@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Layers.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -50,13 +51,19 @@ Grid& grid() {
     return g;
 }
 
+// Each world's own physics, not the running engine's: the two worlds live side by side here.
+bool linecast(engine::Engine& e, const Vector3& a, const Vector3& b, engine::RaycastHit& hit) {
+    return e.system<engine::PhysicsWorld>().linecast(a, b, &hit, engine::Layers::kDefaultRaycastMask,
+                                                     engine::QueryTriggers::Collide);
+}
+
 void LinecastWrapper(benchmark::State& state) {
     Grid& g = grid();
     size_t i = 0, hits = 0;
     for (auto _ : state) {
         const auto& [a, b] = g.lines[i++ & 1023];
         engine::RaycastHit hit;
-        hits += engine::Physics::linecast(a, b, hit);
+        hits += linecast(*g.engine, a, b, hit);
         benchmark::DoNotOptimize(hit);
     }
     state.counters["hitRate"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
@@ -129,7 +136,7 @@ void MovingLinecastWrapper(benchmark::State& state) {
         }
         const auto& [a, b] = w.lines[i++ & 1023];
         engine::RaycastHit hit;
-        hits += engine::Physics::linecast(a, b, hit);
+        hits += linecast(*w.engine, a, b, hit);
         benchmark::DoNotOptimize(hit);
     }
     state.counters["hitRate"] = static_cast<double>(hits) / static_cast<double>(state.iterations());

@@ -81,7 +81,8 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions& o) {
             return std::sscanf(s.c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0 ? std::string() : "use WIDTHxHEIGHT";
         });
     bool noVsync = false;
-    cli.add_flag("--no-vsync", noVsync, "present frames as fast as they are made");
+    cli.add_flag("--no-vsync", noVsync, "present frames without waiting for the display (paced at its rate)");
+    cli.add_option("--max-fps", o.maxFps, "frames per second at most in a window")->check(CLI::PositiveNumber);
     cli.get_formatter()->column_width(34);
     cli.footer(
         "Without a display, run headless: --headless --frames N (or --seconds S), or render offscreen with\n"

@@ -34,6 +34,7 @@ struct AppOptions {
     int windowWidth = 1280;
     int windowHeight = 720;
     bool vsync = true;
+    int maxFps = 0;  // frames per second at most in a window (0: the display's rate without vsync)
     /// While paused or minimised the loop blocks on events; tests bound the wait (milliseconds,
     /// -1 waits for ever).
     int idleWaitMs = -1;

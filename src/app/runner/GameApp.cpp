@@ -156,6 +156,16 @@ bool GameApp::openFrontend() {
     }
     rendering_ = true;
     presenting_ = !headlessShot;
+    // Without vsync a window would make frames as fast as the cores allow: pace it at the
+    // display's rate, or at --max-fps. Fixed frame times fast-forward, so they are not paced.
+    if (presenting_ && o_.fixedDt <= 0 && (o_.maxFps > 0 || !o_.vsync)) {
+        SDL_DisplayMode mode;
+        const int display = SDL_GetWindowDisplayIndex(frontend_->window().handle());
+        const int displayRate = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0
+                                    ? mode.refresh_rate
+                                    : 60;
+        pacer_.emplace(o_.maxFps > 0 ? o_.maxFps : displayRate);
+    }
     return true;
 }
 
@@ -406,6 +416,11 @@ bool GameApp::iterate() {
         if (presenting_) {
             frontend_->present();
             if (firstPresentMs_ < 0) firstPresentMs_ = processAgeMs();
+            if (pacer_) {
+                const double now = static_cast<double>(SDL_GetPerformanceCounter()) /
+                                   static_cast<double>(SDL_GetPerformanceFrequency());
+                if (const double wait = pacer_->waitBefore(now); wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000));
+            }
         }
     }
     if (o_.timings)

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "app/runner/FramePacer.h"
+
 #include "app/runner/AppOptions.h"
 #include "app/runner/Replay.h"
 #include "app/runner/Script.h"
@@ -83,6 +85,7 @@ private:
     std::vector<std::string> shotsThisFrame_;
     bool rendering_ = false;    // draw frames (windowed, or headless for a screenshot)
     bool presenting_ = false;   // swap to a visible window
+    std::optional<FramePacer> pacer_;  // a window without vsync, or with --max-fps
     bool paused_ = false;
     bool done_ = false;
     bool finished_ = false;

@@ -51,7 +51,10 @@ Engine::Engine(EngineConfig config)
     previous_ = g_current;
     g_current = this;
     liveEngines().push_back(this);
-    assets_ = std::make_unique<Assets>(config_.assetDir);
+    assets_ = std::make_unique<Assets>(config_.assetDir, [](bool error, const std::string& text) {
+        if (error) Log::error(text);
+        else Log::warning(text);
+    });
     Screen::setSize(config_.screenWidth, config_.screenHeight);
     loadSettings();
     for (auto& l : lists_) l.reserve(256);

@@ -4,7 +4,8 @@
 #include <mutex>
 #include <sstream>
 
-#include "engine/core/Log.h"
+#include <spdlog/fmt/fmt.h>
+
 #include "engine/data/DataError.h"
 
 namespace engine {
@@ -43,10 +44,10 @@ std::string AssetSource::readText() const {
     return ss.str();
 }
 
-Assets::Assets(std::filesystem::path root) : root_(std::move(root)) {
+Assets::Assets(std::filesystem::path root, Report report) : root_(std::move(root)), report_(std::move(report)) {
     std::error_code ec;
     if (!std::filesystem::is_directory(root_, ec)) {
-        Log::error("asset folder '{}' does not exist", root_.string());
+        report_(true, fmt::format("asset folder '{}' does not exist", root_.string()));
         return;
     }
     for (auto it = std::filesystem::recursive_directory_iterator(root_, ec);
@@ -68,7 +69,8 @@ Assets::Assets(std::filesystem::path root) : root_(std::move(root)) {
         files_[path][suffix] = it->path();
         if (suffix == ".scene.json") {
             const std::string name = rel.filename().string().substr(0, rel.filename().string().find('.'));
-            if (scenes_.count(name)) Log::warning("two scenes are named '{}'; keeping {}", name, scenes_[name].string());
+            if (scenes_.count(name))
+                report_(false, fmt::format("two scenes are named '{}'; keeping {}", name, scenes_[name].string()));
             else scenes_[name] = it->path();
         }
     }
@@ -150,7 +152,7 @@ std::shared_ptr<const void> Assets::loadErased(std::type_index type, std::string
     if (auto it = cache_.find(key); it != cache_.end()) return it->second;
     auto kind = kinds().find(type);
     if (kind == kinds().end()) {
-        Log::error("no loader for the kind of asset '{}'", assetPath);
+        report_(true, fmt::format("no loader for the kind of asset '{}'", assetPath));
         return nullptr;
     }
     auto f = file(assetPath, kind->second.suffix);
@@ -159,10 +161,10 @@ std::shared_ptr<const void> Assets::loadErased(std::type_index type, std::string
     try {
         asset = kind->second.loader(AssetSource{std::string(assetPath), *f, this});
     } catch (const DataError& e) {
-        Log::error("{}", e.what());
+        report_(true, e.what());
         return nullptr;
     } catch (const std::exception& e) {
-        Log::error("{}: {}", f->lexically_relative(root_).string(), e.what());
+        report_(true, fmt::format("{}: {}", f->lexically_relative(root_).string(), e.what()));
         return nullptr;
     }
     if (!asset) return nullptr;

@@ -26,7 +26,11 @@ struct AssetSource {
 
 class Assets {
 public:
-    explicit Assets(std::filesystem::path root);
+    /// Where the catalogue's problems go (a missing folder, a file that does not load): the
+    /// engine hands it its log. `error` is false for a warning.
+    using Report = std::function<void(bool error, const std::string& text)>;
+
+    Assets(std::filesystem::path root, Report report);
     /// Forgets the asset paths of what it loaded (an engine that ends must not leave them behind).
     ~Assets();
     Assets(const Assets&) = delete;
@@ -77,6 +81,7 @@ private:
     static std::string suffixOf(std::type_index type);
 
     std::filesystem::path root_;
+    Report report_;
     // asset path → (suffix → file)
     std::map<std::string, std::map<std::string, std::filesystem::path>, std::less<>> files_;
     std::map<std::string, std::filesystem::path, std::less<>> scenes_;

@@ -134,7 +134,9 @@ struct DelayCase {
     float dt;
     int lastFrameAlive;  // frames after which the object still exists
 };
-void PrintTo(const DelayCase& c, std::ostream* os) { *os << "delay " << c.delay << " s at frames of " << c.dt << " s"; }
+void PrintTo(const DelayCase& c, std::ostream* os) {
+    *os << "delay " << c.delay << " s at frames of " << c.dt << " s";
+}
 
 class DelayedDestroy : public Lifecycle, public testing::WithParamInterface<DelayCase> {};
 

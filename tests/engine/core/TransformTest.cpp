@@ -177,7 +177,9 @@ struct SignedAngleCase {
     Vector3 from, to, axis;
     float degrees;
 };
-void PrintTo(const SignedAngleCase& c, std::ostream* os) { *os << "(" << c.from.x << ", " << c.from.y << ", " << c.from.z << ") to (" << c.to.x << ", " << c.to.y << ", " << c.to.z << ")"; }
+void PrintTo(const SignedAngleCase& c, std::ostream* os) {
+    *os << "(" << c.from.x << ", " << c.from.y << ", " << c.from.z << ")" << " to " << "(" << c.to.x << ", " << c.to.y << ", " << c.to.z << ")" << " about " << "(" << c.axis.x << ", " << c.axis.y << ", " << c.axis.z << ")";
+}
 
 class SignedAngle : public testing::TestWithParam<SignedAngleCase> {};
 

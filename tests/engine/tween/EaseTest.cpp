@@ -13,7 +13,7 @@ struct Known {
     double expected;  // worked out by hand from the curve's formula
     EaseParams params{};
 };
-void PrintTo(const Known& c, std::ostream* os) { *os << "ease " << static_cast<int>(c.ease) << " at t " << c.t; }
+void PrintTo(const Known& c, std::ostream* os) { *os << easeName(c.ease) << " at " << c.t; }
 
 class EaseKnownValues : public testing::TestWithParam<Known> {};
 
