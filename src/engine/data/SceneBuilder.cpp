@@ -245,9 +245,12 @@ void SceneBuilder::applyComponents(GameObject& go, const nlohmann::json& list, c
         const nlohmann::json& c = list[i];
         ctx_.objectPath = path;
         ctx_.field = "components[" + std::to_string(i) + "]";
-        if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
-            ctx_.fail("a component needs a \"type\"");
-        const std::string typeName = c["type"].get<std::string>();
+        // "class" names the type where the component has a field called "type" of its own.
+        const bool byClass = c.is_object() && c.contains("class");
+        const char* typeKey = byClass ? "class" : "type";
+        if (!c.is_object() || !c.contains(typeKey) || !c[typeKey].is_string())
+            ctx_.fail("a component needs a \"type\" (or a \"class\")");
+        const std::string typeName = c[typeKey].get<std::string>();
         const TypeInfo* info = TypeRegistry::instance().find(typeName);
         if (!info) ctx_.fail("unknown type '" + typeName + "'");
         Component* comp = nullptr;
@@ -264,7 +267,7 @@ void SceneBuilder::applyComponents(GameObject& go, const nlohmann::json& list, c
             comp = &go.attachComponent(info->create(), info, info->callbacks);
         }
         for (auto f = c.begin(); f != c.end(); ++f) {
-            if (f.key() == "type") continue;
+            if (f.key() == typeKey) continue;
             ctx_.objectPath = path;
             ctx_.field = typeName + "." + f.key();
             if (f.key() == "enabled") {
@@ -370,7 +373,7 @@ nlohmann::json writeObjectTree(const GameObject& go, SaveContext& ctx) {
             continue;
         }
         nlohmann::json cd;
-        cd["type"] = info->name;
+        cd[info->findField("type") ? "class" : "type"] = info->name;
         cd["enabled"] = c->enabled();
         for (const FieldInfo* f : info->allFields()) cd[f->name] = f->write(*c, ctx);
         comps.push_back(cd);

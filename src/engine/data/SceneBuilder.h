@@ -4,6 +4,8 @@
 //
 // An object: {"name", "tag", "layer", "active", "transform": {"position", "rotation", "scale"},
 //             "components": [{"type": "Name", <field>: <value>...}], "children": [...]}
+//   A component with a field named "type" names its own type with "class" instead:
+//             {"class": "Pattern", "type": "Easy", ...}
 // A template instance: {"template": "templates/Coin", <object keys that replace the template's>,
 //             "components": [...merged by type...], "overrides": {"Child/Path": {<object keys>}}}
 // References: "Root/Child" in a scene; in a template, paths below the template root ("" = root).

@@ -1,9 +1,47 @@
 #include "engine/data/Template.h"
 
+#include "engine/core/Engine.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/data/Assets.h"
 #include "engine/data/LoadContext.h"
 
 namespace engine {
+
+namespace {
+bool readComponentOf(const nlohmann::json& root, const std::string& file, Component& into, Engine& engine,
+                     int depth) {
+    const TypeInfo* info = into.typeInfo();
+    if (!info) info = TypeRegistry::instance().find(typeid(into));
+    if (!info || !root.is_object()) return false;
+    bool found = false;
+    if (auto base = root.find("template"); base != root.end() && base->is_string() && depth < 16)
+        if (auto tpl = engine.assets().load<Template>(base->get<std::string>()))
+            found = readComponentOf(tpl->root, tpl->file, into, engine, depth + 1);
+    auto comps = root.find("components");
+    if (comps == root.end() || !comps->is_array()) return found;
+    LoadContext ctx(engine, file);
+    ctx.objectPath = root.contains("name") && root["name"].is_string() ? root["name"].get<std::string>() : "";
+    for (const auto& c : *comps) {
+        if (!c.is_object()) continue;
+        const bool byClass = c.contains("class");
+        const auto t = c.find(byClass ? "class" : "type");
+        if (t == c.end() || !t->is_string() || t->get<std::string>() != info->name) continue;
+        for (auto f = c.begin(); f != c.end(); ++f) {
+            if (f.key() == (byClass ? "class" : "type") || f.key() == "enabled") continue;
+            ctx.field = info->name + "." + f.key();
+            const FieldInfo* field = info->findField(f.key());
+            if (!field) ctx.fail("unknown field");
+            field->read(into, f.value(), ctx);
+        }
+        return true;
+    }
+    return found;
+}
+}  // namespace
+
+bool Template::readRootComponent(Component& into, Engine& engine) const {
+    return readComponentOf(root, file, into, engine, 0);
+}
 
 const std::string& Template::name() const {
     static const std::string empty;
