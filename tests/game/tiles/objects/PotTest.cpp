@@ -46,10 +46,10 @@ TEST_F(PotTest, APotSmashedTwiceBurstsAndPaysOnceAtHeightFour) {
     p.Smash(0.175f);
     frames(1);
     p.Smash(0.175f);  // a second bump before the first burst
-    frames(2);
-    EXPECT_TRUE(model->activeSelf());  // 0.1875 s after the first bump
     frames(1);
-    EXPECT_FALSE(model->activeSelf());
+    EXPECT_TRUE(model->activeSelf());  // 0.125 s after the first bump
+    frames(1);
+    EXPECT_FALSE(model->activeSelf());  // 0.1875 s
     EXPECT_FALSE(p.myModel);
     frames(4);
 
