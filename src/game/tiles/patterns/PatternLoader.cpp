@@ -13,8 +13,8 @@ void PatternLoader::OnDestroy() { release(*this); }
 void PatternLoader::LoadPatterns() {
     if (patternsLoaded) return;
     engine::Log::info("Loading Patterns...");
-    patterns = engine().assets().loadAll<engine::Template>(patternLocation);
-    for (const engine::TemplateRef& tpl : patterns) {
+    patterns.clear();
+    for (const engine::TemplateRef& tpl : engine().assets().loadAll<engine::Template>(patternLocation)) {
         Pattern p;
         try {
             if (!tpl->readRootComponent(p, engine())) {
@@ -30,6 +30,7 @@ void PatternLoader::LoadPatterns() {
             engine::Log::error("{}: Pattern.gridZ is {}, a pattern needs at least one row; left out", tpl->file, p.gridZ);
             continue;
         }
+        patterns.push_back(tpl);
         switch (p.type) {
             case Pattern::Type::Start: startPatterns.push_back(tpl); break;
             case Pattern::Type::Connector: connectorPatterns.push_back(tpl); break;

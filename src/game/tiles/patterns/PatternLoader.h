@@ -34,7 +34,7 @@ public:
     void OnDestroy() override;
 
     /// Fills the lists once; later calls return at once. A template without a Pattern, or with
-    /// fewer than one row, is left out with an error naming it.
+    /// fewer than one row, is left out of every list (patterns too) with an error naming it.
     void LoadPatterns();
 
     engine::TemplateRef GetIntroductoryPattern();
