@@ -145,6 +145,8 @@ ENGINE_REGISTER(BrixPlayerController, "BrixPlayerController") {
     t.field("tapToMove", &BrixPlayerController::tapToMove);
     t.field("dragThreshold", &BrixPlayerController::dragThreshold);
     t.field("touchDragTime", &BrixPlayerController::touchDragTime);
+    t.field("verticalVector", &BrixPlayerController::verticalVector);
+    t.field("horizontalVector", &BrixPlayerController::horizontalVector);
 }
 
 }  // namespace Brix
