@@ -11,6 +11,7 @@
 #include "game/tiles/core/BrixAIController.h"
 #include "game/tiles/core/GroundCollider.h"
 #include "game/tiles/objects/ModelParts.h"
+#include "game/tiles/patterns/PatternSettings.h"
 
 namespace Brix {
 
@@ -76,10 +77,10 @@ void EnemySpawnPoint::SpawnEnemy() {
     spawning = true;
     const int index = engine::Random::range(0, static_cast<int>(spawnEnemyTypes.size()));
     const engine::TemplateRef& type = spawnEnemyTypes[index];
-    engine::GameObject* enemy =
-        type ? engine().instantiate(*type, spawnLift->transform().position() + engine::Vector3(0, 2, 0),
-                                    engine::Quaternion(1, 0, 0, 0))
-             : nullptr;
+    // Made standing on the lift, as a character stands on any ground, so that its first ground check
+    // finds the lift at every grid scale.
+    const engine::Vector3 at = spawnLift->transform().position() + engine::Vector3(0, PatternSettings::playerYOffset, 0);
+    engine::GameObject* enemy = type ? engine().instantiate(*type, at, engine::Quaternion(1, 0, 0, 0)) : nullptr;
     spawned_ = enemy;
     if (enemy) {
         if (auto* ai = enemy->getComponent<BrixAIController>())

@@ -32,7 +32,7 @@ protected:
     engine::TemplateRef tpl(const char* path) { return engine().assets().load<engine::Template>(path); }
     std::vector<Bullet*> bullets() { return engine().findObjectsOfType<Bullet>(); }
 
-    /// A spawner tile: its model's top holds the lights and the lift (whose ground is 1 above it).
+    /// A spawner tile: its model's top holds the lights and the lift, whose ground's top is the top's.
     Brix::EnemySpawnPoint& spawner(int count = 2) {
         GameObject& tile = engine().createObject("Spawner", &pattern());
         tile.setActive(false);
@@ -40,11 +40,10 @@ protected:
         GameObject& top = engine().createObject("ES_Top", &model);
         engine().createObject("ES_Lights", &top).addComponent<engine::MeshRenderer>();
         GameObject& lift = engine().createObject("ES_Lift", &top);
-        lift.transform().setLocalPosition(Vector3(0, -1, 0));
         lift.setLayer(kGround);
         auto& box = lift.addComponent<engine::BoxCollider>();
         box.setSize(Vector3(u, 0.5f, u));
-        box.setCenter(Vector3(0, 0.75f, 0));
+        box.setCenter(Vector3(0, -0.25f, 0));
         lift.addComponent<Brix::GroundCollider>();
         auto& s = tile.addComponent<Brix::EnemySpawnPoint>();
         s.spawnEnemyTypes = {tpl("test/Enemy")};

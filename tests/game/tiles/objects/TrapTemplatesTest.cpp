@@ -21,6 +21,9 @@
 namespace tiletest {
 namespace {
 
+/// Where characters stand: the top of every floor, half a unit above its tile.
+constexpr float kFloorTop = 0.5f;
+
 class TrapTemplatesTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -82,7 +85,7 @@ TEST_F(TrapTemplatesTest, TheLeftShooterFiresTowardsThePatternsPlusXAndTheAxeFal
     ASSERT_TRUE(chop.axeDown);
     const engine::Vector3 blade = chop.axeHandle->transform().find("Blade")->position();
     EXPECT_NEAR(blade.x, 1.6f, 0.05f);
-    EXPECT_NEAR(blade.y, 1.0f, 0.05f);
+    EXPECT_NEAR(blade.y, kFloorTop + 1.0f, 0.05f);  // through a standing hero
     EXPECT_NEAR(blade.z, 20, 0.05f);
 
     engine.runFor(0.2f, 0.01f);  // the shot came half way through the rest
@@ -91,7 +94,7 @@ TEST_F(TrapTemplatesTest, TheLeftShooterFiresTowardsThePatternsPlusXAndTheAxeFal
     const engine::Vector3 at = bullets[0]->transform().position();
     EXPECT_GT(at.x, 0.2f);
     EXPECT_NEAR(at.z, 0, 1e-3f);
-    EXPECT_NEAR(at.y, 1.0f, 0.05f);  // above the floor and the spikes, at a character's chest
+    EXPECT_NEAR(at.y, kFloorTop + 0.55f, 0.05f);  // at a pot's and a hero's height, clear of the floor
 }
 
 }  // namespace
