@@ -329,7 +329,7 @@ void BrixCharacterController::LifeLost(int) {
     if (dead_) return;
     invincible = true;
     currentInvincibleTime = invincibleTime;
-    flashRoutine_ = startRoutine(DisplayDamage());
+    startRoutine(DisplayDamage());
 }
 
 void BrixCharacterController::CharacterDead() {

@@ -117,7 +117,7 @@ public:
     bool isDead() const { return dead_; }
 
 protected:
-    /// The pattern-space step a step of (h, v) makes, for the subclasses' tests of the grid.
+    /// One grid cell, and the height a character stands above its tile (the grid settings).
     static float cellSize();
     static float standHeight();
     void setOwnColliderEnabled(bool on);
@@ -132,7 +132,6 @@ private:
     void spawnDeathEffect();
 
     bool dead_ = false;
-    engine::RoutineId flashRoutine_;
 };
 
 }  // namespace Brix
