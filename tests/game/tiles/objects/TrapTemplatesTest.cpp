@@ -2,6 +2,7 @@
 // named parts its behaviour looks for.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -95,6 +96,12 @@ TEST_F(TrapTemplatesTest, TheLeftShooterFiresTowardsThePatternsPlusXAndTheAxeFal
     EXPECT_GT(at.x, 0.2f);
     EXPECT_NEAR(at.z, 0, 1e-3f);
     EXPECT_NEAR(at.y, kFloorTop + 0.55f, 0.05f);  // at a pot's and a hero's height, clear of the floor
+
+    // The turret's tube points the way its bolts fly.
+    const engine::Transform& tube = *shooter.barrel->transform().find("Tube");
+    const engine::Vector3 axis = tube.rotation() * engine::Vector3(0, 1, 0);
+    EXPECT_NEAR(std::fabs(axis.x), 1, 1e-3f);
+    EXPECT_GT(tube.position().x - shooter.barrel->transform().position().x, 0.3f);
 }
 
 }  // namespace
