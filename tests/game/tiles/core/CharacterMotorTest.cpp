@@ -1,6 +1,9 @@
 #include <cmath>
 
 #include "TilesFixture.h"
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/fx/ParticleSystem.h"
@@ -406,6 +409,49 @@ TEST_F(CharacterMotorTest, InvincibilityLastsItsTimeThenTheNextHitCounts) {
     frames(30);
     hero.OnTriggerEnter(weapon);
     EXPECT_EQ(hero.lives, 1);
+}
+
+TEST_F(CharacterMotorTest, WaitingFiresIdleOnlyForAWalkingStyleAndSilencesTheSteps) {
+    writeAsset("anim/Still.clip.json", R"({"loop": true, "length": 1, "curves": []})");
+    writeAsset("anim/Steps.controller.json", R"({"parameters": [{"name": "Idle", "type": "trigger"},
+        {"name": "Walk", "type": "trigger"}, {"name": "Jump", "type": "trigger"}],
+        "layers": [{"name": "Base", "states": [{"name": "Stand", "clip": "anim/Still"}, {"name": "March", "clip": "anim/Still"}],
+        "transitions": [{"from": "Any State", "to": "Stand", "conditions": [{"parameter": "Idle", "mode": "If"}], "duration": 0},
+                        {"from": "Any State", "to": "March", "conditions": [{"parameter": "Walk", "mode": "If"}], "duration": 0}]}]})");
+    startFloor();
+    tile(0, 0);
+    struct Case {
+        MovementStyle style;
+        bool backToStand;
+    };
+    int n = 0;
+    for (const Case c : {Case{MovementStyle::DISCRETE_WALK, true}, Case{MovementStyle::CONTINUOS_WALK, true},
+                         Case{MovementStyle::DISCRETE_JUMP, false}, Case{MovementStyle::CONTINUOS_JUMP, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.style));
+        auto& hero = character(0, 0, "Hero" + std::to_string(n++));
+        hero.movementStyle = c.style;
+        hero.idleAnimationName = "Stand";
+        auto& animator = hero.gameObject().addComponent<engine::Animator>();
+        animator.setController(engine().assets().load<engine::AnimatorController>("anim/Steps"));
+        hero.myAnimator = &animator;
+        auto& source = hero.gameObject().addComponent<engine::AudioSource>();
+        hero.myAudioSource = &source;
+        frames(1);
+        animator.setTrigger("Walk");
+        frames(2);
+        ASSERT_TRUE(animator.getCurrentAnimatorStateInfo(0).isName("March"));
+        source.setClip(engine::AudioClip::make("step", 8000, 1, std::vector<float>(8000, 0.1f)));
+        source.setLoop(true);
+        source.play();
+        ASSERT_TRUE(source.isPlaying());
+
+        hero.PlayIdleAnimation();
+        frames(2);
+        EXPECT_EQ(animator.getCurrentAnimatorStateInfo(0).isName("Stand"), c.backToStand);
+        EXPECT_FALSE(source.isPlaying());
+        engine().destroy(&hero.gameObject());
+        frames(1);
+    }
 }
 
 }  // namespace
