@@ -62,6 +62,9 @@ void BrixPlayerController::Update() {
             break;
         case engine::TouchPhase::Ended:
             SwipeOrTap(h, v);
+            // Used up: a later touch whose beginning this controller did not see (it was inactive
+            // or paused then) must not replay this one's swipe.
+            touchPositions.clear();
             break;
         default:
             break;

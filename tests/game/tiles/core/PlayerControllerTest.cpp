@@ -124,6 +124,29 @@ TEST_F(PlayerControllerTest, ASwipeDuringAStepIsKeptForAQuarterSecondAfterTheFin
     }
 }
 
+TEST_F(PlayerControllerTest, ATouchWhoseBeginningWasNotSeenIsATapNotTheLastSwipeAgain) {
+    auto& p = playerOnFloor();
+    drag({500, 900}, {700, 900});  // right
+    framesUntilIdle(p);
+    frames(10);
+    ASSERT_EQ(cellOf(p), std::make_pair(1, 0));
+
+    p.activate = false;  // a menu takes the touch's start
+    auto& input = engine::Input::source();
+    input.touchBegin(2, {500, 900});
+    frames(1);
+    input.touchMove(2, {300, 900});
+    frames(1);
+    p.activate = true;
+    input.touchEnd(2);
+    frames(1);
+    engine::Handle<engine::GameObject> alive(&p.gameObject());
+    framesUntilIdle(p, 20);  // the old swipe would walk off the floor
+    ASSERT_TRUE(alive);
+    EXPECT_TRUE(p.idle);
+    EXPECT_EQ(cellOf(p), std::make_pair(1, -1));
+}
+
 TEST_F(PlayerControllerTest, ATapStepsDownTheFloorAndNothingHappensWhilePaused) {
     auto& p = playerOnFloor();
     engine::Time::setTimeScale(0);
