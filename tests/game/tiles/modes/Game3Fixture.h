@@ -60,6 +60,7 @@ protected:
 
     void openStore() {
         platform::PlayerPrefs::use(nullptr);
+        store_.reset();  // one connection at a time
         store_ = platform::PreferenceStore::open(saveDir_.path());
         platform::PlayerPrefs::use(store_.get());
     }
