@@ -117,11 +117,8 @@ void BrixAIController::GetMovementDirection() {
         const int i = kSteps[k][0], d = kSteps[k][1];
         if ((horizontal != 0 && horizontal == -i) || (vertical != 0 && vertical == -d)) continue;
         const Vector3 end = origin + Vector3(u * i, 0, u * d);
-        setOwnColliderEnabled(false);
-        const bool blocked =
-            engine::Physics::linecast(origin + barrierOffset, end + barrierOffset, barrierLayerMask.value);
-        setOwnColliderEnabled(true);
-        if (blocked || !HasGround(end)) continue;
+        if (castHits(origin + barrierOffset, end + barrierOffset, barrierLayerMask, nullptr) || !HasGround(end))
+            continue;
         const float q = engine::math::sqrMagnitude(targetPosition - end);
         if (q < best) {
             best = q;
@@ -137,12 +134,21 @@ void BrixAIController::GetMovementDirection() {
     vertical = flipVerticalInput ? -d : d;
 }
 
+bool BrixAIController::castHits(Vector3 from, Vector3 to, engine::LayerMask mask, engine::RaycastHit* hit) {
+    // The own collider is taken out of the world only when the cast could see it: switching it
+    // off and on rebuilds its physics entry, several times per decision otherwise.
+    const bool hide = mask.contains(gameObject().layer());
+    if (hide) setOwnColliderEnabled(false);
+    engine::RaycastHit local;
+    const bool found = engine::Physics::linecast(from, to, hit ? *hit : local, mask.value);
+    if (hide) setOwnColliderEnabled(true);
+    return found;
+}
+
 bool BrixAIController::HasGround(Vector3 end) {
-    setOwnColliderEnabled(false);
     engine::RaycastHit hit;
-    const bool found = engine::Physics::raycast(end + groundOffset, Vector3(0, -1, 0), hit, 1.0f, groundLayerMask.value);
-    setOwnColliderEnabled(true);
-    if (!found || !hit.gameObject) return false;
+    const Vector3 from = end + groundOffset;
+    if (!castHits(from, from - Vector3(0, 1, 0), groundLayerMask, &hit) || !hit.gameObject) return false;
     const auto* g = hit.gameObject->getComponent<GroundCollider>();
     return g && !g->occupied && !hit.gameObject->compareTag("MovingPlatform");
 }

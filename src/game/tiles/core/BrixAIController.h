@@ -4,6 +4,7 @@
 // player, four cells ahead of where the player faces, or, near the player, a random point around
 // it. Enemies never step onto occupied cells, moving platforms or cells without ground, and do not
 // turn straight back while they still have a direction.
+#include "engine/physics/Physics.h"
 #include "game/tiles/core/BrixCharacterController.h"
 
 namespace Brix {
@@ -30,6 +31,10 @@ public:
     void GetMovementDirection();
     /// Free ground at the world point `end`: a GroundCollider not occupied and not a moving platform.
     bool HasGround(engine::Vector3 end);
+
+private:
+    /// A line cast against `mask` that never sees the enemy's own collider.
+    bool castHits(engine::Vector3 from, engine::Vector3 to, engine::LayerMask mask, engine::RaycastHit* hit);
 };
 
 }  // namespace Brix
