@@ -188,8 +188,9 @@ nlohmann::json GridPatternLoader::parse(std::string_view text, const GridLegend&
     }
 
     nlohmann::json children = nlohmann::json::array();
-    const float rows = static_cast<float>(grid.size());
-    const float cols = static_cast<float>(width);
+    // The root stands on a cell: the middle one, or for an even count the one just before the middle.
+    const float rowOfRoot = static_cast<float>(grid.size() / 2);
+    const float columnOfRoot = static_cast<float>(width / 2);
     for (size_t r = 0; r < grid.size(); ++r) {
         for (size_t c = 0; c < width; ++c) {
             const char ch = grid[r].text[c];
@@ -197,8 +198,8 @@ nlohmann::json GridPatternLoader::parse(std::string_view text, const GridLegend&
             if (cell == legend.cells.end())
                 fail(file, grid[r].number, static_cast<int>(c) + 1,
                      std::string("'") + ch + "' is not in the legend " + legend.file);
-            const float x = ((cols - 1) * 0.5f - static_cast<float>(c)) * legend.cellSize;
-            const float z = (static_cast<float>(r) - (rows - 1) * 0.5f) * legend.cellSize;
+            const float x = (columnOfRoot - static_cast<float>(c)) * legend.cellSize;
+            const float z = (static_cast<float>(r) - rowOfRoot) * legend.cellSize;
             for (const auto& s : cell->second) {
                 nlohmann::json inst = s.instanceKeys;
                 inst["template"] = s.templatePath;

@@ -38,7 +38,9 @@
 // to right, the templates of a cell in legend order).
 //
 // Placement, in the root's space: the cell of row r (0 = first grid line) and column c of a grid of
-// R rows and W columns stands at x = ((W - 1) / 2 - c) * cell, y = 0, z = (r - (R - 1) / 2) * cell.
+// R rows and W columns stands at x = (W / 2 - c) * cell, y = 0, z = (r - R / 2) * cell, with whole-
+// number halves: the root stands on the middle cell, or for an even count on the cell just before
+// the middle, so that patterns of odd and even lengths laid end to end keep their cells on one grid.
 // The first line lies towards -z and the first column towards +x, so a pattern turned half a turn
 // about y reads as drawn when +z is up the screen and +x to the right.
 //

@@ -62,7 +62,8 @@ TEST_F(GridPatternTest, CellsArePlacedNamedAndStackedAsDrawn) {
     EXPECT_EQ(probe->rows, 2);
     EXPECT_EQ(probe->mask, 6);
 
-    // Row 0 lies towards -z, column 0 towards +x; a cell is 2 units; 3 x 2 cells centred on the root.
+    // Row 0 lies towards -z, column 0 towards +x; a cell is 2 units; the root stands on the middle
+    // column and, the row count being even, on the row just before the middle.
     const auto& kids = root->transform().children();
     ASSERT_EQ(kids.size(), 4u);
     struct Want {
@@ -70,10 +71,10 @@ TEST_F(GridPatternTest, CellsArePlacedNamedAndStackedAsDrawn) {
         Vector3 position;
         const char* tag;
     };
-    const Want want[] = {{"Floor", {2, 0, -1}, "Ground"},
-                         {"Floor", {-2, 0, -1}, "Ground"},
-                         {"Floor", {0, 0, 1}, "Ground"},
-                         {"Start_Symbol", {0, 0, 1}, "Start"}};
+    const Want want[] = {{"Floor", {2, 0, -2}, "Ground"},
+                         {"Floor", {-2, 0, -2}, "Ground"},
+                         {"Floor", {0, 0, 0}, "Ground"},
+                         {"Start_Symbol", {0, 0, 0}, "Start"}};
     for (size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(kids[i]->gameObject().name(), want[i].name);

@@ -89,8 +89,8 @@ protected:
         for (const auto& child : t.root.value("children", nlohmann::json::array())) {
             const std::string tpl = child.value("template", "");
             const auto& p = child["transform"]["position"];
-            const int c = static_cast<int>(std::lround((d.cols - 1) * 0.5f - p[0].get<float>() / cell));
-            const int r = static_cast<int>(std::lround(p[2].get<float>() / cell + (d.rows - 1) * 0.5f));
+            const int c = static_cast<int>(std::lround(d.cols / 2 - p[0].get<float>() / cell));
+            const int r = static_cast<int>(std::lround(p[2].get<float>() / cell + d.rows / 2));
             if (r < 0 || r >= d.rows || c < 0 || c >= d.cols) {
                 ADD_FAILURE() << d.name << ": a cell outside " << d.rows << " x " << d.cols << " (is the legend's cell "
                               << cell << " and the grid " << d.cols << " wide?)";
