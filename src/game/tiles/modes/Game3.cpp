@@ -41,6 +41,15 @@ Tween& elastic(Tween& t, float change, float amplitude, float period, float dura
     return t.setElastic(swing, duration > 0 ? period / duration : 0);
 }
 
+// A model the pool made goes back to it. A tile's own model (its first child in the template) was
+// never the pool's: parked there it could never be taken again and the pool would grow by it with
+// every floor, so it goes with its pattern instead.
+void retireModel(LevelTiles& tile) {
+    engine::GameObject* model = tile.myModel.get();
+    if (model && tile.levelTileTemplate && model->name() == tile.levelTileTemplate->name()) tile.ReleaseModel();
+    else tile.myModel.reset();
+}
+
 bool isBelow(const engine::Transform& t, const engine::Transform& ancestor) {
     for (const engine::Transform* p = &t; p; p = p->parent())
         if (p == &ancestor) return true;
@@ -244,7 +253,7 @@ void Game3::ClearPrevPattern() {
                 levelTiles.clear();
                 for (LevelTiles* t : pattern->getComponentsInChildren<LevelTiles>(false)) levelTiles.emplace_back(t);
                 for (auto& h : levelTiles)
-                    if (LevelTiles* t = h.get()) t->ReleaseModel();
+                    if (LevelTiles* t = h.get()) retireModel(*t);
                 // The player still standing on the old floor (no start found under it) is kept.
                 if (character && isBelow(character->transform(), pattern->transform()))
                     character->transform().setParent(currentContainer(), true);

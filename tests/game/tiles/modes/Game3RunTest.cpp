@@ -58,6 +58,8 @@ TEST_F(Game3Test, TheFloorChangeSlidesBuildsMovesTheCharacterAndClearsTheOldFloo
     for (auto& p : g.spawnedPatterns) EXPECT_EQ(p->transform().parent(), &floorB);
     frames(1);
     EXPECT_EQ(engine().find("FloorA")->transform().childCount(), 0) << "the old floor is still there";
+    // These tiles bring their own models: the pool never made them and keeps none of them.
+    EXPECT_EQ(engine().find("Pool")->transform().childCount(), 0);
     EXPECT_FLOAT_EQ(g.initialCharacterZPosition, hero().transform().position().z);
 }
 

@@ -1,0 +1,143 @@
+// The floors mode, headless on the shipped scene "Game3" in portrait: building a floor and fitting
+// the camera to it (what a floor change does in one frame), a frame of steady play on a floor
+// (time and heap allocations), and 100 floor changes in a row (objects and resident memory stay
+// bounded because retired tile models go back to the pool).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "game/tiles/core/BrixCharacterController.h"
+#include "game/tiles/modes/Game3.h"
+#include "platform/services/PlayerPrefs.h"
+#include "platform/services/PreferenceStore.h"
+#include "support/AllocationCounter.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+long residentKb() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long kb = 0;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            status >> kb;
+            break;
+        }
+        status.ignore(1 << 12, '\n');
+    }
+    return kb;
+}
+
+// The scene with its menu shown and the player started.
+struct FloorsRun {
+    std::filesystem::path saveDir = std::filesystem::temp_directory_path() / "bench_tiles_floors";
+    std::unique_ptr<platform::PreferenceStore> store;
+    std::unique_ptr<engine::Engine> engine;
+    Brix::Game3* game = nullptr;
+
+    FloorsRun() {
+        engine::Log::setLevel(engine::LogLevel::Warning);
+        store = platform::PreferenceStore::open(saveDir);
+        platform::PlayerPrefs::use(store.get());
+        engine::EngineConfig config;
+        config.screenWidth = 1080;
+        config.screenHeight = 1920;
+        engine = std::make_unique<engine::Engine>(config);
+        engine->start("Game3");
+        for (int i = 0; i < 200 && !(game = engine->findObjectOfType<Brix::Game3>(), game && game->patternsLoaded); ++i)
+            engine->step(kFrame);
+        game->StartGame();
+        for (int i = 0; i < 60; ++i) engine->step(kFrame);
+    }
+    ~FloorsRun() {
+        engine.reset();
+        platform::PlayerPrefs::use(nullptr);
+        store.reset();
+        std::filesystem::remove_all(saveDir);
+    }
+    /// One whole floor change, until the player moves again.
+    void changeFloor() {
+        game->NextLevel();
+        for (int i = 0; i < 120 && game->interFloorTransition; ++i) engine->step(kFrame);
+    }
+};
+
+// What NextLevel does in its frame: build the next floor into the other container and fit the
+// camera to it. The floor is retired again outside the timing.
+void BM_CreateFloorAndSetupCamera(benchmark::State& state) {
+    FloorsRun run;
+    Brix::Game3& g = *run.game;
+    int64_t patterns = 0;
+    for (auto _ : state) {
+        g.currentPatternContainer = (g.currentPatternContainer + 1) % 2;
+        const size_t before = g.spawnedPatterns.size();
+        g.CreateFloor();
+        g.interFloorTransition = true;
+        g.SetupCamera();
+        state.PauseTiming();
+        patterns += static_cast<int64_t>(g.spawnedPatterns.size() - before);
+        g.currentPatternContainer = (g.currentPatternContainer + 1) % 2;  // retire the one just built
+        g.ClearPrevPattern();
+        g.currentPatternContainer = (g.currentPatternContainer + 1) % 2;
+        g.interFloorTransition = false;
+        run.engine->step(kFrame);
+        state.ResumeTiming();
+    }
+    state.counters["patterns_per_floor"] = static_cast<double>(patterns) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_CreateFloorAndSetupCamera)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// A frame on a floor: the player waits on its tile, the camera follows, the hub and the pool idle.
+void BM_SteadyFloorFrame(benchmark::State& state) {
+    FloorsRun run;
+    run.changeFloor();
+    for (int i = 0; i < 120; ++i) run.engine->step(kFrame);
+    uint64_t allocations = 0;
+    std::vector<double> frameMs;
+    for (auto _ : state) {
+        benchsupport::AllocationScope scope;
+        const auto t0 = std::chrono::steady_clock::now();
+        run.engine->step(kFrame);
+        frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        allocations += scope.count();
+    }
+    std::nth_element(frameMs.begin(), frameMs.begin() + frameMs.size() / 2, frameMs.end());
+    state.counters["median_frame_ms"] = frameMs[frameMs.size() / 2];
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_SteadyFloorFrame)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+// 100 floors in a row: objects and resident memory after the first 10 and after all 100.
+void BM_HundredFloors(benchmark::State& state) {
+    for (auto _ : state) {
+        FloorsRun run;
+        double objects10 = 0, rss10 = 0;
+        for (int f = 1; f <= 100; ++f) {
+            run.changeFloor();
+            if (f == 10) {
+                objects10 = static_cast<double>(run.engine->objects().size());
+                rss10 = static_cast<double>(residentKb());
+            }
+        }
+        state.counters["objects_at_10"] = objects10;
+        state.counters["objects_at_100"] = static_cast<double>(run.engine->objects().size());
+        state.counters["rss_kb_at_10"] = rss10;
+        state.counters["rss_kb_at_100"] = static_cast<double>(residentKb());
+        state.counters["floor"] = run.game->floor;
+    }
+}
+BENCHMARK(BM_HundredFloors)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
