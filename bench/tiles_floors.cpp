@@ -98,12 +98,15 @@ void BM_CreateFloorAndSetupCamera(benchmark::State& state) {
 BENCHMARK(BM_CreateFloorAndSetupCamera)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 // A frame on a floor: the player waits on its tile, the camera follows, the hub and the pool idle.
+// Argument 0: the first floor (pots and coins); 1: the next one, built as a floor change builds it
+// (its traps and enemies, if it drew any, run too).
 void BM_SteadyFloorFrame(benchmark::State& state) {
     FloorsRun run;
-    run.changeFloor();
+    if (state.range(0) == 1) run.changeFloor();
     for (int i = 0; i < 120; ++i) run.engine->step(kFrame);
     uint64_t allocations = 0;
     std::vector<double> frameMs;
+    frameMs.reserve(static_cast<size_t>(state.max_iterations));
     for (auto _ : state) {
         benchsupport::AllocationScope scope;
         const auto t0 = std::chrono::steady_clock::now();
@@ -115,7 +118,7 @@ void BM_SteadyFloorFrame(benchmark::State& state) {
     state.counters["median_frame_ms"] = frameMs[frameMs.size() / 2];
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_SteadyFloorFrame)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+BENCHMARK(BM_SteadyFloorFrame)->Unit(benchmark::kMicrosecond)->Iterations(3000)->Arg(0)->Arg(1);
 
 // 100 floors in a row: objects and resident memory after the first 10 and after all 100.
 void BM_HundredFloors(benchmark::State& state) {
