@@ -1,10 +1,18 @@
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "game/tiles/core/AudioClipRepo.h"
+#include "game/tiles/objects/ButtonTile.h"
 #include "game/tiles/objects/ChoppingBlock.h"
+#include "game/tiles/objects/Door.h"
+#include "game/tiles/objects/EnemySpawnPoint.h"
 #include "game/tiles/objects/FireTile.h"
+#include "game/tiles/objects/MovingPlatform.h"
+#include "game/tiles/objects/Shooter.h"
+#include "game/tiles/objects/Slime.h"
 #include "game/tiles/objects/Spikes.h"
 #include "game/tiles/objects/WeaponStand.h"
 #include "game/tiles/objects/TileWorld.h"
@@ -240,15 +248,32 @@ TEST_F(ChoppingBlockTest, TheAxeKeepsItsTimerWhenTheStandIsOffScreen) {
 }
 
 TEST_F(TimedTrapsTest, PartsMissingFromTheModelAreSkippedWithAWarning) {
-    engine::LogCapture log;
-    GameObject& tile = engine().createObject("Bare", &pattern());
-    auto& b = tile.addComponent<Brix::ChoppingBlock>();
-    auto& s = engine().createObject("BareSpikes", &pattern()).addComponent<Brix::Spikes>();
-    s.OnBecameVisible();
-    seconds(3);
-    EXPECT_FALSE(b.weaponStand);
-    EXPECT_TRUE(log.contains(engine::LogLevel::Warning, "Chopping block"));
-    EXPECT_TRUE(log.contains(engine::LogLevel::Warning, "no spike part"));
+    struct Case {
+        const char* name;
+        std::function<void(GameObject&)> add;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"chopping block", [](GameObject& g) { g.addComponent<Brix::ChoppingBlock>(); }, "Chopping block"},
+        {"spikes", [](GameObject& g) { g.addComponent<Brix::Spikes>().OnBecameVisible(); }, "no spike part"},
+        {"fire", [](GameObject& g) { g.addComponent<Brix::FireTile>().OnBecameVisible(); }, "no flames"},
+        {"door", [](GameObject& g) { g.addComponent<Brix::Door>().SwitchOn(); }, "\"Door\""},
+        {"button", [](GameObject& g) { g.addComponent<Brix::ButtonTile>().SwitchOn(); }, "\"Button\""},
+        {"platform", [](GameObject& g) { g.addComponent<Brix::MovingPlatform>(); }, "\"Base\""},
+        {"spawner", [](GameObject& g) { g.addComponent<Brix::EnemySpawnPoint>(); }, "\"ES_Top\""},
+        {"shooter", [](GameObject& g) { g.addComponent<Brix::Shooter>(); }, "Shooter"},
+        {"slime", [](GameObject& g) { g.addComponent<Brix::Slime>(); }, "no BrixAIController"},
+    };
+    player(3, 3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::LogCapture log;
+        GameObject& bare = engine().createObject(std::string("Bare ") + c.name, &pattern());
+        c.add(bare);
+        seconds(3);
+        EXPECT_TRUE(log.contains(engine::LogLevel::Warning, c.warning));
+        engine().destroyImmediate(&bare);
+    }
 }
 
 }  // namespace
