@@ -151,10 +151,16 @@ TEST_F(TimedTrapsTest, StandCycleVisitsItsIndexesAndAnglesInOrder) {
         GameObject& tile = standTile(c.cycle, c.single, c.clockwise);
         tile.setActive(true);
         auto* s = tile.getComponent<WeaponStand>();
+        s->stand = &tile.transform().find("Model/AxeStand")->gameObject();
+        s->IsInView = false;  // turned by hand only
         for (size_t i = 0; i < c.indexes.size(); ++i) {
             s->RotateStand();
             EXPECT_EQ(s->standCycleIndex, c.indexes[i]);
             EXPECT_FLOAT_EQ(s->rotateByYAngle, c.angles[i]);
+            // A turn of 0° takes no time: the stand is back at rest at once.
+            EXPECT_EQ(s->inPosition, c.angles[i] == 0);
+            frames(20, 0.05f);
+            EXPECT_TRUE(s->inPosition);
         }
         engine().destroyImmediate(&tile);
     }
