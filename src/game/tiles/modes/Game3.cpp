@@ -226,7 +226,24 @@ void Game3::MoveCharacter() {
             found = true;
             break;
         }
-    if (!found) engine::Log::info("Game3: floor {} has no object tagged Start; the character goes to its origin", floor);
+    if (!found) {
+        // Not into the void: onto the first ground of the floor's first pattern, else its origin.
+        for (auto& h : spawnedPatterns) {
+            engine::GameObject* pattern = h.get();
+            if (!pattern || pattern->transform().parent() != container) continue;
+            if (auto* ground = pattern->getComponentInChildren<GroundCollider>(false)) {
+                engine::GameObject* tile = ground->levelTile ? ground->levelTile.get() : &ground->gameObject();
+                p = tile->transform().position();
+                engine::Log::info("Game3: floor {} has no object tagged Start; the character goes to '{}'", floor,
+                                  tile->path());
+                found = true;
+            }
+            break;
+        }
+        if (!found)
+            engine::Log::info("Game3: floor {} has no object tagged Start and no ground; the character goes to its origin",
+                              floor);
+    }
     character->transform().setPosition(p + Vector3(0, PatternSettings::playerYOffset, 0));
     if (BrixCharacterController* c = characterController()) {
         c->setFirstParent = true;
@@ -245,8 +262,14 @@ void Game3::ClearPrevPattern() {
             engine::GameObject* pattern = spawnedPatterns[k].get();
             if (pattern && pattern->transform().parent() != prev) continue;
             if (pattern) {
-                for (BrixAIController* ai : pattern->getComponentsInChildren<BrixAIController>(false))
+                // Whoever stands on a model leaves it before the model goes back to the pool: the
+                // enemies for good, the player (still here without a start on the new floor) kept.
+                if (character && isBelow(character->transform(), pattern->transform()))
+                    character->transform().setParent(currentContainer(), true);
+                for (BrixAIController* ai : pattern->getComponentsInChildren<BrixAIController>(false)) {
+                    ai->transform().setParent(nullptr, true);
                     engine().destroy(&ai->gameObject());
+                }
                 for (Bullet* b : engine().findObjectsOfType<Bullet>())
                     if (pool) pool->ReleaseObject(&b->gameObject());
                 for (GroundCollider* g : pattern->getComponentsInChildren<GroundCollider>(false)) g->occupied = false;
@@ -254,9 +277,6 @@ void Game3::ClearPrevPattern() {
                 for (LevelTiles* t : pattern->getComponentsInChildren<LevelTiles>(false)) levelTiles.emplace_back(t);
                 for (auto& h : levelTiles)
                     if (LevelTiles* t = h.get()) retireModel(*t);
-                // The player still standing on the old floor (no start found under it) is kept.
-                if (character && isBelow(character->transform(), pattern->transform()))
-                    character->transform().setParent(currentContainer(), true);
                 engine().destroy(pattern);
             }
             spawnedPatterns.erase(spawnedPatterns.begin() + static_cast<std::ptrdiff_t>(k));

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "game/tiles/core/BrixAIController.h"
 #include "game/tiles/core/BrixManager.h"
+#include "game/tiles/core/GroundCollider.h"
 #include "game/tiles/patterns/PatternSettings.h"
 #include "game/tiles/modes/Game3Fixture.h"
 
@@ -61,6 +63,46 @@ TEST_F(Game3Test, TheFloorChangeSlidesBuildsMovesTheCharacterAndClearsTheOldFloo
     // These tiles bring their own models: the pool never made them and keeps none of them.
     EXPECT_EQ(engine().find("Pool")->transform().childCount(), 0);
     EXPECT_FLOAT_EQ(g.initialCharacterZPosition, hero().transform().position().z);
+}
+
+TEST_F(Game3Test, AFloorChangeStandsWithoutAStartOrACharacterAndTakesTheEnemiesAlong) {
+    pattern("Intro", "Introductory", 3, "", "##S##");
+    pattern("Start", "Start", 3);  // no start mark
+    pattern("End", "End", 1);
+    pattern("Connector", "Connector", 1);
+    pattern("Easy", "Easy", 1);
+    startToMenu();
+    Game3& g = game();
+    g.StartGame();
+    frames(2);
+    // An enemy standing on a tile of the first floor.
+    engine::GameObject& enemy = engine().createObject("Imp");
+    enemy.addComponent<BrixAIController>();
+    engine::GameObject* tile = g.spawnedPatterns.front()->getComponentInChildren<GroundCollider>()->levelTile.get();
+    enemy.transform().setParent(&tile->transform().child(0)->transform(), false);
+    engine::Handle<engine::GameObject> imp(&enemy);
+
+    engine::LogCapture log;
+    g.NextLevel();
+    frames(8);
+    engine::Transform& floorB = engine().find("FloorB")->transform();
+    EXPECT_TRUE(log.contains("has no object tagged Start; the character goes to 'FloorB/Start/Tile'"));
+    engine::GameObject* firstGround = g.spawnedPatterns.back()->transform().parent() == &floorB
+                                          ? engine().find("FloorB/Start/Tile")
+                                          : nullptr;
+    ASSERT_TRUE(firstGround);
+    EXPECT_NEAR(glm::distance(hero().transform().position(),
+                              firstGround->transform().position() + engine::Vector3(0, PatternSettings::playerYOffset, 0)),
+                0, 1e-3f);
+    frames(10);
+    EXPECT_FALSE(imp) << "the enemy of the old floor is still there";
+
+    // The character gone in the middle of a change: the change still ends and clears.
+    g.NextLevel();
+    engine().destroy(g.activeCharacter.get());
+    frames(20);
+    EXPECT_FALSE(g.interFloorTransition);
+    EXPECT_EQ(floorB.childCount(), 0);
 }
 
 TEST_F(Game3Test, ALostLifeTakesAHeartAndDeathTakesThemAll) {
