@@ -141,6 +141,43 @@ void BM_HundredFloors(benchmark::State& state) {
 }
 BENCHMARK(BM_HundredFloors)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// A drawn pattern of 30 x 30 cells, each a floor flag like the shipped ones (a ground collider and
+// three meshes), copied from its template: what a designer's largest board costs to build.
+void BM_Build900CellPattern(benchmark::State& state) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "bench_tiles_900";
+    std::filesystem::create_directories(dir / "cells");
+    std::ofstream(dir / "cells/Legend.legend.txt") << "root: Pattern\nrows: gridZ\ncell: 2\n# cells/Flag\n";
+    std::ofstream(dir / "cells/Flag.prefab.json") << R"({"name": "Flag", "layer": 8, "components": [
+        {"type": "BoxCollider", "center": [0, 0.25, 0], "size": [2, 0.5, 2]}],
+      "children": [
+        {"name": "Mortar", "components": [{"type": "MeshRenderer", "mesh": "Cube"}]},
+        {"name": "Top", "components": [{"type": "MeshRenderer", "mesh": "Cube"}]},
+        {"name": "Chip", "components": [{"type": "MeshRenderer", "mesh": "Cube"}]}]})";
+    std::string grid;
+    for (int r = 0; r < 30; ++r) grid += std::string(30, '#') + "\n";
+    std::ofstream(dir / "cells/Big.pattern.txt") << "gridZ: 30\ngrid:\n" << grid;
+    std::ofstream(dir / "game.json") << "{}";
+    engine::Log::setLevel(engine::LogLevel::Warning);
+    engine::EngineConfig config;
+    config.assetDir = dir;
+    engine::Engine e(config);
+    e.start("None");
+    auto tpl = e.assets().load<engine::Template>("cells/Big");
+    if (!tpl) {
+        state.SkipWithError("the 900-cell pattern did not load");
+        return;
+    }
+    for (auto _ : state) {
+        engine::GameObject* floor = e.instantiate(*tpl);
+        state.PauseTiming();
+        e.destroy(floor);
+        e.step(kFrame);
+        state.ResumeTiming();
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_Build900CellPattern)->Unit(benchmark::kMillisecond)->Iterations(20);
+
 }  // namespace
 
 BENCHMARK_MAIN();
