@@ -190,9 +190,10 @@ TEST(TrapPatternsTest, EachPatternBuildsCleanChargesItsEnemiesAndWiresItsButtons
             bool cycle = false;
             const auto reached = grid.reachable({grid.rows - 1, in}, open, cycle);
             EXPECT_FALSE(cycle) << "ice that pushes round in a circle";
-            for (int out = 0; out < grid.cols; ++out)
-                if (pattern->topEntrances >> out & 1)
-                    EXPECT_TRUE(reached.count({0, out})) << "no way from column " << in << " in to column " << out << " out";
+            for (int out = 0; out < grid.cols; ++out) {
+                if (!(pattern->topEntrances >> out & 1)) continue;
+                EXPECT_TRUE(reached.count({0, out})) << "no way from column " << in << " in to column " << out << " out";
+            }
             for (const auto& [cell, door] : grid.doors)
                 EXPECT_TRUE(open.count(door)) << "a door no reachable button opens, row " << cell.first;
         }
