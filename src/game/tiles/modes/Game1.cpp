@@ -202,6 +202,7 @@ void Game1::recordBest() {
         platform::PlayerPrefs::Save();
     }
     if (engine::Text* t = bestText.get()) t->setText(std::to_string(std::max(best, score)));
+    if (engine::Text* t = gameOverScoreText.get()) t->setText(std::to_string(score));
 }
 
 void Game1::FixedUpdate() {
@@ -350,6 +351,7 @@ ENGINE_REGISTER(Game1, "Game1") {
     t.field("scoreText", &Game1::scoreText);
     t.field("goldText", &Game1::goldText);
     t.field("bestText", &Game1::bestText);
+    t.field("gameOverScoreText", &Game1::gameOverScoreText);
     t.field("potScore", &Game1::potScore);
     t.field("coinScore", &Game1::coinScore);
     t.field("uiCanvas", &Game1::uiCanvas);

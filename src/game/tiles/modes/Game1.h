@@ -66,6 +66,8 @@ public:
     float gameOverMenuDelay = 1;
     /// The best score shown on the game-over panel and the title, kept under "EndlessBest".
     engine::Handle<engine::Text> bestText;
+    /// The rows of the run that just ended, on the game-over panel.
+    engine::Handle<engine::Text> gameOverScoreText;
     std::string titleScene = "Title";
 
     void Start() override;

@@ -94,7 +94,7 @@ void BoardManager::SetupScene(int level) {
             camera.setPosition(cameraXMaxPosition);
         }
     }
-    yMax = cam->worldToViewportPoint(yMaxPosition + Vector3(-3 * u, 0, 0)).y;
+    yMax = cam->worldToViewportPoint(yMaxPosition + yMaxMarginCells * u).y;
     if (!(yMax > 1)) return;
     boardOverflow = true;
     const float s2 = cam->worldToViewportPoint(Vector3(0, 1, 0)).y - cam->worldToViewportPoint(Vector3(0)).y;
@@ -223,6 +223,7 @@ ENGINE_REGISTER(BoardManager, "BoardManager") {
     t.field("easyDifficultyIndex", &BoardManager::easyDifficultyIndex);
     t.field("mediumDifficultyIndex", &BoardManager::mediumDifficultyIndex);
     t.field("levelIntervalTillBoss", &BoardManager::levelIntervalTillBoss);
+    t.field("yMaxMarginCells", &BoardManager::yMaxMarginCells);
     t.op("SetupScene", &BoardManager::SetupScene);
     t.op("ClearBoard", &BoardManager::ClearBoard);
 }

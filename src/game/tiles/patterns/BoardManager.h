@@ -36,6 +36,10 @@ public:
     engine::Vector3 cameraXMaxPosition{0}, cameraXMinPosition{0};
     float initialCharacterZPosition = 0;
     bool boardOverflow = false;
+    /// Where the top of the fit lies from the highest tile, in cells: three cells along -x, which is
+    /// up the screen for a camera that sees the board across it; a camera looking down the board
+    /// sets the cells towards +z instead, so that the player's first row is not on the top edge.
+    engine::Vector3 yMaxMarginCells{-3, 0, 0};
     float oldt = 0;
 
     /// Builds the board for `level` and fits the camera to it.
