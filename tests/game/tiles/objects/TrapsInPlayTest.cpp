@@ -93,12 +93,21 @@ TEST_F(TrapsInPlayTest, RaisedSpikesAndATurretsBoltEachCostALife) {
     seconds(0.2f);
     EXPECT_EQ(onSpikes.lives, lives - 1);
 
+    // Two turrets firing along rows of floor at a hero each; in the second row a pot stands between.
     auto& turret = *place("tiles/traps/ShooterLeft", 10, 0).getComponent<Brix::Shooter>();
-    for (int x = 11; x <= 13; ++x) place("tiles/tiles/Floor", x, 0);
+    auto& blocked = *place("tiles/traps/ShooterLeft", 10, 4).getComponent<Brix::Shooter>();
+    for (int x = 11; x <= 13; ++x) {
+        place("tiles/tiles/Floor", x, 0);
+        place("tiles/tiles/Floor", x, 4);
+    }
+    place("tiles/tiles/Pot", 12, 4);
     Brix::BrixPlayerController& inLine = hero(13, 0);
+    Brix::BrixPlayerController& behindPot = hero(13, 4);
     turret.weaponStand->IsInView = true;
+    blocked.weaponStand->IsInView = true;
     seconds(2.2f);  // fired half way through its first rest, the bolt flies 6 units at 5 per second
-    EXPECT_EQ(inLine.lives, lives - 1);
+    EXPECT_EQ(inLine.lives, lives - 1);  // over the floors, into the hero
+    EXPECT_EQ(behindPot.lives, lives);   // stopped by the pot
 }
 
 }  // namespace
