@@ -56,19 +56,16 @@ int Game1::KindOfSlot(int index, bool startPending, int easyCount, int mediumCou
 }
 
 engine::Routine Game1::SpawnPattern() {
+    // Counted while it runs; a routine stopped with its object needs no count any more.
     ++buildingRoutines_;
-    struct Count {
-        int& n;
-        ~Count() { --n; }
-    } count{buildingRoutines_};
     const float u = PatternSettings::tiledSize;
     while (true) {
         if (!spawnStartPattern) {
             engine::GameObject* c = activeCharacter.get();
-            if (!c || c->transform().position().z - newPatternStartZ * u >= patternSpawnDistance) co_return;
+            if (!c || c->transform().position().z - newPatternStartZ * u >= patternSpawnDistance) break;
         }
         PatternLoader* loader = PatternLoader::instance();
-        if (!loader) co_return;
+        if (!loader) break;
         patternIndex += 1;
         numberOfPatternsAdded += 1;
         const int m = onScreenPatternEntrances.empty() ? -1 : onScreenPatternEntrances.back();
@@ -88,6 +85,7 @@ engine::Routine Game1::SpawnPattern() {
         if (spawnCharacter) createCharacter();
         co_await engine::NextFrame{};
     }
+    --buildingRoutines_;
 }
 
 void Game1::placePattern(const engine::TemplateRef& tpl) {
