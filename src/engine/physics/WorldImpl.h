@@ -130,6 +130,9 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<PhysicsEntry>> entries;
     std::vector<Handle<Collider>> dirtyColliders;
     std::vector<Handle<Rigidbody>> dirtyBodies;
+    // Emptied lists kept for the next batch of changes, so that a steady game stops allocating them.
+    std::vector<Handle<Collider>> spareColliders;
+    std::vector<Handle<Rigidbody>> spareBodies;
     uint32_t lastColliderId = 0;
     bool bodiesDirty = false;  // some body entry has shapeDirty set
     uint64_t syncedGlobalVersion = ~0ull;
