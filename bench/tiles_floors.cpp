@@ -142,7 +142,8 @@ void BM_HundredFloors(benchmark::State& state) {
 BENCHMARK(BM_HundredFloors)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A drawn pattern of 30 x 30 cells, each a floor flag like the shipped ones (a ground collider and
-// three meshes), copied from its template: what a designer's largest board costs to build.
+// three meshes): what a designer's largest board costs to build. Argument 0: built from its data;
+// 1: copied from the template's compiled form.
 void BM_Build900CellPattern(benchmark::State& state) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "bench_tiles_900";
     std::filesystem::create_directories(dir / "cells");
@@ -157,18 +158,22 @@ void BM_Build900CellPattern(benchmark::State& state) {
     for (int r = 0; r < 30; ++r) grid += std::string(30, '#') + "\n";
     std::ofstream(dir / "cells/Big.pattern.txt") << "gridZ: 30\ngrid:\n" << grid;
     std::ofstream(dir / "game.json") << "{}";
+    std::ofstream(dir / "Empty.scene.json") << R"({"objects": []})";
+    std::filesystem::create_directories(dir / "XML");
+    std::ofstream(dir / "XML/patternSettings.xml")
+        << "<PatternSettingsContainer><tiledSize>2</tiledSize><gridX>30</gridX></PatternSettingsContainer>";
     engine::Log::setLevel(engine::LogLevel::Warning);
     engine::EngineConfig config;
     config.assetDir = dir;
     engine::Engine e(config);
-    e.start("None");
+    e.start("Empty");
     auto tpl = e.assets().load<engine::Template>("cells/Big");
     if (!tpl) {
         state.SkipWithError("the 900-cell pattern did not load");
         return;
     }
     for (auto _ : state) {
-        engine::GameObject* floor = e.instantiate(*tpl);
+        engine::GameObject* floor = state.range(0) == 1 ? e.instantiateCompiled(*tpl) : e.instantiate(*tpl);
         state.PauseTiming();
         e.destroy(floor);
         e.step(kFrame);
@@ -176,7 +181,7 @@ void BM_Build900CellPattern(benchmark::State& state) {
     }
     std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_Build900CellPattern)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_Build900CellPattern)->Unit(benchmark::kMillisecond)->Iterations(20)->Arg(0)->Arg(1);
 
 }  // namespace
 

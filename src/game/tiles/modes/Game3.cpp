@@ -431,9 +431,9 @@ bool Game3::PlacePattern(const engine::TemplateRef& tpl) {
         engine::Log::error("Game3: no pattern to place on floor {}; the floor is left short", floor);
         return false;
     }
-    engine::GameObject* copy = engine().instantiate(*tpl, container);
+    // The compiled form: a floor change builds a few hundred objects within its frame.
+    engine::GameObject* copy = engine().instantiateCompiled(*tpl, container);
     if (!copy) return false;
-    copy->setName(tpl->name());
     Pattern* pattern = copy->getComponent<Pattern>();
     if (!pattern) {
         engine::Log::error("Game3: '{}' has no Pattern; left out", tpl->name());
