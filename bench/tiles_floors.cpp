@@ -120,21 +120,22 @@ void BM_SteadyFloorFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SteadyFloorFrame)->Unit(benchmark::kMicrosecond)->Iterations(3000)->Arg(0)->Arg(1);
 
-// 100 floors in a row: objects and resident memory after the first 10 and after all 100.
+// 100 floors in a row: objects and resident memory after 50 and after all 100. The objects count
+// the pool's parked models and the compiled patterns' prototypes (one per pattern drawn so far).
 void BM_HundredFloors(benchmark::State& state) {
     for (auto _ : state) {
         FloorsRun run;
-        double objects10 = 0, rss10 = 0;
+        double objects50 = 0, rss50 = 0;
         for (int f = 1; f <= 100; ++f) {
             run.changeFloor();
-            if (f == 10) {
-                objects10 = static_cast<double>(run.engine->objects().size());
-                rss10 = static_cast<double>(residentKb());
+            if (f == 50) {
+                objects50 = static_cast<double>(run.engine->objects().size());
+                rss50 = static_cast<double>(residentKb());
             }
         }
-        state.counters["objects_at_10"] = objects10;
+        state.counters["objects_at_50"] = objects50;
         state.counters["objects_at_100"] = static_cast<double>(run.engine->objects().size());
-        state.counters["rss_kb_at_10"] = rss10;
+        state.counters["rss_kb_at_50"] = rss50;
         state.counters["rss_kb_at_100"] = static_cast<double>(residentKb());
         state.counters["floor"] = run.game->floor;
     }
