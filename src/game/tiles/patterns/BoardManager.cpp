@@ -211,7 +211,10 @@ void BoardManager::ReleasePattern(engine::GameObject& pattern, bool bulletsOfWho
     for (GroundCollider* g : pattern.getComponentsInChildren<GroundCollider>(false)) g->occupied = false;
     if (player && isBelow(player->transform(), pattern.transform()))
         player->transform().setParent(keepPlayerUnder, true);
-    for (LevelTiles* t : pattern.getComponentsInChildren<LevelTiles>(false)) t->ReleaseModel();
+    // Only a model the pool made can be handed out again; a tile's own model (traps carry theirs)
+    // parked in the pool would pile up there for good, so it goes with its pattern.
+    for (LevelTiles* t : pattern.getComponentsInChildren<LevelTiles>(false))
+        if (t->levelTileTemplate) t->ReleaseModel();
 }
 
 ENGINE_REGISTER(BoardManager, "BoardManager") {

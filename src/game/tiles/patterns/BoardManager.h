@@ -56,7 +56,8 @@ public:
                                                    int easyIndex, int mediumIndex, float& budget, int m);
 
     /// Hands a pattern that leaves play back to the pool, ready to be destroyed: its enemies go,
-    /// bullets (its own, or every bullet of the scene) return to the pool, its cells are freed, and
+    /// bullets (its own, or every bullet of the scene) return to the pool, its cells are freed, the
+    /// models its tiles took from the pool go back (their own models go with the pattern), and
     /// the player, if it stands on one of its tiles, is moved under `keepPlayerUnder` first so that
     /// it is neither parked in the pool with a tile's model nor destroyed with the pattern.
     static void ReleasePattern(engine::GameObject& pattern, bool bulletsOfWholeScene, engine::GameObject* player,

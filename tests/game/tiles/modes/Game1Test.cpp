@@ -26,7 +26,14 @@ class Game1Test : public BoardModesTest {
 protected:
     void SetUp() override {
         BoardModesTest::SetUp();
-        pattern("Start", "Start", 1, "", "##S##");
+        // Tiles whose models come from the pool, as the shipped floors' do.
+        writeTemplate("t/TileModel", R"({"name": "TileModel", "layer": "Ground", "components": [
+            {"type": "BoxCollider", "center": [0, 0.25, 0], "size": [2, 0.5, 2]}, {"type": "GroundCollider"}]})");
+        writeTemplate("t/PooledTile", R"({"name": "PooledTile", "components": [{"type": "LevelTiles",
+            "levelTileTemplate": "t/TileModel"}]})");
+        writeAsset("pat/Legend.legend.txt",
+                   "root: Pattern\nrows: gridZ\ncell: 2\n. -\n# t/Tile\nS t/Tile t/Mark\no t/PooledTile\n");
+        pattern("Start", "Start", 1, "", "ooSoo");
         for (const char* kind : {"Connector", "Easy", "Medium", "Hard"}) pattern(kind, kind, 1);
         writeScene("Game1", R"({"orientation": "portrait", "objects": [)" +
                                 orthoCamera("[0, 30.6, -33.7]", "[50, 0, 0]", 13,
@@ -112,8 +119,9 @@ TEST_F(Game1Test, PatternsBehindAreRetiredOnePerPhysicsStepWithTheirCellsFreedAn
     const std::vector<engine::Handle<engine::GameObject>> before = mode().onScreenPatterns;
     // An enemy standing on a tile of the first pattern, and that tile's cell held.
     engine::GameObject& first = *before.front();
-    GroundCollider* ground = first.getComponentInChildren<GroundCollider>();
+    engine::Handle<GroundCollider> ground = first.getComponentInChildren<GroundCollider>();
     ASSERT_TRUE(ground);
+    ASSERT_EQ(ground->transform().parent()->gameObject().name(), "PooledTile");
     ground->occupied = true;
     engine::GameObject& enemy = engine().createObject("Enemy", &ground->gameObject());
     enemy.addComponent<BrixAIController>().setEnabled(false);
@@ -124,7 +132,9 @@ TEST_F(Game1Test, PatternsBehindAreRetiredOnePerPhysicsStepWithTheirCellsFreedAn
         frames(1, kStep);
         EXPECT_EQ(stillPlaced(before), before.size() - step) << "after physics step " << step;
     }
+    ASSERT_TRUE(ground) << "a model the pool made goes back to it";
     EXPECT_FALSE(ground->occupied);
+    EXPECT_EQ(ground->transform().root().gameObject().name(), "Pool");
     frames(1, kStep);
     EXPECT_FALSE(enemyHandle) << "the enemy went with its pattern";
     EXPECT_EQ(engine().find("Pool")->getComponentsInChildren<BrixCharacterController>(true).size(), 0u);
