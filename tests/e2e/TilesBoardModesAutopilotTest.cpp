@@ -17,6 +17,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/input/InputSource.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/tiles/core/BrixAIController.h"
 #include "game/tiles/core/BrixCharacterController.h"
@@ -219,6 +220,57 @@ TEST_F(TilesBoardModesAutopilot, BoardLevelsFromTheTitleToLevelSix) {
     }
     ASSERT_TRUE(Brix::Game2::instance());
     EXPECT_EQ(Brix::Game2::instance()->level, 6);
+}
+
+// A new player's round trip through each of the two modes: in from the title, a lost run, a
+// restart, another loss, and back to the title, which then shows the best.
+TEST_F(TilesBoardModesAutopilot, EachModeIsPlayedLostRestartedAndLeftForTheTitle) {
+    open("roundtrip");
+    auto& ui = e().system<engine::UiSystem>();
+    auto waitFor = [&](auto done, int frames) {
+        for (int i = 0; i < frames && !done(); ++i) frame();
+        return done();
+    };
+    auto scene = [&](const char* name) { return [&, name] { return e().activeSceneName() == name; }; };
+
+    // Endless: standing still, the dark catches up.
+    ASSERT_TRUE(ui.click("Canvas/Endless/Play"));
+    ASSERT_TRUE(waitFor(scene("Game1"), 240));
+    auto game1 = [&] { return e().findObjectOfType<Brix::Game1>(); };
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(waitFor([&] { return game1() && game1()->activeCharacter; }, 240));
+        for (int i = 0; i < 10; ++i) frame();
+        ASSERT_TRUE(ui.click("Canvas/StartPanel/Card/Play"));
+        ASSERT_TRUE(waitFor([&] { return game1()->gameOver; }, 60 * 60)) << "round " << round;
+        for (int i = 0; i < 70; ++i) frame();
+        if (round == 0) ASSERT_TRUE(ui.click("Canvas/GameOverPanel/Card/Restart"));
+        for (int i = 0; i < 5; ++i) frame();
+    }
+    ASSERT_TRUE(ui.click("Canvas/GameOverPanel/Card/Title"));
+    ASSERT_TRUE(waitFor(scene("Title"), 240));
+
+    // Board levels: a step off the start's back edge is a fall.
+    ASSERT_TRUE(ui.click("Canvas/Boards/Play"));
+    ASSERT_TRUE(waitFor(scene("Game2"), 240));
+    for (int i = 0; i < 10; ++i) frame();
+    ASSERT_TRUE(ui.click("UI/MenuPanel/Card/Start"));
+    for (int round = 0; round < 2; ++round) {
+        Brix::Game2* g = Brix::Game2::instance();
+        ASSERT_TRUE(g);
+        ASSERT_TRUE(waitFor([&] { return g->boardScript && g->boardScript->activeCharacter; }, 240)) << "round " << round;
+        for (int i = 0; i < 10; ++i) frame();
+        swipe(0, 1);
+        ASSERT_TRUE(waitFor([&] { return g->gameOverPanel && g->gameOverPanel->transform().localPosition().y == 0; },
+                            60 * 10))
+            << "round " << round;
+        EXPECT_EQ(g->level, 1);
+        if (round == 0) ASSERT_TRUE(ui.click("UI/GameOver/Card/Restart"));
+    }
+    ASSERT_TRUE(ui.click("UI/GameOver/Card/Title"));
+    ASSERT_TRUE(waitFor(scene("Title"), 240));
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_EQ(Brix::Game2::instance(), nullptr);
+    EXPECT_EQ(e().find("Canvas/Boards/Best")->getComponent<engine::Text>()->text(), "BEST LEVEL 1");
 }
 
 }  // namespace
