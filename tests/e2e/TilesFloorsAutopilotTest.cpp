@@ -120,6 +120,11 @@ TEST_F(TilesFloorsAutopilot, FromTheSplashToFloorSix) {
     EXPECT_EQ(e.activeSceneName(), "Splash");
 
     int frames = 0;
+    // The splash leads to the tile game's title, where the player picks the floors.
+    while (frames < 60 * 10 && e.activeSceneName() != "Title") frame(), ++frames;
+    ASSERT_EQ(e.activeSceneName(), "Title");
+    for (int i = 0; i < 30; ++i) frame();
+    ASSERT_TRUE(e.system<engine::UiSystem>().click("Canvas/Floors/Play"));
     auto game = [&]() -> Brix::Game3* { return e.findObjectOfType<Brix::Game3>(); };
     while (frames < 60 * 20 && !(game() && game()->patternsLoaded)) frame(), ++frames;
     ASSERT_EQ(e.activeSceneName(), "Game3");
