@@ -24,6 +24,7 @@
 #include "game/tiles/core/GroundCollider.h"
 #include "game/tiles/modes/Game1.h"
 #include "game/tiles/modes/Game2.h"
+#include "game/tiles/modes/Game3.h"
 #include "game/tiles/patterns/BoardManager.h"
 #include "game/tiles/patterns/PatternSettings.h"
 #include "support/TempDir.h"
@@ -222,8 +223,8 @@ TEST_F(TilesBoardModesAutopilot, BoardLevelsFromTheTitleToLevelSix) {
     EXPECT_EQ(Brix::Game2::instance()->level, 6);
 }
 
-// A new player's round trip through each of the two modes: in from the title, a lost run, a
-// restart, another loss, and back to the title, which then shows the best.
+// A new player's round trip: endless and board levels entered from the title, lost, restarted,
+// lost again and left for the title, which then shows the best; the floors entered and left.
 TEST_F(TilesBoardModesAutopilot, EachModeIsPlayedLostRestartedAndLeftForTheTitle) {
     open("roundtrip");
     auto& ui = e().system<engine::UiSystem>();
@@ -246,7 +247,7 @@ TEST_F(TilesBoardModesAutopilot, EachModeIsPlayedLostRestartedAndLeftForTheTitle
         if (round == 0) ASSERT_TRUE(ui.click("Canvas/GameOverPanel/Card/Restart"));
         for (int i = 0; i < 5; ++i) frame();
     }
-    ASSERT_TRUE(ui.click("Canvas/GameOverPanel/Card/Title"));
+    ASSERT_TRUE(ui.click("Canvas/GameOverPanel/Card/ToTitle"));
     ASSERT_TRUE(waitFor(scene("Title"), 240));
 
     // Board levels: a step off the start's back edge is a fall.
@@ -266,11 +267,23 @@ TEST_F(TilesBoardModesAutopilot, EachModeIsPlayedLostRestartedAndLeftForTheTitle
         EXPECT_EQ(g->level, 1);
         if (round == 0) ASSERT_TRUE(ui.click("UI/GameOver/Card/Restart"));
     }
-    ASSERT_TRUE(ui.click("UI/GameOver/Card/Title"));
+    ASSERT_TRUE(ui.click("UI/GameOver/Card/ToTitle"));
     ASSERT_TRUE(waitFor(scene("Title"), 240));
     for (int i = 0; i < 5; ++i) frame();
     EXPECT_EQ(Brix::Game2::instance(), nullptr);
     EXPECT_EQ(e().find("Canvas/Boards/Best")->getComponent<engine::Text>()->text(), "BEST LEVEL 1");
+
+    // Floors: into the menu, and back to the title from its settings.
+    ASSERT_TRUE(ui.click("Canvas/Floors/Play"));
+    ASSERT_TRUE(waitFor([&] {
+        auto* g = e().findObjectOfType<Brix::Game3>();
+        return g && g->patternsLoaded;
+    }, 60 * 10));
+    for (int i = 0; i < 60; ++i) frame();
+    ASSERT_TRUE(ui.click("Canvas/SettingsButton"));
+    for (int i = 0; i < 40; ++i) frame();
+    ASSERT_TRUE(ui.click("Canvas/SettingsMenu/Card/ToTitle"));
+    ASSERT_TRUE(waitFor(scene("Title"), 240));
 }
 
 }  // namespace
