@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/core/Screen.h"
+
 namespace testsupport {
 
 void EngineTest::writeAsset(std::string_view relative, std::string_view text) {
@@ -21,12 +23,23 @@ engine::Engine& EngineTest::engine() {
     if (!engine_) {
         engine::EngineConfig config;
         config.assetDir = assets_.path();
+        config.screenWidth = screenWidth_;
+        config.screenHeight = screenHeight_;
+        // What the last engine's scenes declared does not carry over to this one.
+        engine::Screen::setOrientation(engine::Orientation::Any);
         engine_ = std::make_unique<engine::Engine>(config);
+        engine_->onSceneLoaded([](const std::string&) { engine::Screen::turnToOrientation(); });
     }
     return *engine_;
 }
 
 bool EngineTest::start(std::string_view scene) { return engine().start(scene); }
+
+void EngineTest::setScreenSize(int width, int height) {
+    if (engine_) ADD_FAILURE() << "screen size set after the engine was made";
+    screenWidth_ = width;
+    screenHeight_ = height;
+}
 
 void EngineTest::resetEngine() { engine_.reset(); }
 

@@ -29,6 +29,9 @@ protected:
     engine::Engine& engine();
     /// Makes the engine and loads its first scene now.
     bool start(std::string_view scene);
+    /// The screen the engine starts with (before it is made). A scene that declares an
+    /// orientation turns it, as a phone does.
+    void setScreenSize(int width, int height);
     /// Drops the engine (OnDestroy of everything) so that the next engine() sees new files.
     void resetEngine();
     const std::filesystem::path& assetDir() const { return assets_.path(); }
@@ -38,6 +41,7 @@ protected:
 private:
     TempDir assets_;
     std::unique_ptr<engine::Engine> engine_;
+    int screenWidth_ = 1280, screenHeight_ = 720;
 };
 
 }  // namespace testsupport

@@ -274,9 +274,7 @@ bool GameApp::setUp() {
         auto& hook = engine_->system<RenderHook>();
         hook.draw = [this] { renderFrame(); };
     }
-    sceneLoadedId_ = engine_->onSceneLoaded([this](const std::string&) {
-        if (frontend_ && presenting_) frontend_->window().followOrientation(engine::Screen::orientation());
-    });
+    sceneLoadedId_ = engine_->onSceneLoaded([this](const std::string&) { followSceneOrientation(); });
     if (!engine_->start(firstScene_)) {
         exitCode_ = kGameError;
         return false;
@@ -284,10 +282,18 @@ bool GameApp::setUp() {
     // With a window, SDL turns the two signals into its quit event, which also wakes a paused
     // loop's wait; without one the loop checks a flag of its own.
     if (!frontend_) catchSignals();
-    if (frontend_ && presenting_) frontend_->window().followOrientation(engine::Screen::orientation());
+    followSceneOrientation();
     if (afterFirstScene) afterFirstScene(*engine_);
     lastCounter_ = SDL_GetPerformanceCounter();
     return true;
+}
+
+void GameApp::followSceneOrientation() {
+    if (frontend_) frontend_->window().followOrientation(engine::Screen::orientation());
+    // A shown window's new size reaches the engine as a screen-size event; without one (headless,
+    // or a hidden window for screenshots) the screen turns at once, so that swipe lengths, pads and
+    // camera fits are computed as on a phone.
+    if (!presenting_) engine::Screen::turnToOrientation();
 }
 
 void GameApp::setUpClock() {

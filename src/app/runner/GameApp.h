@@ -61,6 +61,8 @@ public:
 private:
     bool openFrontend();
     void setUpClock();
+    /// Turns the window, or without a shown window the screen, to the loaded scene's orientation.
+    void followSceneOrientation();
     void pause();
     void resume();
     void apply(const platform::InputEvent& e);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
@@ -319,12 +320,106 @@ GameObject* Engine::instantiate(GameObject& original, Transform* parent) {
     return root;
 }
 
+GameObject* Engine::prototypeOf(const Template& tpl) {
+    auto it = prototypes_.find(&tpl);
+    if (it != prototypes_.end() && it->second.path == tpl.path && (!it->second.copyable || it->second.root))
+        return it->second.copyable ? it->second.root.get() : nullptr;
+    Prototype& p = prototypes_[&tpl];
+    p = Prototype{tpl.path, {}, false};
+    SceneBuilder b(*this, tpl.file);
+    GameObject* root = nullptr;
+    try {
+        root = b.buildTemplate(tpl, nullptr);
+        b.resolve();
+    } catch (const DataError& e) {
+        Log::error("{}", e.what());
+        discardStaged(b.built());
+        return nullptr;
+    }
+    // Every component must be one that can be made and copied field by field.
+    std::string blocker;
+    for (const GameObject* g : b.built())
+        for (const auto& c : g->components()) {
+            if (!blocker.empty() || dynamic_cast<const Transform*>(c.get())) continue;
+            const TypeInfo* info = c->typeInfo();
+            if (!info || !info->create) blocker = "a component made in code";
+            else
+                for (const FieldInfo* f : info->allFields())
+                    if (!f->copy && blocker.empty()) blocker = info->name + "." + f->name;
+        }
+    if (!blocker.empty()) {
+        Log::info("template '{}' is built from its data each time: {} cannot be copied member-wise", tpl.path, blocker);
+        discardStaged(b.built());
+        return nullptr;
+    }
+    // Kept staged: outside the scene, never awake, never found; it survives scene loads.
+    p.root = root;
+    p.copyable = true;
+    return root;
+}
+
+GameObject& Engine::copyPrototype(const GameObject& from, GameObject* parent, std::vector<GameObject*>& built,
+                                  std::unordered_map<const GameObject*, GameObject*>& copies) {
+    GameObject& to = newObject(from.name(), parent, true);
+    built.push_back(&to);
+    copies.emplace(&from, &to);
+    to.tag_ = from.tag_;
+    to.layer_ = from.layer_;
+    to.activeSelf_ = from.activeSelf_;
+    const Transform& ft = from.transform();
+    Transform& tt = to.transform();
+    tt.setLocalPosition(ft.localPosition());
+    tt.setLocalRotation(ft.localRotation());
+    tt.setLocalScale(ft.localScale());
+    for (const auto& c : from.components()) {
+        if (dynamic_cast<const Transform*>(c.get())) continue;
+        const TypeInfo* info = c->typeInfo();
+        Component& made = to.attachComponent(info->create(), info, info->callbacks);
+        made.enabled_ = c->enabled_;
+        for (const FieldInfo* f : info->allFields()) f->copy(made, *c);
+    }
+    for (const Transform* child : ft.children()) copyPrototype(child->gameObject(), &to, built, copies);
+    return to;
+}
+
+GameObject* Engine::instantiateCompiled(const Template& tpl, Transform* parent) {
+    GameObject* proto = prototypeOf(tpl);
+    if (!proto) {
+        GameObject* built = instantiate(tpl, parent);
+        if (built) built->setName(tpl.name());
+        return built;
+    }
+    std::vector<GameObject*> built;
+    std::unordered_map<const GameObject*, GameObject*> copies;
+    GameObject& root = copyPrototype(*proto, parent ? &parent->gameObject() : nullptr, built, copies);
+    const CopyRemap map = [&copies](const GameObject* g) -> GameObject* {
+        auto it = copies.find(g);
+        return it == copies.end() ? nullptr : it->second;
+    };
+    for (const auto& [from, to] : copies) {
+        const auto& fc = from->components();
+        const auto& tc = to->components();
+        for (size_t i = 0, k = 0; i < fc.size(); ++i) {
+            if (dynamic_cast<const Transform*>(fc[i].get())) continue;
+            while (k < tc.size() && dynamic_cast<const Transform*>(tc[k].get())) ++k;
+            Component& made = *tc[k++];
+            for (const FieldInfo* f : fc[i]->typeInfo()->allFields())
+                if (f->remap) f->remap(made, map);
+        }
+    }
+    root.setName(tpl.name());
+    commitStaged(built);
+    return &root;
+}
+
 void Engine::commitStaged(const std::vector<GameObject*>& built) {
     for (GameObject* g : built) g->staged_ = false;
+    // A set, not a search of the list per object: a big board commits thousands at once.
+    const std::unordered_set<const GameObject*> inBuild(built.begin(), built.end());
     std::vector<Handle<GameObject>> roots;
     for (GameObject* g : built) {
         Transform* p = g->transform().parent();
-        if (!p || std::find(built.begin(), built.end(), &p->gameObject()) == built.end()) roots.emplace_back(g);
+        if (!p || !inBuild.count(&p->gameObject())) roots.emplace_back(g);
     }
     for (auto& r : roots)
         if (GameObject* g = r.get()) activationChanged(*g);

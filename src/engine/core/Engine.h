@@ -66,6 +66,11 @@ public:
                             Transform* parent = nullptr);
     /// Copies a live object and its children.
     GameObject* instantiate(GameObject& original, Transform* parent = nullptr);
+    /// As instantiate(tpl, parent), but from the template's compiled form: a prototype built once,
+    /// kept aside unbuilt-for-play, and copied member by member with its inner references pointed at
+    /// the copy. The copy is named exactly as the template. A template with a component whose
+    /// fields cannot all be copied so is built from its data every time instead.
+    GameObject* instantiateCompiled(const Template& tpl, Transform* parent = nullptr);
     /// Destroys at the end of the frame, or after `delay` seconds of scaled time.
     void destroy(GameObject* object, float delay = 0);
     void destroy(Component* component, float delay = 0);
@@ -162,6 +167,9 @@ private:
     void commitStaged(const std::vector<GameObject*>& built);
     void discardStaged(const std::vector<GameObject*>& built);
     GameObject& newObject(std::string name, GameObject* parent, bool staged);
+    GameObject* prototypeOf(const Template& tpl);
+    GameObject& copyPrototype(const GameObject& from, GameObject* parent, std::vector<GameObject*>& built,
+                              std::unordered_map<const GameObject*, GameObject*>& copies);
     void loadSettings();
 
     EngineConfig config_;
@@ -171,6 +179,13 @@ private:
     nlohmann::json settings_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
+    // Compiled templates: a staged prototype per template (none: it cannot be copied member-wise).
+    struct Prototype {
+        std::string path;
+        Handle<GameObject> root;
+        bool copyable = false;
+    };
+    std::unordered_map<const Template*, Prototype> prototypes_;
     ObjectIndex byName_;
     ObjectIndex byTag_;
     SlotList<Transform> moved_{&Transform::movedSlot_};

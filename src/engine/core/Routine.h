@@ -3,6 +3,7 @@
 // seconds of scaled time, or until a condition holds; it may await another routine. Routines end
 // with their owner (destroyed or deactivated).
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,6 +31,10 @@ public:
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
+        // Frames are kept for reuse by the next routine of the same size, so that a steady game
+        // starts its steps, turns and swings without allocating.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
 
     Routine() = default;

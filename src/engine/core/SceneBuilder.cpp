@@ -254,9 +254,12 @@ void SceneBuilder::applyComponents(GameObject& go, const nlohmann::json& list, c
         const nlohmann::json& c = list[i];
         ctx_.objectPath = path;
         ctx_.field = "components[" + std::to_string(i) + "]";
-        if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
-            ctx_.fail("a component needs a \"type\"");
-        const std::string typeName = c["type"].get<std::string>();
+        // "class" names the type where the component has a field called "type" of its own.
+        const bool byClass = c.is_object() && c.contains("class");
+        const char* typeKey = byClass ? "class" : "type";
+        if (!c.is_object() || !c.contains(typeKey) || !c[typeKey].is_string())
+            ctx_.fail("a component needs a \"type\" (or a \"class\")");
+        const std::string typeName = c[typeKey].get<std::string>();
         const TypeInfo* info = TypeRegistry::instance().find(typeName);
         if (!info) ctx_.fail("unknown type '" + typeName + "'");
         Component* comp = nullptr;
@@ -273,7 +276,7 @@ void SceneBuilder::applyComponents(GameObject& go, const nlohmann::json& list, c
             comp = &go.attachComponent(info->create(), info, info->callbacks);
         }
         for (auto f = c.begin(); f != c.end(); ++f) {
-            if (f.key() == "type") continue;
+            if (f.key() == typeKey) continue;
             ctx_.objectPath = path;
             ctx_.field = typeName + "." + f.key();
             if (f.key() == "enabled") {
@@ -385,7 +388,7 @@ nlohmann::json writeObjectTree(const GameObject& go, SaveContext& ctx) {
             continue;
         }
         nlohmann::json cd;
-        cd["type"] = info->name;
+        cd[info->findField("type") ? "class" : "type"] = info->name;
         cd["enabled"] = c->enabled();
         for (const FieldInfo* f : info->allFields()) cd[f->name] = f->write(*c, ctx);
         comps.push_back(cd);
@@ -396,5 +399,42 @@ nlohmann::json writeObjectTree(const GameObject& go, SaveContext& ctx) {
     d["children"] = kids;
     return d;
 }
+
+namespace {
+bool readComponentOf(const nlohmann::json& root, const std::string& file, Component& into, Engine& engine,
+                     int depth) {
+    const TypeInfo* info = into.typeInfo();
+    if (!info) info = TypeRegistry::instance().find(typeid(into));
+    if (!info || !root.is_object()) return false;
+    bool found = false;
+    if (auto base = root.find("template"); base != root.end() && base->is_string() && depth < 16)
+        if (auto tpl = engine.assets().load<Template>(base->get<std::string>()))
+            found = readComponentOf(tpl->root, tpl->file, into, engine, depth + 1);
+    auto comps = root.find("components");
+    if (comps == root.end() || !comps->is_array()) return found;
+    LoadContext ctx(engine, file);
+    ctx.objectPath = root.contains("name") && root["name"].is_string() ? root["name"].get<std::string>() : "";
+    for (const auto& c : *comps) {
+        if (!c.is_object()) continue;
+        const bool byClass = c.contains("class");
+        const auto t = c.find(byClass ? "class" : "type");
+        if (t == c.end() || !t->is_string() || t->get<std::string>() != info->name) continue;
+        for (auto f = c.begin(); f != c.end(); ++f) {
+            if (f.key() == (byClass ? "class" : "type") || f.key() == "enabled") continue;
+            ctx.field = info->name + "." + f.key();
+            const FieldInfo* field = info->findField(f.key());
+            if (!field) ctx.fail("unknown field");
+            field->read(into, f.value(), ctx);
+        }
+        return true;
+    }
+    return found;
+}
+}  // namespace
+
+bool readRootComponent(const Template& tpl, Component& into, Engine& engine) {
+    return readComponentOf(tpl.root, tpl.file, into, engine, 0);
+}
+
 
 }  // namespace engine

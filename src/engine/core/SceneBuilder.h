@@ -4,6 +4,8 @@
 //
 // An object: {"name", "tag", "layer", "active", "transform": {"position", "rotation", "scale"},
 //             "components": [{"type": "Name", <field>: <value>...}], "children": [...]}
+//   A component with a field named "type" names its own type with "class" instead:
+//             {"class": "Pattern", "type": "Easy", ...}
 // A template instance: {"template": "templates/Coin", <object keys that replace the template's>,
 //             "components": [...merged by type...], "overrides": {"Child/Path": {<object keys>}}}
 // References: "Root/Child" in a scene; in a template, paths below the template root ("" = root).
@@ -70,5 +72,12 @@ private:
 
 /// Writes a live object tree as an object description (for copying it).
 nlohmann::json writeObjectTree(const GameObject& root, SaveContext& ctx);
+
+/// The values `tpl` gives its root's component of `into`'s type (the first one), read into `into`
+/// without building anything; a root that is itself an instance of another template reads that one
+/// first. References are left as they are. False when the root has no such component; a value that
+/// cannot be read throws DataError naming the file and the field.
+bool readRootComponent(const Template& tpl, Component& into, Engine& engine);
+
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/core/Screen.h"
 
+#include <utility>
+
 namespace engine {
 namespace {
 struct ScreenState {
@@ -29,6 +31,12 @@ int Screen::sleepTimeout() { return s().sleepTimeout; }
 void Screen::setSleepTimeout(int seconds) { s().sleepTimeout = seconds; }
 Orientation Screen::orientation() { return s().orientation; }
 void Screen::setOrientation(Orientation o) { s().orientation = o; }
+void Screen::turnToOrientation() {
+    ScreenState& st = s();
+    if (st.orientation == Orientation::Any) return;
+    const bool wide = st.width >= st.height;
+    if ((st.orientation == Orientation::Landscape) != wide) std::swap(st.width, st.height);
+}
 
 void Application::quit() { s().quit = true; }
 bool Application::quitRequested() { return s().quit; }

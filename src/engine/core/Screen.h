@@ -18,6 +18,9 @@ public:
     static void setSleepTimeout(int seconds);
     static Orientation orientation();
     static void setOrientation(Orientation o);
+    /// Swaps width and height when they disagree with the orientation (a square counts as
+    /// landscape), as a phone turns its screen for a scene; runs without a window call it.
+    static void turnToOrientation();
 };
 
 class Application {

@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/FieldCopy.h"
 #include "engine/core/Value.h"
 #include "engine/core/FieldCodec.h"
 
@@ -28,6 +29,10 @@ struct FieldInfo {
     std::string name;
     std::function<void(Component&, const nlohmann::json&, LoadContext&)> read;
     std::function<nlohmann::json(const Component&, SaveContext&)> write;
+    /// Assigns the value of another component of the type; empty for kinds copied only as data.
+    std::function<void(Component& to, const Component& from)> copy;
+    /// Points references into a copied tree at the copy; empty for a field that holds none.
+    std::function<void(Component&, const CopyRemap&)> remap;
 };
 
 struct OperationInfo {
@@ -108,6 +113,13 @@ public:
         f.write = [member](const Component& c, SaveContext& ctx) {
             return FieldCodec<F>::write(static_cast<const T&>(c).*member, ctx);
         };
+        using Copy = fieldcopy::Traits<F>;
+        if constexpr (Copy::copyable)
+            f.copy = [member](Component& to, const Component& from) {
+                static_cast<T&>(to).*member = static_cast<const T&>(from).*member;
+            };
+        if constexpr (Copy::references)
+            f.remap = [member](Component& c, const CopyRemap& map) { Copy::remap(static_cast<T&>(c).*member, map); };
         info_->fields.push_back(std::move(f));
         return *this;
     }
@@ -125,6 +137,11 @@ public:
         f.write = [get](const Component& c, SaveContext& ctx) {
             return FieldCodec<V>::write(get(static_cast<const T&>(c)), ctx);
         };
+        // Through the setter, so that what it keeps in step follows; values only.
+        if constexpr (fieldcopy::Traits<V>::copyable && !fieldcopy::Traits<V>::references)
+            f.copy = [get, set](Component& to, const Component& from) {
+                set(static_cast<T&>(to), get(static_cast<const T&>(from)));
+            };
         info_->fields.push_back(std::move(f));
         return *this;
     }

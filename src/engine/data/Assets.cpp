@@ -1,5 +1,6 @@
 #include "engine/data/Assets.h"
 
+#include <algorithm>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -16,8 +17,9 @@ struct Kind {
     Assets::Loader loader;
 };
 
-std::map<std::type_index, Kind>& kinds() {
-    static std::map<std::type_index, Kind> k;
+// A kind may be read from several file forms (templates: JSON, or a pattern drawn as a text grid).
+std::map<std::type_index, std::vector<Kind>>& kinds() {
+    static std::map<std::type_index, std::vector<Kind>> k;
     return k;
 }
 
@@ -134,12 +136,24 @@ std::optional<std::string> Assets::loadText(std::string_view assetPath) const {
 }
 
 void Assets::registerErased(std::type_index type, std::string suffix, Loader loader) {
-    kinds()[type] = Kind{std::move(suffix), std::move(loader)};
+    auto& forms = kinds()[type];
+    for (Kind& k : forms)
+        if (k.suffix == suffix) {
+            k.loader = std::move(loader);
+            return;
+        }
+    forms.push_back(Kind{std::move(suffix), std::move(loader)});
 }
 
-std::string Assets::suffixOf(std::type_index type) {
+std::vector<std::string> Assets::listOfKind(std::type_index type, std::string_view folder) const {
+    std::vector<std::string> out;
     auto it = kinds().find(type);
-    return it == kinds().end() ? std::string() : it->second.suffix;
+    if (it == kinds().end()) return out;
+    for (const Kind& k : it->second)
+        for (auto& p : list(folder, k.suffix)) out.push_back(std::move(p));
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
 }
 
 std::string Assets::pathOf(const void* asset) {
@@ -155,11 +169,17 @@ std::shared_ptr<const void> Assets::loadErased(std::type_index type, std::string
         report_(true, fmt::format("no loader for the kind of asset '{}'", assetPath));
         return nullptr;
     }
-    auto f = file(assetPath, kind->second.suffix);
-    if (!f) return nullptr;
+    const Kind* form = nullptr;
+    std::optional<std::filesystem::path> f;
+    for (const Kind& k : kind->second)
+        if ((f = file(assetPath, k.suffix))) {
+            form = &k;
+            break;
+        }
+    if (!form) return nullptr;
     std::shared_ptr<const void> asset;
     try {
-        asset = kind->second.loader(AssetSource{std::string(assetPath), *f, this});
+        asset = form->loader(AssetSource{std::string(assetPath), *f, this});
     } catch (const DataError& e) {
         report_(true, e.what());
         return nullptr;

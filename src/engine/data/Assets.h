@@ -58,7 +58,7 @@ public:
     template <class T>
     std::vector<std::shared_ptr<const T>> loadAll(std::string_view folder) {
         std::vector<std::shared_ptr<const T>> out;
-        for (const auto& p : list(folder, suffixOf(typeid(T))))
+        for (const auto& p : listOfKind(typeid(T), folder))
             if (auto a = load<T>(p)) out.push_back(std::move(a));
         return out;
     }
@@ -66,7 +66,7 @@ public:
     size_t purgeUnused();
 
     using Loader = std::function<std::shared_ptr<const void>(const AssetSource&)>;
-    /// Registers how assets of kind T are read from files with `suffix`.
+    /// Registers how assets of kind T are read from files with `suffix` (a kind may have several).
     template <class T>
     static void registerKind(std::string suffix, std::function<std::shared_ptr<T>(const AssetSource&)> loader) {
         registerErased(typeid(T), std::move(suffix),
@@ -78,7 +78,8 @@ public:
 private:
     std::shared_ptr<const void> loadErased(std::type_index type, std::string_view assetPath);
     static void registerErased(std::type_index type, std::string suffix, Loader loader);
-    static std::string suffixOf(std::type_index type);
+    /// Asset paths of every file form of a kind at or below a folder, sorted.
+    std::vector<std::string> listOfKind(std::type_index type, std::string_view folder) const;
 
     std::filesystem::path root_;
     Report report_;

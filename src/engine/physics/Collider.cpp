@@ -36,6 +36,7 @@ void Collider::setCenter(const Vector3& c) {
 }
 
 void Collider::geometryChanged() {
+    geometryDirty_ = true;
     if (world_ && live_) world_->impl().colliderChanged(*this);
 }
 

@@ -62,6 +62,7 @@ class Collider : public Component {
     uint32_t id_ = 0;
     bool live_ = false;
     bool dirty_ = false;
+    bool geometryDirty_ = true;  // its Bullet shape no longer matches it
     bool isTrigger_ = false;
     Vector3 center_{0};
 };

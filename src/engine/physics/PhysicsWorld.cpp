@@ -353,12 +353,16 @@ void PhysicsWorld::Impl::placeCollider(Collider& c) {
     const bool same =
         cur && cur->kind == want && (want == Kind::Static || want == Kind::Controller || cur->body == rb);
     if (same) {
+        // Switched off and on again between steps, unchanged: Bullet still holds it as it was.
+        if (!c.geometryDirty_) return;
+        c.geometryDirty_ = false;
         if (want == Kind::Body)
             markRebuild(*cur);
         else
             buildOwnShape(*cur);
         return;
     }
+    c.geometryDirty_ = false;
     detachCollider(c);
     if (want == Kind::Body) {
         PhysicsEntry& be = *rb->entry_;
@@ -490,8 +494,9 @@ void PhysicsWorld::Impl::rebuildBody(PhysicsEntry& e) {
 
 void PhysicsWorld::Impl::processDirty(bool forStep) {
     if (!dirtyBodies.empty()) {
-        auto changed = std::move(dirtyBodies);
-        dirtyBodies.clear();
+        auto changed = std::move(spareBodies);
+        changed.clear();
+        changed.swap(dirtyBodies);
         for (auto& h : changed) {
             Rigidbody* rb = h.get();
             if (!rb) continue;
@@ -518,10 +523,13 @@ void PhysicsWorld::Impl::processDirty(bool forStep) {
                 markRebuild(*rb->entry_);  // new broadphase groups
             }
         }
+        changed.clear();
+        spareBodies = std::move(changed);
     }
     if (!dirtyColliders.empty()) {
-        auto list = std::move(dirtyColliders);
-        dirtyColliders.clear();
+        auto list = std::move(spareColliders);
+        list.clear();
+        list.swap(dirtyColliders);
         for (auto& h : list) {
             Collider* c = h.get();
             if (!c) continue;
@@ -539,6 +547,8 @@ void PhysicsWorld::Impl::processDirty(bool forStep) {
             c->dirty_ = false;
             placeCollider(*c);
         }
+        list.clear();
+        spareColliders = std::move(list);
     }
     rebuildDirtyBodies();
 }

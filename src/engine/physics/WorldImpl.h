@@ -143,6 +143,9 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<PhysicsEntry>> entries;
     std::vector<Handle<Collider>> dirtyColliders;
     std::vector<Handle<Rigidbody>> dirtyBodies;
+    // Emptied lists kept for the next batch of changes, so that a steady game stops allocating them.
+    std::vector<Handle<Collider>> spareColliders;
+    std::vector<Handle<Rigidbody>> spareBodies;
     uint32_t lastColliderId = 0;
     bool bodiesDirty = false;  // some body entry has shapeDirty set
     std::vector<PhysicsEntry*> movedEntries;  // scratch of syncMoved

@@ -1,0 +1,106 @@
+#pragma once
+// The endless mode. Patterns are laid one after another in front of the character along -z while it
+// advances: a start pattern, then easy, medium and hard ones by count, with a connector as every
+// fifth. A camera target moves forward at a steady speed and the camera follows it; the run ends
+// when the character drops out of view behind the camera's advance, or dies. Patterns left behind
+// go back to the pool, and after 2000 units the whole world is shifted back so that coordinates
+// stay small. The score is the number of rows advanced; pots and coins pay gold.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/data/Template.h"
+#include "engine/math/Vector.h"
+#include "game/tiles/core/BrixCharacterController.h"
+
+namespace engine {
+class AudioSource;
+class Text;
+struct AudioClip;
+}  // namespace engine
+
+namespace Brix {
+
+class LevelTiles;
+
+class Game1 : public engine::Behaviour {
+public:
+    engine::TemplateRef characterTemplate;
+    MovementStyle movementStyle = MovementStyle::CONTINUOS_WALK;
+    engine::Handle<engine::GameObject> activeCharacter;
+    engine::Vector3 initialCharacterRotation{0};
+    engine::Handle<engine::GameObject> cameraTarget;
+    float cameraTargetSpeed = 4;
+    engine::Handle<engine::GameObject> patternParentContainer;
+    std::vector<engine::Handle<engine::GameObject>> onScreenPatterns;
+    std::vector<float> onScreenPatternEdges;
+    std::vector<int> onScreenPatternEntrances;
+    std::vector<engine::Handle<LevelTiles>> levelTiles;
+    bool spawnStartPattern = true;
+    bool spawnCharacter = true;
+    float newPatternStartZ = 0;
+    int patternIndex = 0;
+    float patternSpawnDistance = 80;
+    float newSpawnDistance = 30;
+    /// A pattern whose far edge is this many units behind the character is retired whatever the
+    /// camera shows, so that no camera set-up can leave patterns piling up.
+    float retireDistanceBehind = 40;
+    float characterInitialPosition = 0;
+    engine::Handle<engine::Text> scoreText;
+    int score = 0;
+    engine::Handle<engine::Text> goldText;
+    int gold = 0;
+    bool gameStarted = false;
+    bool gameOver = false;
+    int potScore = 20;
+    int coinScore = 5;
+    engine::Handle<engine::GameObject> uiCanvas;
+    engine::Handle<engine::GameObject> gameOverPanel;
+    engine::TemplateRef floatingTextTemplate;
+    int numberOfPatternsAdded = 0;
+    int numberOfEasyPatterns = 60;
+    int numberOfMediumPatterns = 100;
+    std::shared_ptr<const engine::AudioClip> pickup1, pickup2, buttonClip;
+    engine::Handle<engine::AudioSource> myAudio;
+    float gameOverMenuDelay = 1;
+    /// The best score shown on the game-over panel and the title, kept under "EndlessBest".
+    engine::Handle<engine::Text> bestText;
+    /// The rows of the run that just ended, on the game-over panel.
+    engine::Handle<engine::Text> gameOverScoreText;
+    std::string titleScene = "Title";
+
+    void Start() override;
+    void FixedUpdate() override;
+    void LateUpdate() override;
+
+    void StartGame();
+    void RestartGame();
+    void Pause();
+    void LoadGame();
+    void GameOver();
+    void BackToTitle();
+    void SmashedPot(engine::Vector3 position);
+    void PickedUpCoin(engine::Vector3 position);
+    void CreateFloatingText(engine::Vector3 position, std::string_view text);
+    engine::Routine SpawnPattern();
+
+    /// Which kind the pattern with this 1-based count takes: 0 start, 1 connector, 2 easy, 3 medium,
+    /// 4 hard (as Pattern::Type), for a run that has placed its start pattern already or not.
+    static int KindOfSlot(int index, bool startPending, int easyCount, int mediumCount);
+    /// Routines of SpawnPattern running now.
+    int buildingRoutines() const { return buildingRoutines_; }
+
+private:
+    void placePattern(const engine::TemplateRef& tpl);
+    void createCharacter();
+    void retire(size_t i);
+    void shiftWorld(float z);
+    BrixCharacterController* player() const;
+    void recordBest();
+
+    int buildingRoutines_ = 0;
+    bool leaving_ = false;
+};
+
+}  // namespace Brix

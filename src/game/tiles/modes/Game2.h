@@ -1,0 +1,79 @@
+#pragma once
+// The board-levels mode. One mode object survives scene loads and keeps the level number and the
+// gold; every level is a fresh load of the scene "Game2", whose board builder lays a board that
+// grows longer and harder with the level. Reaching the goal clears the board and loads the scene
+// again for the next level; when the player is gone a game-over panel slides in, and a restart
+// goes back to level 1 with no gold.
+//
+// The scene's own objects (board builder, panels, labels) are looked up by name on every load; a
+// copy of the mode that a reloaded scene brings destroys itself, and the hub's wiring that the
+// scene aimed at that copy is turned to the surviving mode.
+#include <memory>
+#include <string>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/SingleInstance.h"
+#include "engine/data/Template.h"
+#include "engine/math/Vector.h"
+
+namespace engine {
+class AudioSource;
+class Text;
+struct AudioClip;
+}  // namespace engine
+
+namespace Brix {
+
+class BoardManager;
+
+class Game2 : public engine::Behaviour, public engine::SingleInstance<Game2> {
+public:
+    engine::TemplateRef floatingTextTemplate;
+    std::shared_ptr<const engine::AudioClip> pickup1, pickup2, buttonClip;
+    engine::Handle<engine::AudioSource> myAudio;
+    engine::Handle<BoardManager> boardScript;
+    engine::Handle<engine::GameObject> uiCanvas;
+    engine::Handle<engine::GameObject> menuPanel, levelPanel, gameOverPanel;
+    engine::Handle<engine::Text> levelText, goldText, scoreText;
+    int level = 1;
+    bool doingSetup = true;
+    int gold = 0;
+    int potScore = 20;
+    int coinScore = 5;
+    bool gameStarted = false;
+    engine::Vector3 initialCameraPosition{0};
+    /// The scene the player goes back to from the menu or the game-over panel.
+    std::string titleScene = "Title";
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    void StartGame();
+    void InitGame();
+    void ReachedGoal();
+    void ReloadLevel();
+    void RestartGame();
+    void GameOver();
+    void Pause();
+    /// Leaves the mode: the mode object goes (it would otherwise follow the player to the title)
+    /// and the title scene is loaded.
+    void BackToTitle();
+
+    void SmashedPot(engine::Vector3 position);
+    void PickedUpCoin(engine::Vector3 position);
+    void CreateFloatingText(engine::Vector3 position, std::string_view text);
+
+private:
+    void sceneLoaded(const std::string& name);
+    void adoptHubWiring();
+    void playButton();
+    void payGold(int amount, engine::Vector3 position, const std::shared_ptr<const engine::AudioClip>& clip);
+
+    int sceneLoadedId_ = -1;
+    bool reloadPending_ = false;
+    bool leaving_ = false;
+};
+
+}  // namespace Brix

@@ -1,0 +1,85 @@
+#include "game/tiles/objects/Shooter.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/TypeRegistry.h"
+#include "game/tiles/core/BrixObjectPool.h"
+#include "game/tiles/objects/Bullet.h"
+#include "game/tiles/objects/ModelParts.h"
+
+namespace Brix {
+
+void Shooter::Start() {
+    LevelTiles::Start();
+    AssignParts();
+    if (halfPhase)
+        if (WeaponStand* s = weaponStand.get()) {
+            s->currentTimeInPosition = s->phaseTime * 0.5f;
+            fireBullet = false;
+        }
+}
+
+void Shooter::Initialize() {
+    LevelTiles::Initialize();
+    AssignParts();
+}
+
+void Shooter::AssignParts() {
+    weaponStand = getComponent<WeaponStand>();
+    engine::GameObject* standPart = modelPart(*this, "Shooter_Stand");
+    if (WeaponStand* s = weaponStand.get()) s->stand = standPart;
+    barrel = childPart(standPart, "Shooter_Barrel");
+    if (!weaponStand || !barrel)
+        engine::Log::warning("Shooter '{}' lacks its {}", gameObject().path(),
+                             !weaponStand ? "WeaponStand" : !standPart ? "\"Shooter_Stand\"" : "\"Shooter_Barrel\"");
+    InspectorUpdate();
+}
+
+void Shooter::InspectorUpdate() {
+    if (WeaponStand* s = weaponStand.get()) s->UpdateStandDirection();
+    LevelTiles::InspectorUpdate();
+}
+
+void Shooter::Update() {
+    WeaponStand* s = weaponStand.get();
+    if (!s) return;
+    if (!s->inPosition)
+        fireBullet = true;
+    else if (s->currentTimeInPosition >= s->phaseTime * 0.5f && fireBullet)
+        Fire();
+}
+
+void Shooter::Fire() {
+    fireBullet = false;
+    engine::GameObject* from = barrel.get();
+    BrixObjectPool* pool = BrixObjectPool::instance();
+    if (!from || !bullet || !pool) {
+        engine::Log::warning("Shooter '{}' cannot fire: it has no {}", gameObject().path(),
+                             !from ? "barrel" : !bullet ? "bullet" : "BrixObjectPool");
+        return;
+    }
+    engine::GameObject* shot = pool->SpawnObject(bullet);
+    if (!shot) return;
+    const float yaw = from->transform().eulerAngles().y + 90;
+    shot->transform().setPositionAndRotation(from->transform().position(), engine::math::euler(0, yaw, 0));
+    shot->setActive(true);
+    if (auto* b = shot->getComponent<Bullet>()) {
+        b->maxDistanceInTiles = bulletDistance;
+        b->moveSpeed = bulletMinSpeed;
+    }
+    shot->transform().setParent(&transform(), true);
+}
+
+ENGINE_REGISTER(Shooter, "Shooter") {
+    t.base<LevelTiles>();
+    t.field("bullet", &Shooter::bullet);
+    t.field("bulletDistance", &Shooter::bulletDistance);
+    t.field("bulletMinSpeed", &Shooter::bulletMinSpeed);
+    t.field("halfPhase", &Shooter::halfPhase);
+    t.field("fireBullet", &Shooter::fireBullet);
+    t.field("weaponStand", &Shooter::weaponStand);
+    t.field("barrel", &Shooter::barrel);
+    t.op("AssignParts", &Shooter::AssignParts);
+    t.op("Fire", &Shooter::Fire);
+}
+
+}  // namespace Brix

@@ -1,0 +1,289 @@
+// The endless and board-levels modes played headless in portrait from the tile game's title, by a
+// bot that swipes like a player: it reads the ground of the laid patterns, finds a way around
+// holes, turn tiles and harmful tiles, and swipes towards it. Endless: 300 rows; board levels: to
+// level 6.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <optional>
+#include <queue>
+
+#include "app/runner/GameApp.h"
+#include "e2e/AppOptionsForTests.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Screen.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/input/InputSource.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "game/tiles/core/BrixAIController.h"
+#include "game/tiles/core/BrixCharacterController.h"
+#include "game/tiles/core/GroundCollider.h"
+#include "game/tiles/modes/Game1.h"
+#include "game/tiles/modes/Game2.h"
+#include "game/tiles/modes/Game3.h"
+#include "game/tiles/patterns/BoardManager.h"
+#include "game/tiles/patterns/PatternSettings.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using Cell = std::pair<int, int>;  // (x, z) in cells of the world grid
+constexpr int kBlocked = -1;
+
+class TilesBoardModesAutopilot : public testing::Test {
+protected:
+    void TearDown() override { app_.reset(); }
+    void frame() { ASSERT_TRUE(app_->iterate()); }
+    engine::Engine& e() { return *app_->engine(); }
+
+    void open(const std::string& name) {
+        app::AppOptions o = e2etest::baseOptions(dir_, name);
+        o.game = "tiles";
+        o.scene = "Title";
+        o.headless = true;
+        o.fixedDt = 1.0f / 60.0f;
+        app_ = std::make_unique<app::GameApp>(o);
+        ASSERT_TRUE(app_->setUp());
+        for (int i = 0; i < 30; ++i) frame();
+        EXPECT_GT(engine::Screen::height(), engine::Screen::width()) << "the tile game is played in portrait";
+    }
+
+    Cell cellOf(const engine::Vector3& p) const {
+        const float u = Brix::PatternSettings::tiledSize;
+        return {static_cast<int>(std::lround(p.x / u)), static_cast<int>(std::lround(p.z / u))};
+    }
+
+    /// Walkable cells under `root` with their cost: 1, harmful 40, near an enemy 20; held ones blocked.
+    std::map<Cell, int> costs(engine::GameObject& root, const Cell& from) {
+        std::map<Cell, int> cost;
+        for (Brix::GroundCollider* ground : root.getComponentsInChildren<Brix::GroundCollider>(false)) {
+            engine::GameObject& go = ground->gameObject();
+            if (go.compareTag("ChangeDirection") || go.compareTag("MovingPlatform") || go.compareTag("SlidingPlatform"))
+                continue;
+            const Cell c = cellOf(go.transform().position());
+            if (ground->occupied && c != from) {
+                cost[c] = kBlocked;
+                continue;
+            }
+            cost[c] = std::max(cost[c], go.compareTag("DungeonWeapon") ? 40 : 1);
+        }
+        for (engine::GameObject* w : e().findAllWithTag("DungeonWeapon"))
+            if (auto it = cost.find(cellOf(w->transform().position())); it != cost.end() && it->second != kBlocked)
+                it->second = 40;
+        for (Brix::BrixAIController* enemy : e().findObjectsOfType<Brix::BrixAIController>()) {
+            const Cell c = cellOf(enemy->transform().position());
+            for (auto [dx, dz] : {Cell{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+                if (auto it = cost.find({c.first + dx, c.second + dz}); it != cost.end() && it->second != kBlocked)
+                    it->second = std::max(it->second, 20);
+        }
+        return cost;
+    }
+
+    /// The first step from `from` on the cheapest way to a cell `wanted` accepts, preferring the
+    /// furthest such cell along -z when `furthest` is set.
+    template <class Wanted>
+    std::optional<Cell> firstStep(const std::map<Cell, int>& cost, const Cell& from, Wanted wanted, bool furthest) {
+        std::map<Cell, int> dist;
+        std::map<Cell, Cell> came;
+        using Item = std::pair<int, Cell>;
+        std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
+        open.push({dist[from] = 0, from});
+        while (!open.empty()) {
+            auto [d, c] = open.top();
+            open.pop();
+            if (d > dist[c]) continue;
+            for (auto [dx, dz] : {Cell{0, -1}, {1, 0}, {-1, 0}, {0, 1}}) {
+                const Cell n{c.first + dx, c.second + dz};
+                auto it = cost.find(n);
+                if (it == cost.end() || it->second == kBlocked) continue;
+                const int nd = d + it->second;
+                if (!dist.count(n) || nd < dist[n]) {
+                    dist[n] = nd;
+                    came[n] = c;
+                    open.push({nd, n});
+                }
+            }
+        }
+        std::optional<Cell> goal;
+        for (auto& [c, d] : dist) {
+            if (c == from || !wanted(c)) continue;
+            if (!goal) goal = c;
+            else if (furthest ? (c.second < goal->second || (c.second == goal->second && d < dist[*goal]))
+                              : d < dist[*goal])
+                goal = c;
+        }
+        if (!goal) return std::nullopt;
+        Cell step = *goal;
+        while (came.count(step) && came[step] != from) step = came[step];
+        return step;
+    }
+
+    /// A swipe across the middle of the screen along a world direction (+x right, +z up).
+    void swipe(int dx, int dz) {
+        auto& in = engine::Input::source();
+        const float l = engine::Screen::height() * 0.12f;
+        const engine::Vector2 mid(engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f);
+        const engine::Vector2 d(static_cast<float>(dx) * l, static_cast<float>(dz) * l);
+        in.touchBegin(1, mid);
+        frame();
+        in.touchMove(1, mid + d * 0.5f);
+        frame();
+        in.touchEnd(1, mid + d);
+        frame();
+    }
+
+    testsupport::TempDir dir_;
+    std::unique_ptr<app::GameApp> app_;
+};
+
+TEST_F(TilesBoardModesAutopilot, EndlessFromTheTitleForThreeHundredRows) {
+    open("endless");
+    ASSERT_TRUE(e().system<engine::UiSystem>().click("Canvas/Endless/Play"));
+    auto mode = [&]() -> Brix::Game1* { return e().findObjectOfType<Brix::Game1>(); };
+    for (int i = 0; i < 180 && !(mode() && mode()->activeCharacter); ++i) frame();
+    ASSERT_EQ(e().activeSceneName(), "Game1");
+    ASSERT_TRUE(mode() && mode()->activeCharacter);
+    for (int i = 0; i < 60; ++i) frame();
+    ASSERT_TRUE(e().system<engine::UiSystem>().click("Canvas/StartPanel/Card/Play"));
+
+    size_t mostPatterns = 0;
+    for (int frames = 0; frames < 60 * 600 && mode()->score < 300; ++frames) {
+        Brix::Game1& g = *mode();
+        if (g.gameOver) {
+            engine::GameObject* h = g.activeCharacter.get();
+            const engine::Vector3 p = h ? h->transform().position() : engine::Vector3(0);
+            const engine::Vector3 v = h ? engine::Camera::main()->worldToViewportPoint(p) : engine::Vector3(0);
+            FAIL() << "the run ended at row " << g.score << (h ? "" : ", the hero is gone") << " at " << p.x << ", "
+                   << p.z << ", seen at " << v.x << ", " << v.y;
+        }
+        engine::GameObject* hero = g.activeCharacter.get();
+        ASSERT_TRUE(hero);
+        auto* c = hero->getComponent<Brix::BrixCharacterController>();
+        mostPatterns = std::max(mostPatterns, g.onScreenPatterns.size());
+        // Where the walk goes on from: the cell it is stepping onto, or the one it stands on.
+        Cell from = cellOf(hero->transform().position());
+        if (Brix::GroundCollider* onto = c->targetGroundCollider.get(); onto && !c->idle)
+            from = cellOf(onto->transform().position());
+        const auto cost = costs(*g.patternParentContainer, from);
+        const auto next = firstStep(cost, from, [](const Cell&) { return true; }, true);
+        const int dx = next ? next->first - from.first : 0;
+        const int dz = next ? next->second - from.second : 0;
+        if (next && (dx != c->horizontal || dz != c->vertical)) {
+            swipe(dx, dz);
+            frames += 3;
+        } else {
+            frame();
+        }
+    }
+    EXPECT_GE(mode()->score, 300);
+    EXPECT_LT(mostPatterns, 120u) << "patterns left behind are retired";
+}
+
+TEST_F(TilesBoardModesAutopilot, BoardLevelsFromTheTitleToLevelSix) {
+    open("boards");
+    ASSERT_TRUE(e().system<engine::UiSystem>().click("Canvas/Boards/Play"));
+    for (int i = 0; i < 180 && e().activeSceneName() != "Game2"; ++i) frame();
+    ASSERT_EQ(e().activeSceneName(), "Game2");
+    for (int i = 0; i < 30; ++i) frame();
+    ASSERT_TRUE(e().system<engine::UiSystem>().click("UI/MenuPanel/Card/Start"));
+
+    int waiting = 0;
+    for (int frames = 0; frames < 60 * 600 && Brix::Game2::instance() && Brix::Game2::instance()->level < 6; ++frames) {
+        Brix::Game2& g = *Brix::Game2::instance();
+        ASSERT_NE(g.gameOverPanel ? g.gameOverPanel->transform().localPosition().y : -800.0f, 0.0f)
+            << "game over on level " << g.level;
+        Brix::BoardManager* board = g.boardScript.get();
+        engine::GameObject* hero = board ? board->activeCharacter.get() : nullptr;
+        auto* c = hero ? hero->getComponent<Brix::BrixCharacterController>() : nullptr;
+        if (!c || !c->activate || !c->idle) {
+            frame();
+            continue;
+        }
+        const Cell at = cellOf(hero->transform().position());
+        std::vector<Cell> goals;
+        for (Brix::GroundCollider* ground : board->patternParentContainer->getComponentsInChildren<Brix::GroundCollider>())
+            if (ground->gameObject().compareTag("Goal")) goals.push_back(cellOf(ground->gameObject().transform().position()));
+        auto isGoal = [&](const Cell& x) { return std::find(goals.begin(), goals.end(), x) != goals.end(); };
+        const auto next = firstStep(costs(*board->patternParentContainer, at), at, isGoal, false);
+        if (!next) {
+            ASSERT_LT(++waiting, 600) << "no way to the goal on level " << g.level;
+            frame();
+            continue;
+        }
+        waiting = 0;
+        swipe(next->first - at.first, next->second - at.second);
+        for (int i = 0; i < 3; ++i) frame();
+        frames += 6;
+    }
+    ASSERT_TRUE(Brix::Game2::instance());
+    EXPECT_EQ(Brix::Game2::instance()->level, 6);
+}
+
+// A new player's round trip: endless and board levels entered from the title, lost, restarted,
+// lost again and left for the title, which then shows the best; the floors entered and left.
+TEST_F(TilesBoardModesAutopilot, EachModeIsPlayedLostRestartedAndLeftForTheTitle) {
+    open("roundtrip");
+    auto& ui = e().system<engine::UiSystem>();
+    auto waitFor = [&](auto done, int frames) {
+        for (int i = 0; i < frames && !done(); ++i) frame();
+        return done();
+    };
+    auto scene = [&](const char* name) { return [&, name] { return e().activeSceneName() == name; }; };
+
+    // Endless: standing still, the dark catches up.
+    ASSERT_TRUE(ui.click("Canvas/Endless/Play"));
+    ASSERT_TRUE(waitFor(scene("Game1"), 240));
+    auto game1 = [&] { return e().findObjectOfType<Brix::Game1>(); };
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(waitFor([&] { return game1() && game1()->activeCharacter; }, 240));
+        for (int i = 0; i < 10; ++i) frame();
+        ASSERT_TRUE(ui.click("Canvas/StartPanel/Card/Play"));
+        ASSERT_TRUE(waitFor([&] { return game1()->gameOver; }, 60 * 60)) << "round " << round;
+        for (int i = 0; i < 70; ++i) frame();
+        if (round == 0) ASSERT_TRUE(ui.click("Canvas/GameOverPanel/Card/Restart"));
+        for (int i = 0; i < 5; ++i) frame();
+    }
+    ASSERT_TRUE(ui.click("Canvas/GameOverPanel/Card/ToTitle"));
+    ASSERT_TRUE(waitFor(scene("Title"), 240));
+
+    // Board levels: a step off the start's back edge is a fall.
+    ASSERT_TRUE(ui.click("Canvas/Boards/Play"));
+    ASSERT_TRUE(waitFor(scene("Game2"), 240));
+    for (int i = 0; i < 10; ++i) frame();
+    ASSERT_TRUE(ui.click("UI/MenuPanel/Card/Start"));
+    for (int round = 0; round < 2; ++round) {
+        Brix::Game2* g = Brix::Game2::instance();
+        ASSERT_TRUE(g);
+        ASSERT_TRUE(waitFor([&] { return g->boardScript && g->boardScript->activeCharacter; }, 240)) << "round " << round;
+        for (int i = 0; i < 10; ++i) frame();
+        swipe(0, 1);
+        ASSERT_TRUE(waitFor([&] { return g->gameOverPanel && g->gameOverPanel->transform().localPosition().y == 0; },
+                            60 * 10))
+            << "round " << round;
+        EXPECT_EQ(g->level, 1);
+        if (round == 0) ASSERT_TRUE(ui.click("UI/GameOver/Card/Restart"));
+    }
+    ASSERT_TRUE(ui.click("UI/GameOver/Card/ToTitle"));
+    ASSERT_TRUE(waitFor(scene("Title"), 240));
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_EQ(Brix::Game2::instance(), nullptr);
+    EXPECT_EQ(e().find("Canvas/Boards/Best")->getComponent<engine::Text>()->text(), "BEST LEVEL 1");
+
+    // Floors: into the menu, and back to the title from its settings.
+    ASSERT_TRUE(ui.click("Canvas/Floors/Play"));
+    ASSERT_TRUE(waitFor([&] {
+        auto* g = e().findObjectOfType<Brix::Game3>();
+        return g && g->patternsLoaded;
+    }, 60 * 10));
+    for (int i = 0; i < 60; ++i) frame();
+    ASSERT_TRUE(ui.click("Canvas/SettingsButton"));
+    for (int i = 0; i < 40; ++i) frame();
+    ASSERT_TRUE(ui.click("Canvas/SettingsMenu/Card/ToTitle"));
+    ASSERT_TRUE(waitFor(scene("Title"), 240));
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+// The floors mode played headless in portrait, from the tile game's splash to floor 6, by a bot
+// that swipes like a player: it reads the floor's ground under the current container, finds the
+// shortest walk to the goal around holes, turn tiles and harmful tiles, and swipes one cell at a time.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <queue>
+
+#include "app/runner/GameApp.h"
+#include "e2e/AppOptionsForTests.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Screen.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSource.h"
+#include "engine/ui/UiSystem.h"
+#include "game/tiles/core/BrixAIController.h"
+#include "game/tiles/core/BrixCharacterController.h"
+#include "game/tiles/core/GroundCollider.h"
+#include "game/tiles/modes/Game3.h"
+#include "game/tiles/patterns/PatternSettings.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using Cell = std::pair<int, int>;  // (x, z) in cells of the world grid
+constexpr int kBlocked = -1;
+
+class TilesFloorsAutopilot : public testing::Test {
+protected:
+    void TearDown() override { app_.reset(); }
+
+    void frame() { ASSERT_TRUE(app_->iterate()); }
+
+    Cell cellOf(const engine::Vector3& p) const {
+        const float u = Brix::PatternSettings::tiledSize;
+        return {static_cast<int>(std::lround(p.x / u)), static_cast<int>(std::lround(p.z / u))};
+    }
+
+    // The next cell on a shortest walk to the goal, avoiding what hurts when it can.
+    std::optional<Cell> nextStep(Brix::Game3& g, const Cell& from) {
+        engine::GameObject* container = g.patternContainers[static_cast<size_t>(g.currentPatternContainer)].get();
+        std::map<Cell, int> cost;  // walkable cells: 1, harmful ones: 40
+        std::vector<Cell> goals;
+        for (Brix::GroundCollider* ground : container->getComponentsInChildren<Brix::GroundCollider>(false)) {
+            engine::GameObject& go = ground->gameObject();
+            if (go.compareTag("ChangeDirection") || go.compareTag("MovingPlatform")) continue;
+            const Cell c = cellOf(go.transform().position());
+            // A cell another character holds is out of the way until it moves on.
+            if (ground->occupied && c != from) {
+                cost[c] = kBlocked;
+                continue;
+            }
+            const bool harmful = go.compareTag("DungeonWeapon");
+            cost[c] = std::max(cost[c], harmful ? 40 : 1);
+            if (go.compareTag("Goal")) goals.push_back(c);
+        }
+        for (engine::GameObject* w : app_->engine()->findAllWithTag("DungeonWeapon"))
+            if (auto it = cost.find(cellOf(w->transform().position())); it != cost.end() && it->second != kBlocked)
+                it->second = 40;
+        // Next to an enemy is no place to linger either.
+        for (Brix::BrixAIController* enemy : app_->engine()->findObjectsOfType<Brix::BrixAIController>()) {
+            const Cell e = cellOf(enemy->transform().position());
+            for (auto [dx, dz] : {Cell{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+                if (auto it = cost.find({e.first + dx, e.second + dz}); it != cost.end() && it->second != kBlocked)
+                    it->second = std::max(it->second, 20);
+        }
+        if (goals.empty()) return std::nullopt;
+        // Dijkstra from the goal, so that every cell knows its way.
+        std::map<Cell, int> dist;
+        using Item = std::pair<int, Cell>;
+        std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
+        for (const Cell& c : goals) open.push({dist[c] = 0, c});
+        while (!open.empty()) {
+            auto [d, c] = open.top();
+            open.pop();
+            if (d > dist[c]) continue;
+            for (auto [dx, dz] : {Cell{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                const Cell n{c.first + dx, c.second + dz};
+                auto it = cost.find(n);
+                if (it == cost.end() || it->second == kBlocked) continue;
+                const int nd = d + cost[c];
+                if (!dist.count(n) || nd < dist[n]) open.push({dist[n] = nd, n});
+            }
+        }
+        std::optional<Cell> best;
+        int bestDist = dist.count(from) ? dist[from] : 1 << 30;
+        for (auto [dx, dz] : {Cell{0, 1}, {1, 0}, {-1, 0}, {0, -1}}) {
+            const Cell n{from.first + dx, from.second + dz};
+            if (dist.count(n) && dist[n] < bestDist) bestDist = dist[n], best = n;
+        }
+        return best;
+    }
+
+    /// A swipe of a finger across the middle of the screen, a frame per point.
+    void swipe(float dx, float dy) {
+        auto& in = engine::Input::source();
+        const engine::Vector2 mid(engine::Screen::width() * 0.5f, engine::Screen::height() * 0.4f);
+        in.touchBegin(1, mid);
+        frame();
+        in.touchMove(1, mid + engine::Vector2(dx, dy) * 0.5f);
+        frame();
+        in.touchEnd(1, mid + engine::Vector2(dx, dy));
+        frame();
+    }
+
+    testsupport::TempDir dir_;
+    std::unique_ptr<app::GameApp> app_;
+};
+
+TEST_F(TilesFloorsAutopilot, FromTheSplashToFloorSix) {
+    app::AppOptions o = e2etest::baseOptions(dir_, "floors");
+    o.game = "tiles";
+    o.headless = true;
+    o.fixedDt = 1.0f / 60.0f;
+    app_ = std::make_unique<app::GameApp>(o);
+    ASSERT_TRUE(app_->setUp());
+    engine::Engine& e = *app_->engine();
+    EXPECT_EQ(e.activeSceneName(), "Splash");
+
+    int frames = 0;
+    // The splash leads to the tile game's title, where the player picks the floors.
+    while (frames < 60 * 10 && e.activeSceneName() != "Title") frame(), ++frames;
+    ASSERT_EQ(e.activeSceneName(), "Title");
+    for (int i = 0; i < 30; ++i) frame();
+    ASSERT_TRUE(e.system<engine::UiSystem>().click("Canvas/Floors/Play"));
+    auto game = [&]() -> Brix::Game3* { return e.findObjectOfType<Brix::Game3>(); };
+    while (frames < 60 * 20 && !(game() && game()->patternsLoaded)) frame(), ++frames;
+    ASSERT_EQ(e.activeSceneName(), "Game3");
+    ASSERT_TRUE(game() && game()->activeCharacter) << "the floors mode did not leave its title";
+    EXPECT_GT(engine::Screen::height(), engine::Screen::width()) << "the floors are played in portrait";
+    for (int i = 0; i < 30; ++i) frame();
+    ASSERT_TRUE(e.system<engine::UiSystem>().click("Canvas/TapToStart"));
+
+    // Screen directions of one cell forward (+z) and one cell right (+x) under the mode's camera.
+    const float swipeLength = engine::Screen::height() * 0.12f;
+    int stuck = 0, waiting = 0;
+    Cell last{1 << 20, 0};
+    for (frames = 0; frames < 60 * 240 && game() && game()->floor < 6; ++frames) {
+        Brix::Game3& g = *game();
+        engine::GameObject* hero = g.activeCharacter.get();
+        ASSERT_TRUE(hero) << "the character is gone on floor " << g.floor;
+        auto* c = hero->getComponent<Brix::BrixCharacterController>();
+        ASSERT_FALSE(c->isDead()) << "the bot died on floor " << g.floor;
+        if (!c->activate || !c->idle || g.interFloorTransition) {
+            frame();
+            continue;
+        }
+        const Cell at = cellOf(hero->transform().position());
+        const auto next = nextStep(g, at);
+        if (!next) {
+            // On the goal (its report comes with the next update), or nowhere to go.
+            ASSERT_LT(++waiting, 600) << "no way to the goal from (" << at.first << ", " << at.second << ") on floor "
+                                     << g.floor;
+            frame();
+            continue;
+        }
+        waiting = 0;
+        // A pot in the way takes a bump to smash; the same cell many times over means the bot is stuck.
+        stuck = at == last ? stuck + 1 : 0;
+        last = at;
+        swipe(static_cast<float>(next->first - at.first) * swipeLength,
+              static_cast<float>(next->second - at.second) * swipeLength);
+        for (int i = 0; i < 3; ++i) frame();
+        frames += 6;
+    }
+    ASSERT_TRUE(game());
+    EXPECT_EQ(game()->floor, 6);
+}
+
+}  // namespace

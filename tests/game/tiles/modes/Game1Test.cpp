@@ -1,0 +1,218 @@
+// The endless mode: the order of kinds, building ahead by distance, retiring patterns behind (one per
+// physics step, cells freed, nothing of a character left in the pool), the world shift, game over,
+// pause and restart.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "game/tiles/core/BrixAIController.h"
+#include "game/tiles/core/BrixObjectPool.h"
+#include "game/tiles/core/GroundCollider.h"
+#include "game/tiles/modes/BoardModesFixture.h"
+#include "game/tiles/modes/Game1.h"
+#include "game/tiles/patterns/Pattern.h"
+#include "game/tiles/patterns/PatternSettings.h"
+
+namespace Brix::testing_support {
+namespace {
+
+using engine::Vector3;
+constexpr float kStep = 0.02f;  // one physics step per frame
+
+class Game1Test : public BoardModesTest {
+protected:
+    void SetUp() override {
+        BoardModesTest::SetUp();
+        // Tiles whose models come from the pool, as the shipped floors' do.
+        writeTemplate("t/TileModel", R"({"name": "TileModel", "layer": "Ground", "components": [
+            {"type": "BoxCollider", "center": [0, 0.25, 0], "size": [2, 0.5, 2]}, {"type": "GroundCollider"}]})");
+        writeTemplate("t/PooledTile", R"({"name": "PooledTile", "components": [{"type": "LevelTiles",
+            "levelTileTemplate": "t/TileModel"}]})");
+        writeAsset("pat/Legend.legend.txt",
+                   "root: Pattern\nrows: gridZ\ncell: 2\n. -\n# t/Tile\nS t/Tile t/Mark\no t/PooledTile\n");
+        pattern("Start", "Start", 1, "", "ooSoo");
+        for (const char* kind : {"Connector", "Easy", "Medium", "Hard"}) pattern(kind, kind, 1);
+        writeScene("Game1", R"({"orientation": "portrait", "objects": [)" +
+                                orthoCamera("[0, 30.6, -33.7]", "[50, 0, 0]", 13,
+                                            R"(, {"type": "SmoothFollowCamera2D", "targetOffset": [0, 0, -33.7],
+                                                  "horizontalMinEnabled": true, "horizontalMaxEnabled": true})") +
+                                ", " + services("Game1", false) + R"(, {"name": "World"}, {"name": "CameraTarget"},
+          {"name": "Canvas", "components": [{"type": "Canvas", "referenceResolution": [1080, 1920]}], "children": [
+            {"name": "Score", "components": [{"type": "Text"}]}, {"name": "Gold", "components": [{"type": "Text"}]},
+            {"name": "GameOver", "active": false}]},
+          {"name": "Game1", "components": [{"type": "Game1", "characterTemplate": "t/Hero", "cameraTarget": "CameraTarget",
+            "patternParentContainer": "World", "scoreText": "Canvas/Score", "goldText": "Canvas/Gold",
+            "gameOverPanel": "Canvas/GameOver", "uiCanvas": "Canvas"}]}]})");
+        ASSERT_TRUE(start("Game1"));
+        frames(60, kStep);  // the first run of the building routine: 40 rows of one-row patterns
+    }
+    void TearDown() override {
+        engine::Time::setTimeScale(1);
+        BoardModesTest::TearDown();
+    }
+
+    Game1& mode() { return *engine().findObjectOfType<Game1>(); }
+    engine::GameObject& hero() { return *mode().activeCharacter; }
+    float u() const { return PatternSettings::tiledSize; }
+    float builtAhead() { return hero().transform().position().z - mode().newPatternStartZ * u(); }
+    /// Takes the character out of the motor's hands and puts it `units` further along -z.
+    void carryHeroForward(float units) {
+        hero().getComponent<BrixCharacterController>()->setEnabled(false);
+        const Vector3 p = hero().transform().position();
+        hero().transform().setPosition(p + Vector3(0, 0, -units));
+    }
+    size_t stillPlaced(const std::vector<engine::Handle<engine::GameObject>>& patterns) {
+        size_t n = 0;
+        for (auto& h : mode().onScreenPatterns)
+            if (std::find(patterns.begin(), patterns.end(), h) != patterns.end()) ++n;
+        return n;
+    }
+};
+
+TEST(Game1Order, KindsByCountWithAConnectorAsEveryFifth) {
+    using T = Pattern::Type;
+    struct Case {
+        int index;
+        bool startPending;
+        T kind;
+    } cases[] = {{1, true, T::Start},       {2, false, T::Easy},      {5, false, T::Connector},
+                 {59, false, T::Easy},      {60, false, T::Connector}, {61, false, T::Medium},
+                 {159, false, T::Medium},   {160, false, T::Connector}, {161, false, T::Hard},
+                 {165, false, T::Connector}, {1000, false, T::Connector}, {1001, false, T::Hard}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Game1::KindOfSlot(c.index, c.startPending, 60, 100), static_cast<int>(c.kind)) << "slot " << c.index;
+}
+
+TEST_F(Game1Test, TheRunLaysTheStartThenEasyPatternsWithConnectorsAndPutsTheHeroOnTheStart) {
+    std::vector<std::string> names;
+    for (auto& h : mode().onScreenPatterns) names.push_back(h->name());
+    ASSERT_GE(names.size(), 11u);
+    EXPECT_EQ(names[0], "Start");
+    for (size_t i = 1; i < 11; ++i) EXPECT_EQ(names[i], (i + 1) % 5 == 0 ? "Connector" : "Easy") << "pattern " << i + 1;
+    const Vector3 mark = engine().find("Start_Symbol")->transform().position();
+    EXPECT_FLOAT_EQ(hero().transform().position().z, mark.z);
+    EXPECT_EQ(mode().cameraTarget->transform().position(), hero().transform().position());
+    EXPECT_FALSE(hero().getComponent<BrixCharacterController>()->activate) << "it waits for the start";
+}
+
+TEST_F(Game1Test, BuildingStopsEightyUnitsAheadAndStartsAgainBelowThirty) {
+    EXPECT_EQ(mode().buildingRoutines(), 0);
+    EXPECT_GE(builtAhead(), 80);
+    EXPECT_LT(builtAhead(), 80 + u());
+    mode().StartGame();
+    carryHeroForward(builtAhead() - 31);  // 31 left: nothing new
+    frames(3, kStep);
+    EXPECT_EQ(mode().buildingRoutines(), 0);
+    carryHeroForward(2);  // 29 left
+    frames(1, kStep);
+    EXPECT_GE(mode().buildingRoutines(), 1);
+    frames(60, kStep);
+    EXPECT_EQ(mode().buildingRoutines(), 0);
+    EXPECT_GE(builtAhead(), 80);
+}
+
+TEST_F(Game1Test, PatternsBehindAreRetiredOnePerPhysicsStepWithTheirCellsFreedAndNoEnemyInThePool) {
+    mode().StartGame();
+    const std::vector<engine::Handle<engine::GameObject>> before = mode().onScreenPatterns;
+    // An enemy standing on a tile of the first pattern, and that tile's cell held.
+    engine::GameObject& first = *before.front();
+    engine::Handle<GroundCollider> ground = first.getComponentInChildren<GroundCollider>();
+    ASSERT_TRUE(ground);
+    ASSERT_EQ(ground->transform().parent()->gameObject().name(), "PooledTile");
+    ground->occupied = true;
+    engine::GameObject& enemy = engine().createObject("Enemy", &ground->gameObject());
+    enemy.addComponent<BrixAIController>().setEnabled(false);
+    engine::Handle<engine::GameObject> enemyHandle = &enemy;
+
+    carryHeroForward(60);  // some twenty one-row patterns are now more than 40 units behind
+    for (size_t step = 1; step <= 5; ++step) {
+        frames(1, kStep);
+        EXPECT_EQ(stillPlaced(before), before.size() - step) << "after physics step " << step;
+    }
+    ASSERT_TRUE(ground) << "a model the pool made goes back to it";
+    EXPECT_FALSE(ground->occupied);
+    EXPECT_EQ(ground->transform().root().gameObject().name(), "Pool");
+    frames(1, kStep);
+    EXPECT_FALSE(enemyHandle) << "the enemy went with its pattern";
+    EXPECT_EQ(engine().find("Pool")->getComponentsInChildren<BrixCharacterController>(true).size(), 0u);
+}
+
+TEST_F(Game1Test, TheShiftBelowMinus2000MovesEachObjectOnceAndKeepsTheHeroOnItsTile) {
+    mode().StartGame();
+    frames(2, kStep);
+    engine::Transform* tile = hero().transform().parent();
+    ASSERT_TRUE(tile);
+    const Vector3 local = hero().transform().localPosition();
+    const Vector3 was = hero().transform().position();
+    const float cameraFromTarget = engine::Camera::main()->transform().position().z -
+                                   mode().cameraTarget->transform().position().z;
+    const float startRow = mode().characterInitialPosition;
+    const float nextRow = mode().newPatternStartZ;
+    // Everything that moves together with the character is carried 2100 units down at once.
+    engine().find("World")->transform().setPosition(Vector3(0, 0, -2100));
+    engine::Camera::main()->transform().setPosition(engine::Camera::main()->transform().position() + Vector3(0, 0, -2100));
+    mode().cameraTarget->transform().setPosition(mode().cameraTarget->transform().position() + Vector3(0, 0, -2100));
+    const float z = hero().transform().position().z;
+    ASSERT_LT(z, -2000);
+    // The physics step that sees it (called here, before a frame's late update could count the rows).
+    mode().FixedUpdate();
+    EXPECT_EQ(hero().transform().parent(), tile);
+    EXPECT_EQ(hero().transform().localPosition(), local);
+    EXPECT_NEAR(hero().transform().position().z, was.z - 2100 - z, 1e-2f) << "moved by -z once";
+    EXPECT_NEAR(engine::Camera::main()->transform().position().z - mode().cameraTarget->transform().position().z,
+                cameraFromTarget, 1e-2f);
+    EXPECT_FLOAT_EQ(mode().characterInitialPosition, startRow - z);
+    EXPECT_NEAR(mode().newPatternStartZ, nextRow - z / u(), 1e-3f);
+    frames(2, kStep);
+    // The rows counted are those walked from the start, the 2100 carried units included, shift or not.
+    EXPECT_EQ(mode().score, static_cast<int>(std::floor((startRow - z) / u())));
+    EXPECT_FALSE(mode().gameOver);
+}
+
+TEST_F(Game1Test, FallingBehindTheViewEndsTheRunAtOnceAndARemovedHeroAfterTheDelay) {
+    mode().StartGame();
+    // Standing still while the camera target moves on at 4 units a second.
+    int frame = 0;
+    while (!mode().gameOver && frame++ < 60 * 30) frames(1, kStep);
+    ASSERT_TRUE(mode().gameOver);
+    EXPECT_TRUE(engine().find("Canvas/GameOver"));
+    EXPECT_FALSE(hero().getComponent<BrixCharacterController>()->activate);
+    EXPECT_GT(engine::Camera::main()->worldToViewportPoint(hero().transform().position() + Vector3(0, 0, -u() / 2)).y, 1);
+
+    resetEngine();
+    SetUp();
+    mode().StartGame();
+    engine().destroy(&hero());
+    frames(2, kStep);
+    EXPECT_TRUE(mode().gameOver);
+    EXPECT_FALSE(engine().find("Canvas/GameOver")) << "the panel waits gameOverMenuDelay";
+    frames(60, kStep);
+    EXPECT_TRUE(engine().find("Canvas/GameOver"));
+}
+
+TEST_F(Game1Test, PauseTogglesAndARestartFromPauseReloadsRunning) {
+    mode().StartGame();
+    mode().Pause();
+    EXPECT_EQ(engine::Time::timeScale(), 0);
+    mode().Pause();
+    EXPECT_EQ(engine::Time::timeScale(), 1);
+    mode().Pause();
+    engine::Handle<Game1> old = &mode();
+    mode().RestartGame();
+    mode().RestartGame();
+    EXPECT_EQ(engine::Time::timeScale(), 1);
+    frames(2, kStep);
+    EXPECT_FALSE(old);
+    EXPECT_EQ(engine().activeSceneName(), "Game1");
+    EXPECT_FALSE(mode().gameStarted);
+    // The patterns of the run went back to the pool with their models; the new run builds again.
+    frames(60, kStep);
+    EXPECT_TRUE(mode().activeCharacter);
+    EXPECT_GE(builtAhead(), 80);
+}
+
+}  // namespace
+}  // namespace Brix::testing_support
