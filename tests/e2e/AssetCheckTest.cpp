@@ -19,6 +19,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/data/Template.h"
 #include "game/dragon/DragonFixture.h"
+#include "game/tiles/core/BrixObjectPool.h"
 
 namespace {
 
@@ -93,6 +94,8 @@ TEST_F(AssetCheckTest, EveryTemplateInstantiatesCleanly) {
     for (const std::string& path : templates) {
         SCOPED_TRACE(path);
         resetEngine();
+        // A tile takes its model from the pool every tile scene holds.
+        if (path.rfind("tiles/", 0) == 0) engine().createObject("Pool").addComponent<Brix::BrixObjectPool>();
         engine::LogCapture log;
         auto tpl = engine().assets().load<engine::Template>(path);
         ASSERT_TRUE(tpl) << problems(log);

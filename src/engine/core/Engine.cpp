@@ -363,7 +363,7 @@ GameObject& Engine::copyPrototype(const GameObject& from, GameObject* parent, st
     GameObject& to = newObject(from.name(), parent, true);
     built.push_back(&to);
     copies.emplace(&from, &to);
-    to.tag_ = from.tag_;
+    retagged(to, from.tag_);  // through the tag index, as every tag change
     to.layer_ = from.layer_;
     to.activeSelf_ = from.activeSelf_;
     const Transform& ft = from.transform();

@@ -353,8 +353,12 @@ void PhysicsWorld::Impl::placeCollider(Collider& c) {
     const bool same =
         cur && cur->kind == want && (want == Kind::Static || want == Kind::Controller || cur->body == rb);
     if (same) {
-        // Switched off and on again between steps, unchanged: Bullet still holds it as it was.
-        if (!c.geometryDirty_) return;
+        // Switched off and on again between steps, unchanged: Bullet still holds its shape, but it
+        // may have moved while off, when no move was watched.
+        if (!c.geometryDirty_) {
+            syncEntry(*cur);
+            return;
+        }
         c.geometryDirty_ = false;
         if (want == Kind::Body)
             markRebuild(*cur);
