@@ -17,6 +17,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/UiSystem.h"
 #include "game/level/GameController.h"
+#include "game/level/PlayerController.h"
 #include "game/state/GameData.h"
 #include "platform/services/AdvertService.h"
 #include "platform/services/AnalyticsService.h"
@@ -222,7 +223,9 @@ TEST_F(LevelOneTest, FromTheMenuToTheFlagSavesCoinsDiamondsAndTheNextLevel) {
 TEST_F(LevelOneTest, ADeathRevivedWithDiamondsPlaysOnWithFullHealth) {
     launch(options("revive"), /*diamonds=*/25);
     enterLevelOne();
-    fallUntilLost();
+    // A bite that empties the health (a monster's hit goes through the contact rules).
+    engine().find("PlayerDragon")->getComponent<dragon::PlayerController>()->TakeDamege(1000);
+    frames(60);
     ASSERT_TRUE(shown("LevelUI/Canvas/RevivalPanel"));
     click("LevelUI/Canvas/RevivalPanel/ReviveButton");
     EXPECT_EQ(saved("GameDiamonds", -1), 15);
@@ -240,7 +243,8 @@ TEST_F(LevelOneTest, ADeathLeftThroughTheLosePanelSavesNothing) {
     enterLevelOne();
     walkTo(7);  // a few coins, never saved
     ASSERT_GT(levelCoins(), 0);
-    fallUntilLost();
+    fallUntilLost();  // deadly ground three times: 35, 18, 1, then the level is lost
+    EXPECT_EQ(dragon::GameController::Instance()->CurrentBlood, 0);
     click("LevelUI/Canvas/RevivalPanel/ReviveButton");
     EXPECT_EQ(saved("GameDiamonds", -1), 9) << "too few diamonds: nothing is paid";
     ASSERT_TRUE(shown("LevelUI/Canvas/LosePanel"));
