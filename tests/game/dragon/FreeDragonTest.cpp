@@ -287,5 +287,22 @@ TEST_F(FreeDragonTest, TheMoveFollowsTheCameraIncludingItsTilt) {
     EXPECT_NEAR(engine::math::magnitude(input->m_CamForward), 1, 1e-4f);
 }
 
+TEST_F(FreeDragonTest, AMoveWithNoDirectionKeepsTheFacing) {
+    // No input at all, and a camera looking straight down, whose forward has no part along the
+    // ground: neither gives a direction to turn toward.
+    camera->getComponent<DragoOrbitCamera>()->setEnabled(false);
+    dragon->transform().setRotation(engine::math::euler(0, 30, 0));
+    frames(10);
+    const float before = yaw();
+    frames(30);
+    EXPECT_NEAR(wrap(yaw() - before), 0, 0.01f) << "no input";
+    camera->transform().setPositionAndRotation({0, 10, 0}, engine::math::euler(90, 0, 0));
+    key(KeyCode::W, true);
+    frames(30);
+    key(KeyCode::W, false);
+    EXPECT_NEAR(wrap(yaw() - before), 0, 0.01f) << "camera looking straight down";
+    EXPECT_TRUE(std::isfinite(drago->turnAmount));
+}
+
 }  // namespace
 }  // namespace dragon
