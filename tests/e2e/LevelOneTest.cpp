@@ -11,6 +11,7 @@
 
 #include "AppOptionsForTests.h"
 #include "app/runner/GameApp.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSource.h"
@@ -114,6 +115,12 @@ protected:
     }
     engine::Vector3 dragonAt() { return engine().find("PlayerDragon")->transform().position(); }
     float dragonRise() { return engine().find("PlayerDragon")->getComponent<engine::Rigidbody>()->velocity().y; }
+    /// The dragon's base-layer state, or the one it is blending into, is named `state`.
+    bool dragonPlays(const char* state) {
+        auto* animator = engine().find("PlayerDragon")->getComponent<engine::Animator>();
+        return animator->getCurrentAnimatorStateInfo(0).isName(state) ||
+               animator->getNextAnimatorStateInfo(0).isName(state);
+    }
 
     /// From the main menu into level 1 and past its start card.
     void enterLevelOne() {
@@ -226,8 +233,11 @@ TEST_F(LevelOneTest, ADeathRevivedWithDiamondsPlaysOnWithFullHealth) {
     // A bite that empties the health (a monster's hit goes through the contact rules).
     engine().find("PlayerDragon")->getComponent<dragon::PlayerController>()->TakeDamege(1000);
     frames(60);
+    EXPECT_TRUE(dragonPlays("Death")) << "the dragon lies dead while the offer runs";
     ASSERT_TRUE(shown("LevelUI/Canvas/RevivalPanel"));
     click("LevelUI/Canvas/RevivalPanel/ReviveButton");
+    frames(60);
+    EXPECT_FALSE(dragonPlays("Death")) << "a paid revival stands the dragon up";
     EXPECT_EQ(saved("GameDiamonds", -1), 15);
     EXPECT_FALSE(GameData::GameEnd);
     EXPECT_FALSE(shown("LevelUI/Canvas/RevivalPanel"));
