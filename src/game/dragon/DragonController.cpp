@@ -14,7 +14,6 @@ namespace {
 using engine::Vector3;
 namespace math = engine::math;
 
-constexpr float kWalkableNormalY = 0.707f;
 constexpr float kNoGroundMove = 0.01f;
 
 engine::RaycastHit castDown(const Vector3& from, const Vector3& down, float length, uint32_t mask, bool& hit) {
