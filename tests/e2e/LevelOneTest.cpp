@@ -11,12 +11,14 @@
 
 #include "AppOptionsForTests.h"
 #include "app/runner/GameApp.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSource.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/UiSystem.h"
 #include "game/level/GameController.h"
+#include "game/level/PlayerController.h"
 #include "game/state/GameData.h"
 #include "platform/services/AdvertService.h"
 #include "platform/services/AnalyticsService.h"
@@ -113,6 +115,12 @@ protected:
     }
     engine::Vector3 dragonAt() { return engine().find("PlayerDragon")->transform().position(); }
     float dragonRise() { return engine().find("PlayerDragon")->getComponent<engine::Rigidbody>()->velocity().y; }
+    /// The dragon's base-layer state, or the one it is blending into, is named `state`.
+    bool dragonPlays(const char* state) {
+        auto* animator = engine().find("PlayerDragon")->getComponent<engine::Animator>();
+        return animator->getCurrentAnimatorStateInfo(0).isName(state) ||
+               animator->getNextAnimatorStateInfo(0).isName(state);
+    }
 
     /// From the main menu into level 1 and past its start card.
     void enterLevelOne() {
@@ -222,9 +230,14 @@ TEST_F(LevelOneTest, FromTheMenuToTheFlagSavesCoinsDiamondsAndTheNextLevel) {
 TEST_F(LevelOneTest, ADeathRevivedWithDiamondsPlaysOnWithFullHealth) {
     launch(options("revive"), /*diamonds=*/25);
     enterLevelOne();
-    fallUntilLost();
+    // A bite that empties the health (a monster's hit goes through the contact rules).
+    engine().find("PlayerDragon")->getComponent<dragon::PlayerController>()->TakeDamege(1000);
+    frames(60);
+    EXPECT_TRUE(dragonPlays("Death")) << "the dragon lies dead while the offer runs";
     ASSERT_TRUE(shown("LevelUI/Canvas/RevivalPanel"));
     click("LevelUI/Canvas/RevivalPanel/ReviveButton");
+    frames(60);
+    EXPECT_FALSE(dragonPlays("Death")) << "a paid revival stands the dragon up";
     EXPECT_EQ(saved("GameDiamonds", -1), 15);
     EXPECT_FALSE(GameData::GameEnd);
     EXPECT_FALSE(shown("LevelUI/Canvas/RevivalPanel"));
@@ -240,7 +253,8 @@ TEST_F(LevelOneTest, ADeathLeftThroughTheLosePanelSavesNothing) {
     enterLevelOne();
     walkTo(7);  // a few coins, never saved
     ASSERT_GT(levelCoins(), 0);
-    fallUntilLost();
+    fallUntilLost();  // deadly ground three times: 35, 18, 1, then the level is lost
+    EXPECT_EQ(dragon::GameController::Instance()->CurrentBlood, 0);
     click("LevelUI/Canvas/RevivalPanel/ReviveButton");
     EXPECT_EQ(saved("GameDiamonds", -1), 9) << "too few diamonds: nothing is paid";
     ASSERT_TRUE(shown("LevelUI/Canvas/LosePanel"));

@@ -91,6 +91,7 @@ void InputSource::touchCancel(int fingerId) {
 }
 
 void InputSource::setStick(const Vector2& value) { stick_ = glm::clamp(value, Vector2(-1), Vector2(1)); }
+void InputSource::setRightStick(const Vector2& value) { rightStick_ = glm::clamp(value, Vector2(-1), Vector2(1)); }
 
 void InputSource::setDeviceButton(int button, bool down) {
     setLatched(buttons_, buttonsDown_, buttonsUp_, button, down);
@@ -103,6 +104,7 @@ void InputSource::releaseAll() {
     for (Finger& f : fingers_)
         if (!f.ending) f.canceled = true;
     stick_ = Vector2(0);
+    rightStick_ = Vector2(0);
 }
 
 void InputSource::poll(InputState& out) {
@@ -120,6 +122,7 @@ void InputSource::poll(InputState& out) {
     out.mouseDelta = mousePosition_ - mousePolled_;
     mousePolled_ = mousePosition_;
     out.stick = stick_;
+    out.rightStick = rightStick_;
     out.deviceButtons = buttons_;
     out.deviceButtonsDown = buttonsDown_;
     out.deviceButtonsUp = buttonsUp_;
@@ -162,6 +165,7 @@ void InputSource::feed(const InputState& frame) {
                 frame.deviceButtonsUp);
     mousePosition_ = frame.mousePosition;
     stick_ = frame.stick;
+    rightStick_ = frame.rightStick;
     for (const Touch& t : frame.touches) {
         switch (t.phase) {
             case TouchPhase::Began:

@@ -29,6 +29,7 @@ public:
 
     /// A game controller's left stick, each axis clamped to -1..1.
     void setStick(const Vector2& value);
+    void setRightStick(const Vector2& value);
     /// A game controller's buttons 0..3.
     void setDeviceButton(int button, bool down);
 
@@ -58,6 +59,7 @@ private:
     Vector2 mousePosition_{0}, mousePolled_{0};
     std::vector<Finger> fingers_;
     Vector2 stick_{0};
+    Vector2 rightStick_{0};
     std::bitset<kDeviceButtonCount> buttons_, buttonsDown_, buttonsUp_;
 };
 

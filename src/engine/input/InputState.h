@@ -34,6 +34,8 @@ struct InputState {
     std::vector<Touch> touches;
     /// A game controller's left stick, -1..1 on each axis.
     Vector2 stick{0};
+    /// Its right stick (camera look), -1..1 on each axis.
+    Vector2 rightStick{0};
     std::bitset<kDeviceButtonCount> deviceButtons, deviceButtonsDown, deviceButtonsUp;
 
     bool operator==(const InputState&) const = default;

@@ -1,10 +1,12 @@
 #include "game/dragon/DragoMoveInput.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/input/InputDevice.h"
 #include "engine/math/MathUtil.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
@@ -19,6 +21,12 @@ namespace {
 
 using engine::Vector3;
 namespace math = engine::math;
+
+// How far ahead, in body radii, the wall probes look: far enough to find a wall met at up to
+// about 65 degrees, where a push into it would still hold the dragon up.
+constexpr float kWallProbeReach = 2.5f;
+// A wall this close to the body's surface counts as touched.
+constexpr float kWallSkin = 0.05f;
 
 }  // namespace
 
@@ -44,6 +52,7 @@ bool DragoMoveInput::IsGround() const {
 }
 
 void DragoMoveInput::Start() {
+    collider_ = getComponent<engine::Collider>();
     if (engine::Camera* main = engine::Camera::main()) {
         mainCameraTransform = &main->transform();
         screenMovementSpace = math::euler(0, main->transform().eulerAngles().y, 0);
@@ -52,6 +61,33 @@ void DragoMoveInput::Start() {
     }
     screenMovementForward = screenMovementSpace * engine::vec3::forward;
     screenMovementRight = screenMovementSpace * engine::vec3::right;
+}
+
+Vector3 DragoMoveInput::withoutPushIntoWalls(Vector3 delta) const {
+    // Pressed into a wall by the drive, the body's friction against it would hold the dragon in
+    // the air; dropping the push into the wall lets it slide down, and along the wall.
+    const engine::Collider* own = collider_.get();
+    const Vector3 across(delta.x, 0, delta.z);
+    if (!own || across == Vector3(0)) return delta;
+    const engine::Bounds b = own->bounds();
+    const float radius = std::min(b.extents.x, b.extents.z);
+    const Vector3 ahead = math::normalized(across);
+    const int layer = gameObject().layer();
+    const uint32_t mask = engine::Layers::collisionMask(layer) & ~(1u << layer);
+    const float low = b.center.y - b.extents.y + radius, high = b.center.y + b.extents.y - radius;
+    for (const float height : {low, b.center.y, high}) {
+        const Vector3 from(b.center.x, height, b.center.z);
+        engine::RaycastHit hit;
+        if (!engine::Physics::raycast(from, ahead, hit, radius * kWallProbeReach, mask, engine::QueryTriggers::Ignore))
+            continue;
+        const Vector3 flat(hit.normal.x, 0, hit.normal.z);
+        if (std::abs(hit.normal.y) > DragonController::kWalkableNormalY || flat == Vector3(0)) continue;
+        const Vector3 out = math::normalized(flat);
+        if (math::dot(from - hit.point, out) > radius + kWallSkin) continue;  // not touching yet
+        const float into = math::dot(delta, out);
+        if (into < 0) delta = delta - out * into;
+    }
+    return delta;
 }
 
 void DragoMoveInput::setGravity(float y) {
@@ -102,7 +138,7 @@ void DragoMoveInput::Update() {
 
     Vector3 delta = movementDirection * walkingSpeed - body->velocity();
     if (body->useGravity()) delta.y = 0;
-    body->addForce(delta * walkingSnappyness, engine::ForceMode::Acceleration);
+    body->addForce(withoutPushIntoWalls(delta) * walkingSnappyness, engine::ForceMode::Acceleration);
 
     if (movementDirection == Vector3(0)) {
         body->setAngularVelocity(Vector3(0));

@@ -8,6 +8,7 @@
 
 namespace engine {
 class Animator;
+class Collider;
 class Rigidbody;
 }  // namespace engine
 
@@ -69,6 +70,9 @@ private:
     /// Ends a running breath at once: the control fields and the breath's emission.
     void endBreath();
     void setGravity(float y);
+    /// The drive's change of velocity without its push into any wall the body touches.
+    engine::Vector3 withoutPushIntoWalls(engine::Vector3 delta) const;
+    engine::Handle<engine::Collider> collider_;
     bool gliding_ = false;  // this dragon lowered the world gravity and has not restored it
 };
 

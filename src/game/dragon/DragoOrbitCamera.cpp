@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
@@ -37,8 +38,18 @@ void DragoOrbitCamera::followDrag() {
     }
 }
 
+void DragoOrbitCamera::followStick() {
+    const engine::InputSystem* in = engine::InputSystem::current();
+    if (!in) return;
+    const engine::Vector2 s = in->state().rightStick;
+    const float dt = engine::Time::deltaTime();
+    yaw += s.x * stickSpeed * dt;
+    pitch = std::clamp(pitch - s.y * stickSpeed * dt, minPitch, maxPitch);
+}
+
 void DragoOrbitCamera::LateUpdate() {
     followDrag();
+    followStick();
     const engine::Transform* t = target.get();
     if (!t) return;
     const engine::Vector3 focus = t->position() + engine::vec3::up * lookHeight;
@@ -60,6 +71,7 @@ ENGINE_REGISTER(DragoOrbitCamera, "DragoOrbitCamera") {
     t.field("distance", &DragoOrbitCamera::distance);
     t.field("lookHeight", &DragoOrbitCamera::lookHeight);
     t.field("sensitivity", &DragoOrbitCamera::sensitivity);
+    t.field("stickSpeed", &DragoOrbitCamera::stickSpeed);
     t.field("minPitch", &DragoOrbitCamera::minPitch);
     t.field("maxPitch", &DragoOrbitCamera::maxPitch);
     t.field("yaw", &DragoOrbitCamera::yaw);

@@ -1,7 +1,7 @@
 #pragma once
-// A third-person camera that orbits the dragon: a drag of the mouse or of a finger that did not
-// start on an on-screen control turns it around the target and tilts it up and down; it keeps its
-// distance unless ground stands between it and the target.
+// A third-person camera that orbits the dragon: a game controller's right stick, or a drag of the
+// mouse or of a finger that did not start on an on-screen control, turns it around the target and
+// tilts it up and down; it keeps its distance unless ground stands between it and the target.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Layers.h"
 
@@ -15,6 +15,8 @@ public:
     float lookHeight = 1.2f;
     /// Degrees per pixel of drag.
     float sensitivity = 0.25f;
+    /// Degrees per second for the right stick pushed all the way.
+    float stickSpeed = 120;
     float minPitch = -20, maxPitch = 70;
     float yaw = 0, pitch = 18;
     /// What the camera may not pass through.
@@ -24,6 +26,7 @@ public:
 
 private:
     void followDrag();
+    void followStick();
     int finger_ = -1;
 };
 

@@ -14,7 +14,7 @@ namespace {
 using engine::Vector3;
 namespace math = engine::math;
 
-constexpr float kWalkableNormalY = 0.707f;
+constexpr float kNoGroundMove = 0.01f;
 
 engine::RaycastHit castDown(const Vector3& from, const Vector3& down, float length, uint32_t mask, bool& hit) {
     engine::RaycastHit h;
@@ -214,7 +214,9 @@ void DragonController::LinkingAnimator(engine::Animator& animator) {
 void DragonController::CameraMove(Vector3 move) {
     if (math::magnitude(move) > 1) move = math::normalized(move);
     const Vector3 local = transform().inverseTransformDirection(move);
-    turnAmount = std::atan2(local.x, local.z);
+    // A move with no part along the dragon's ground plane (none at all, or straight up or down)
+    // has no direction to turn toward; atan2 of two rounding errors would spin the dragon.
+    turnAmount = std::fabs(local.x) + std::fabs(local.z) > kNoGroundMove ? std::atan2(local.x, local.z) : 0;
     forwardAmount = local.z;
     if (UpDownAxis && !jump && !down && (fly || underWater))
         upDown = math::lerp(upDown, local.y > 0 ? local.y * 1.8f : local.y, 5 * engine::Time::deltaTime());

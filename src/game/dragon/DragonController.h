@@ -38,6 +38,9 @@ public:
         Sneeze = 105,
         Confuse = 106,
     };
+    /// Ground whose normal has a smaller y than this is too steep to stand on: the fall probe
+    /// reports falling on it, and the movement input treats it as a wall.
+    static constexpr float kWalkableNormalY = 0.707f;
 
     // Parts of the dragon, taken at start.
     engine::Handle<engine::Animator> anim;

@@ -31,8 +31,14 @@ GameController* GameController::Instance() { return gInstance.get(); }
 void GameController::Awake() { gInstance = this; }
 
 void GameController::OnEnable() {
-    PlayerSet = engine().findObjectOfType<PlayerController>();
+    if (PlayerController* found = engine().findObjectOfType<PlayerController>()) PlayerSet = found;
     InitData();
+}
+
+void GameController::Start() {
+    // A scene that lists the dragon after the level UI makes it only after this controller was
+    // enabled; without this second look no hit, death or win would ever reach the dragon.
+    if (!PlayerSet) PlayerSet = engine().findObjectOfType<PlayerController>();
 }
 
 void GameController::OnDestroy() {

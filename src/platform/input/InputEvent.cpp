@@ -9,7 +9,7 @@ namespace platform {
 namespace {
 
 using T = InputEvent::Type;
-constexpr std::array<std::pair<T, std::string_view>, 20> kNames = {{
+constexpr std::array<std::pair<T, std::string_view>, 21> kNames = {{
     {T::KeyDown, "key-down"},
     {T::KeyUp, "key-up"},
     {T::MouseDown, "mouse-down"},
@@ -20,6 +20,7 @@ constexpr std::array<std::pair<T, std::string_view>, 20> kNames = {{
     {T::TouchEnded, "touch-ended"},
     {T::TouchCanceled, "touch-canceled"},
     {T::Stick, "stick"},
+    {T::RightStick, "right-stick"},
     {T::ButtonDown, "button-down"},
     {T::ButtonUp, "button-up"},
     {T::PadActive, "pad-active"},
@@ -47,7 +48,8 @@ Shape shapeOf(T t) {
         case T::TouchEnded:
         case T::TouchCanceled: return Shape::CodeXY;
         case T::MouseMove:
-        case T::Stick: return Shape::XY;
+        case T::Stick:
+        case T::RightStick: return Shape::XY;
         case T::ButtonDown:
         case T::ButtonUp:
         case T::PadActive:

@@ -23,6 +23,7 @@ struct InputEvent {
         TouchEnded,
         TouchCanceled,
         Stick,        // x, y in -1..1 (the device's left stick)
+        RightStick,   // x, y in -1..1 (a game controller's right stick)
         ButtonDown,   // code = action button 1..4
         ButtonUp,
         PadActive,    // code = 1 while a game controller is what the player uses

@@ -49,6 +49,7 @@ void applyEvent(engine::Engine& engine, const InputEvent& e, FeedState& state) {
         case T::TouchEnded: in.touchEnd(e.code, at); break;
         case T::TouchCanceled: in.touchCancel(e.code); break;
         case T::Stick: in.setStick(at); break;
+        case T::RightStick: in.setRightStick(at); break;
         case T::ButtonDown: in.setDeviceButton(e.code - 1, true); break;
         case T::ButtonUp: in.setDeviceButton(e.code - 1, false); break;
         case T::PadActive: state.padActive = e.code != 0; break;

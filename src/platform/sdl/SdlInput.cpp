@@ -239,11 +239,27 @@ bool SdlInput::translate(const SDL_Event& ev, uint64_t frame, std::vector<InputE
             closeController(ev.cdevice.which);
             if (controllers_.empty()) {
                 out.push_back(InputEvent::make(T::Stick, 0, 0, 0));
+                out.push_back(InputEvent::make(T::RightStick, 0, 0, 0));
                 setPadActive(false, out);
             }
             return true;
         case SDL_CONTROLLERAXISMOTION: {
             const float v = std::max(-1.0f, static_cast<float>(ev.caxis.value) / 32767.0f);
+            if (ev.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTX || ev.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTY) {
+                float rx = padRX_, ry = padRY_;
+                if (ev.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTX) rx = v;
+                else ry = -v;
+                // A resting stick reads as exactly zero, so a camera does not creep.
+                auto rest = [](float a) { return std::abs(a) < 0.19f ? 0.0f : a; };
+                rx = rest(rx);
+                ry = rest(ry);
+                if (std::abs(rx - padRX_) < 0.01f && std::abs(ry - padRY_) < 0.01f) return true;
+                padRX_ = rx;
+                padRY_ = ry;
+                if (rx != 0 || ry != 0) setPadActive(true, out);
+                out.push_back(InputEvent::make(T::RightStick, 0, rx, ry));
+                return true;
+            }
             float x = padX_, y = padY_;
             if (ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) x = v;
             else if (ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) y = -v;  // SDL's y points down

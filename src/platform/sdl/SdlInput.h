@@ -52,6 +52,7 @@ private:
     bool padActive_ = false;
     bool mouseHeld_ = false;
     float padX_ = 0, padY_ = 0;
+    float padRX_ = 0, padRY_ = 0;
     int dpadX_ = 0, dpadY_ = 0;
     std::map<int32_t, _SDL_GameController*> controllers_;
     std::map<int64_t, int> fingers_;

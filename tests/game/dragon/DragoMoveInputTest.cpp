@@ -245,6 +245,28 @@ TEST_F(DragoMoveInputTest, StickGivesTheLargerAxisAndTurnsTheDragonWithoutCoasti
     EXPECT_LT(engine::math::magnitude(body->velocity()), 0.05f) << "the drive brakes to a stop";
 }
 
+TEST_F(DragoMoveInputTest, PushingIntoAWallInTheAirDoesNotHoldTheDragonUp) {
+    // A tall wall just ahead (+Z) and a stick pushed into it, straight on and at an angle.
+    struct Case {
+        float x, y;
+    };
+    for (const Case c : {Case{0, 1}, Case{0.5f, 0.866f}}) {
+        SCOPED_TRACE(c.x);
+        rebuild();
+        slab("Wall", {0, 5, 1.5f}, {40, 10, 1});
+        stick(c.x, c.y);
+        frames(20);
+        ASSERT_GT(dragon->transform().position().z, 0.4f) << "walked up to the wall";
+        tap(kJump);
+        frames(20);
+        const float startX = dragon->transform().position().x;
+        frames(100);
+        EXPECT_TRUE(input->IsGround()) << "slid down the wall to the ground";
+        EXPECT_LT(dragon->transform().position().y, 0.1f);
+        if (c.x > 0) EXPECT_GT(dragon->transform().position().x - startX, 1.0f) << "and along it";
+    }
+}
+
 TEST_F(DragoMoveInputTest, APauseReadsNoInputAndPilesUpNoForce) {
     // One frame of push from rest, as reference.
     stick(0, 1);

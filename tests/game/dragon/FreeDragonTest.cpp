@@ -7,6 +7,7 @@
 #include "engine/math/MathUtil.h"
 #include "game/dragon/DragoInput.h"
 #include "game/dragon/DragoOrbitCamera.h"
+#include "engine/input/TouchButtonControl.h"
 #include "game/dragon/DragonAniController.h"
 
 namespace dragon {
@@ -285,6 +286,56 @@ TEST_F(FreeDragonTest, TheMoveFollowsTheCameraIncludingItsTilt) {
     EXPECT_GT(m.x, 0.3f) << "looking along +X";
     EXPECT_LT(m.y, -0.3f) << "looking down tilts the move down";
     EXPECT_NEAR(engine::math::magnitude(input->m_CamForward), 1, 1e-4f);
+}
+
+TEST_F(FreeDragonTest, AMoveWithNoDirectionKeepsTheFacing) {
+    // No input at all, and a camera looking straight down, whose forward has no part along the
+    // ground: neither gives a direction to turn toward.
+    camera->getComponent<DragoOrbitCamera>()->setEnabled(false);
+    dragon->transform().setRotation(engine::math::euler(0, 30, 0));
+    frames(10);
+    const float before = yaw();
+    frames(30);
+    EXPECT_NEAR(wrap(yaw() - before), 0, 0.01f) << "no input";
+    camera->transform().setPositionAndRotation({0, 10, 0}, engine::math::euler(90, 0, 0));
+    key(KeyCode::W, true);
+    frames(30);
+    key(KeyCode::W, false);
+    EXPECT_NEAR(wrap(yaw() - before), 0, 0.01f) << "camera looking straight down";
+    EXPECT_TRUE(std::isfinite(drago->turnAmount));
+}
+
+TEST_F(FreeDragonTest, OrbitCameraFollowsTheRightStickAndDragsOffTheControls) {
+    auto* orbit = camera->getComponent<DragoOrbitCamera>();
+    const float yaw0 = orbit->yaw, pitch0 = orbit->pitch;
+    Input::source().setRightStick({1, 0.5f});
+    frames(30);
+    Input::source().setRightStick({0, 0});
+    EXPECT_NEAR(orbit->yaw - yaw0, orbit->stickSpeed * 0.5f, 1);
+    EXPECT_LT(orbit->pitch, pitch0) << "stick up looks up";
+    const Vector3 look = engine::math::normalized(dragon->transform().position() - camera->transform().position());
+    EXPECT_GT(engine::math::dot(look, camera->transform().forward()), 0.9f) << "still looking at the dragon";
+
+    // A drag across empty screen turns the camera; one that starts on an on-screen button does not.
+    auto& buttonObject = engine().createObject("Button");
+    auto& button = buttonObject.addComponent<engine::TouchButtonControl>();
+    button.rect = engine::Rect{0, 0, 0.2f, 0.2f};
+    struct Case {
+        const char* name;
+        engine::Vector2 from;
+        bool turns;
+    };
+    const Case cases[] = {{"empty screen", {900, 500}, true}, {"on the button", {50, 50}, false}};
+    for (const Case& c : cases) {
+        const float before = orbit->yaw;
+        Input::source().touchBegin(3, c.from);
+        frames(1);
+        Input::source().touchMove(3, c.from + engine::Vector2(80, 0));
+        frames(1);
+        Input::source().touchEnd(3);
+        frames(1);
+        EXPECT_EQ(orbit->yaw != before, c.turns) << c.name;
+    }
 }
 
 }  // namespace

@@ -59,6 +59,14 @@ TEST_F(GameControllerTest, AHitLeavesHealthAndFlickersTheDragonThenShowsIt) {
     EXPECT_FALSE(GameData::GameEnd);
 }
 
+TEST_F(GameControllerTest, ADragonMadeAfterTheControllerIsTheOneItHurts) {
+    makeLevel(/*quick=*/false, /*levelNumber=*/1, /*dragonLast=*/true);
+    frames(1);
+    EXPECT_EQ(controller->PlayerSet.get(), player.get());
+    controller->TakeDamage(10);
+    EXPECT_TRUE(playerHidden()) << "the flicker reaches the dragon";
+}
+
 TEST_F(GameControllerTest, DamageFromDeadlyGroundDoesNotFlicker) {
     makeLevel();
     frames(1);

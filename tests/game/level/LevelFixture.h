@@ -43,17 +43,14 @@ protected:
     static void setDragonLevel(int level) { platform::PlayerPrefs::SetInt(GameData::playerLevelKey(), level); }
 
     /// Builds the level; the controller's OnEnable runs InitData at once, Start on the first frame.
-    void makeLevel(bool quick = false, int levelNumber = 1) {
+    /// With `dragonLast` the dragon is made after the controller was enabled, as in a scene that
+    /// lists the dragon after the level UI.
+    void makeLevel(bool quick = false, int levelNumber = 1, bool dragonLast = false) {
         GameData::IsQuickMode = quick;
         GameData::CurrentLevelNumber = levelNumber;
         auto& root = engine().createObject("Level");
         root.setActive(false);
-
-        auto& playerObject = engine().createObject("Dragon", &root);
-        playerObject.setTag("Player");
-        player = &playerObject.addComponent<PlayerController>();
-        for (const char* part : {"Body", "Wing"})
-            player->renderers.push_back(&engine().createObject(part, &playerObject).addComponent<engine::MeshRenderer>());
+        if (!dragonLast) makeDragon(&root);
 
         auto& uiObject = engine().createObject("UI", &root);
         ui = &uiObject.addComponent<GameUIController>();
@@ -90,6 +87,15 @@ protected:
         controller->BloodProgress = &healthBar.addComponent<engine::ProgressBar>();
 
         root.setActive(true);
+        if (dragonLast) makeDragon(nullptr);
+    }
+
+    void makeDragon(engine::GameObject* parent) {
+        auto& playerObject = engine().createObject("Dragon", parent);
+        playerObject.setTag("Player");
+        player = &playerObject.addComponent<PlayerController>();
+        for (const char* part : {"Body", "Wing"})
+            player->renderers.push_back(&engine().createObject(part, &playerObject).addComponent<engine::MeshRenderer>());
     }
 
     /// The game's "contact begun" and "trigger entered" moments, with an object of that tag.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Screen.h"
 #include "platform/input/InputEvent.h"
 #include "platform/sdl/SdlInput.h"
 
@@ -46,6 +47,14 @@ SDL_Event pad(Uint8 button, bool down) {
     SDL_Event e{};
     e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
     e.cbutton.button = button;
+    return e;
+}
+
+SDL_Event axis(Uint8 which, float value) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = which;
+    e.caxis.value = static_cast<Sint16>(value * 32767);
     return e;
 }
 
@@ -90,8 +99,20 @@ TEST_F(InputTranslationTest, EventsBecomeGameInput) {
          {pad(SDL_CONTROLLER_BUTTON_X, true), pad(SDL_CONTROLLER_BUTTON_A, true), pad(SDL_CONTROLLER_BUTTON_B, true),
           pad(SDL_CONTROLLER_BUTTON_Y, false)},
          {"pad-active 1", "button-down 1", "button-down 2", "button-down 3", "button-up 4"}},
+        {"the right stick looks around, resting below the dead zone",
+         {axis(SDL_CONTROLLER_AXIS_RIGHTX, 1), axis(SDL_CONTROLLER_AXIS_RIGHTY, -0.5f), axis(SDL_CONTROLLER_AXIS_RIGHTX, 0.1f),
+          axis(SDL_CONTROLLER_AXIS_RIGHTY, 0.05f)},
+         {"right-stick 1 0", "right-stick 1 0.499984741", "right-stick 0 0.499984741", "right-stick 0 0"}},
     };
     for (const Case& c : cases) EXPECT_EQ(feed(c.events), c.expected) << c.name;
+}
+
+TEST_F(InputTranslationTest, ASceneCanSwitchTheSecondActionKeysOff) {
+    engine::Application::setExtraActionKeys(false);
+    EXPECT_EQ(feed({key(SDLK_c, true), key(SDLK_SPACE, true), key(SDLK_j, true)}),
+              (std::vector<std::string>{"key-down C", "key-down Space", "key-down J"}));
+    engine::Application::setExtraActionKeys(true);
+    EXPECT_EQ(feed({key(SDLK_c, false)}), (std::vector<std::string>{"key-up C", "button-up 3"}));
 }
 
 TEST_F(InputTranslationTest, ArrowsSwipeOnlyWhereTheSceneHasNoStick) {
