@@ -16,6 +16,7 @@
 #include "game/level/GameUIController.h"
 #include "game/level/PlayerController.h"
 #include "game/state/GameData.h"
+#include "platform/services/PlayerPrefs.h"
 
 namespace dragon {
 namespace {
@@ -110,10 +111,14 @@ void GameController::GameLose() {
 void GameController::GameWin() {
     if (GameData::GameEnd) return;
     GameData::GameEnd = true;
-    // The rewards are saved before any panel is touched, so a fault there cannot lose them.
-    GameData::SetCoins(CurrentCoin);
-    GameData::SetDiamons(GameData::IsQuickMode ? 1 : 2);
-    GameData::SetGameLevel(GameData::CurrentLevelNumber);
+    // The rewards are saved before any panel is touched, so a fault there cannot lose them, and as
+    // one transaction, so that a kill between the writes cannot keep half of them.
+    {
+        platform::PlayerPrefs::Transaction win;
+        GameData::SetCoins(CurrentCoin);
+        GameData::SetDiamons(GameData::IsQuickMode ? 1 : 2);
+        GameData::SetGameLevel(GameData::CurrentLevelNumber);
+    }
     if (auto* player = PlayerSet.get()) player->PlayerWin();
     if (auto* ui = UIControl.get()) {
         ui->GameWin();
