@@ -82,8 +82,9 @@ Vector3 DragoMoveInput::withoutPushIntoWalls(Vector3 delta) const {
             continue;
         const Vector3 flat(hit.normal.x, 0, hit.normal.z);
         if (std::abs(hit.normal.y) > DragonController::kWalkableNormalY || flat == Vector3(0)) continue;
+        // Not touching yet: the surface's plane is farther from the body's axis than its radius.
+        if (math::dot(from - hit.point, hit.normal) > radius + kWallSkin) continue;
         const Vector3 out = math::normalized(flat);
-        if (math::dot(from - hit.point, out) > radius + kWallSkin) continue;  // not touching yet
         const float into = math::dot(delta, out);
         if (into < 0) delta = delta - out * into;
     }

@@ -267,6 +267,13 @@ TEST_F(DragoMoveInputTest, PushingIntoAWallInTheAirDoesNotHoldTheDragonUp) {
     }
 }
 
+TEST_F(DragoMoveInputTest, AWalkableRampIsNoWall) {
+    slab("Ramp", {0, 2.1f, 5.5f}, {6, 0.2f, 10}, {-25, 0, 0});
+    stick(0, 1);
+    frames(120);
+    EXPECT_GT(dragon->transform().position().y, 1.5f) << "walked up the ramp";
+}
+
 TEST_F(DragoMoveInputTest, APauseReadsNoInputAndPilesUpNoForce) {
     // One frame of push from rest, as reference.
     stick(0, 1);
