@@ -9,12 +9,12 @@
 //   pattern's objects start).
 // - BM_NextBoard: clearing a board and building the next one (level 6) in the shipped scene.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -116,8 +116,8 @@ void BM_EndlessSteadyFrame(benchmark::State& state) {
         run.frame();
         const auto t1 = std::chrono::steady_clock::now();
         const uint64_t allocations = frame.count();
-        const bool building = run.mode->numberOfPatternsAdded != added || run.mode->onScreenPatterns.size() != placed ||
-                              run.mode->buildingRoutines() > 0;
+        const bool building = run.mode->numberOfPatternsAdded != added ||
+                              run.mode->onScreenPatterns.size() != placed || run.mode->buildingRoutines() > 0;
         sinceBuilding = building ? 0 : sinceBuilding + 1;
         if (sinceBuilding < kSettleFrames) {
             ++buildFrames;
@@ -125,14 +125,17 @@ void BM_EndlessSteadyFrame(benchmark::State& state) {
         }
         ++steadyFrames;
         steadyAllocations += allocations;
-        if (times.size() < times.capacity()) times.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        if (times.size() < times.capacity())
+            times.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
     }
-    std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2), times.end());
+    std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2),
+                     times.end());
     state.counters["median_steady_frame_us"] = times.empty() ? 0 : times[times.size() / 2];
     state.counters["allocs_per_steady_frame"] =
         steadyFrames ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyFrames) : 0;
     state.counters["building_frames_pct"] =
-        100.0 * static_cast<double>(buildFrames) / static_cast<double>(std::max<uint64_t>(1, buildFrames + steadyFrames));
+        100.0 * static_cast<double>(buildFrames) /
+        static_cast<double>(std::max<uint64_t>(1, buildFrames + steadyFrames));
     state.counters["objects"] = static_cast<double>(run.engine.objects().size());
 }
 BENCHMARK(BM_EndlessSteadyFrame)->Unit(benchmark::kMicrosecond);
@@ -163,7 +166,8 @@ void BM_NextBoard(benchmark::State& state) {
         engine.step(kFrame);  // the cleared board's objects go
         state.ResumeTiming();
     }
-    state.counters["patterns_per_board"] = static_cast<double>(patterns) / static_cast<double>(state.iterations());
+    state.counters["patterns_per_board"] =
+        static_cast<double>(patterns) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_NextBoard)->Unit(benchmark::kMillisecond)->Arg(1)->Arg(6)->Arg(20);
 

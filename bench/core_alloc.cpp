@@ -56,7 +56,9 @@ public:
 ENGINE_REGISTER(Counter, "AllocBenchCounter") {
     t.op("CountOneMoreTimeForTheListeners", &Counter::CountOneMoreTimeForTheListeners);
 }
-ENGINE_REGISTER(Rearmer, "AllocBenchRearmer") { t.op("FireAndReloadTheLauncher", &Rearmer::FireAndReloadTheLauncher); }
+ENGINE_REGISTER(Rearmer, "AllocBenchRearmer") {
+    t.op("FireAndReloadTheLauncher", &Rearmer::FireAndReloadTheLauncher);
+}
 
 Routine everyFrame(Ticker& t) {
     for (;;) {

@@ -56,7 +56,8 @@ void engineFrame(benchmark::State& state, bool inLibrary) {
     for (auto _ : state) w.engine->step(kFrame);
     state.SetItemsProcessed(state.iterations() * kBehaviours);
     const double frames = static_cast<double>(w.engine->time().frameCount - frames0);
-    state.counters["fixed_steps_per_frame"] = frames > 0 ? (w.engine->time().fixedTime - fixed0) / kFrame / frames : 0;
+    state.counters["fixed_steps_per_frame"] =
+        frames > 0 ? (w.engine->time().fixedTime - fixed0) / kFrame / frames : 0;
 }
 
 void BM_EngineFrame_LibraryBehaviours(benchmark::State& state) { engineFrame(state, true); }

@@ -55,10 +55,10 @@ struct Yard {
         const int f = static_cast<int>(frame++ % kLoop);
         const float a = static_cast<float>(frame) * 0.02f;
         in.setStick({std::sin(a), std::cos(a)});
-        in.setDeviceButton(1, f == 60 || f == 90);   // jump, double jump
-        in.setDeviceButton(2, f >= 95 && f < 150);   // glide
+        in.setDeviceButton(1, f == 60 || f == 90);  // jump, double jump
+        in.setDeviceButton(2, f >= 95 && f < 150);  // glide
         if (f == 200) level->AttackNumber = 1;
-        in.setDeviceButton(0, f == 200);             // breathe fire
+        in.setDeviceButton(0, f == 200);  // breathe fire
     }
     void step() {
         drive();

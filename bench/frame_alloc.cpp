@@ -60,7 +60,8 @@ void BM_PhysicsStepWithContacts(benchmark::State& state) {
     floor.addComponent<engine::BoxCollider>().setSize({40, 1, 40});
     for (int i = 0; i < 64; ++i) {
         auto& ball = e->createObject("Ball");
-        ball.transform().setPosition({static_cast<float>(i % 8) * 2 - 8, 1.0f + static_cast<float>(i % 5) * 0.3f,
+        ball.transform().setPosition({static_cast<float>(i % 8) * 2 - 8,
+                                      1.0f + static_cast<float>(i % 5) * 0.3f,
                                       static_cast<float>(i / 8) * 2 - 8});
         ball.addComponent<engine::SphereCollider>();
         ball.addComponent<engine::Rigidbody>();

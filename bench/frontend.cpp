@@ -6,6 +6,8 @@
 // BENCH_ASSETS=DIR plays the menu of another asset folder (an older tree's, to compare builds).
 //
 //   SDL_VIDEODRIVER=offscreen build/release/bench_frontend
+#include "platform/sdl/Frontend.h"
+
 #include <benchmark/benchmark.h>
 #include <linux/perf_event.h>
 #include <sys/ioctl.h>
@@ -21,7 +23,6 @@
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
-#include "platform/sdl/Frontend.h"
 #include "platform/sdl/GlRenderer.h"
 #include "platform/services/PreferenceStore.h"
 
@@ -43,8 +44,10 @@ void addPrimitives(engine::Engine& e) {
         go.transform().setLocalScale(engine::Vector3(0.6f));
         auto& r = go.addComponent<engine::MeshRenderer>();
         r.mesh = meshes[i % 4];
-        if ((i / 4) % 2) r.material().color = engine::Color(0.9f, 0.4f, 0.2f, 1);
-        else r.material().color = engine::Color(0.2f, 0.5f, 0.9f, 1);
+        if ((i / 4) % 2)
+            r.material().color = engine::Color(0.9f, 0.4f, 0.2f, 1);
+        else
+            r.material().color = engine::Color(0.2f, 0.5f, 0.9f, 1);
     }
 }
 
@@ -130,7 +133,8 @@ void BM_MenuFrameHeadless(benchmark::State& state) {
     }
     const long long after = counter.read();
     if (before >= 0 && after >= before && frames > 0)
-        state.counters["instructions_per_frame"] = static_cast<double>(after - before) / static_cast<double>(frames);
+        state.counters["instructions_per_frame"] =
+            static_cast<double>(after - before) / static_cast<double>(frames);
     game.finish();
     std::filesystem::remove_all(dir);
 }

@@ -1,8 +1,8 @@
 // Level 1 in steady play, headless: the whole scene (dragon, level UI, pickups, camera, scenery)
 // with the dragon run back and forth over the meadow, jumping and double-jumping, the way a player
 // plays. The meadow's coins are collected while warming up; the run then stays short of the step,
-// so no further pickup happens while measuring. Reports the median engine frame (target: at most 0.33 ms in a Release build) and heap
-// allocations per frame (target: none).
+// so no further pickup happens while measuring. Reports the median engine frame (target: at most 0.33 ms in a
+// Release build) and heap allocations per frame (target: none).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -91,14 +91,17 @@ void BM_LevelOneFrame(benchmark::State& state) {
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         level.step();
-        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        micros.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
     }
     const uint64_t allocations = running.count();
     std::nth_element(micros.begin(), micros.begin() + static_cast<long>(micros.size() / 2), micros.end());
     state.counters["median_frame_us"] = micros[micros.size() / 2];
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
-    if (allocations != 0) state.SkipWithError(("frames of level 1 allocated " + std::to_string(allocations) + " times").c_str());
+    if (allocations != 0)
+        state.SkipWithError(
+            ("frames of level 1 allocated " + std::to_string(allocations) + " times").c_str());
 }
 BENCHMARK(BM_LevelOneFrame)->Unit(benchmark::kMicrosecond)->Iterations(4 * kLoop);
 

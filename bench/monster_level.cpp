@@ -29,7 +29,7 @@ namespace {
 using benchsupport::AllocationScope;
 
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr int kLoop = 300;  // frames of one round of jumps
+constexpr int kLoop = 300;                      // frames of one round of jumps
 constexpr float kLeft = 32.0f, kRight = 34.0f;  // the causeway before the fire-breathing dragon
 
 struct LevelNine {
@@ -96,14 +96,17 @@ void BM_HeaviestLevelFrame(benchmark::State& state) {
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         level.step();
-        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        micros.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
     }
     const uint64_t allocations = running.count();
     std::nth_element(micros.begin(), micros.begin() + static_cast<long>(micros.size() / 2), micros.end());
     state.counters["median_frame_us"] = micros[micros.size() / 2];
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
-    if (allocations != 0) state.SkipWithError(("frames of level 9 allocated " + std::to_string(allocations) + " times").c_str());
+    if (allocations != 0)
+        state.SkipWithError(
+            ("frames of level 9 allocated " + std::to_string(allocations) + " times").c_str());
 }
 BENCHMARK(BM_HeaviestLevelFrame)->Unit(benchmark::kMicrosecond)->Iterations(4 * kLoop);
 

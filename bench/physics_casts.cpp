@@ -151,7 +151,8 @@ void MovingLinecastBulletRayTest(benchmark::State& state) {
     for (int k = 0; k < all.size(); ++k) {
         const btVector3 o = all[k]->getWorldTransform().getOrigin();
         if (o.getY() > 0.5f) continue;  // a crate
-        const auto x = static_cast<size_t>(std::lround(o.getX() / 2)), z = static_cast<size_t>(std::lround(o.getZ() / 2));
+        const auto x = static_cast<size_t>(std::lround(o.getX() / 2)),
+                   z = static_cast<size_t>(std::lround(o.getZ() / 2));
         tiles[x * 30 + z] = all[k];
     }
     size_t i = 0, moves = 0, hits = 0;

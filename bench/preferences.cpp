@@ -4,6 +4,7 @@
 // BM_GetIntFromSqlite is the baseline: the query a read made before the store kept its values in
 // memory, on a save file set up the same way (WAL, exclusive lock), in the same process.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -12,8 +13,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <sqlite3.h>
 
 #include "platform/services/PreferenceStore.h"
 
@@ -80,10 +79,13 @@ void BM_SetInt(benchmark::State& state) {
 void BM_GetIntFromSqlite(benchmark::State& state) {
     const std::filesystem::path file = gDir / "baseline.db";
     sqlite3* db = nullptr;
-    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-                     "CREATE TABLE IF NOT EXISTS prefs (key TEXT NOT NULL PRIMARY KEY, value NOT NULL) WITHOUT ROWID",
-                 nullptr, nullptr, nullptr);
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                    nullptr);
+    sqlite3_exec(
+        db,
+        "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+        "CREATE TABLE IF NOT EXISTS prefs (key TEXT NOT NULL PRIMARY KEY, value NOT NULL) WITHOUT ROWID",
+        nullptr, nullptr, nullptr);
     sqlite3_stmt* put = nullptr;
     sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs VALUES (?1, ?2)", -1, &put, nullptr);
     for (size_t i = 0; i < gKeys.size(); ++i) {
@@ -94,7 +96,8 @@ void BM_GetIntFromSqlite(benchmark::State& state) {
     }
     sqlite3_finalize(put);
     sqlite3_stmt* get = nullptr;
-    sqlite3_prepare_v3(db, "SELECT value FROM prefs WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT, &get, nullptr);
+    sqlite3_prepare_v3(db, "SELECT value FROM prefs WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT, &get,
+                       nullptr);
     timed(state, [&](size_t i) {
         const std::string& key = gKeys[i % gKeys.size()];
         sqlite3_bind_text64(get, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);

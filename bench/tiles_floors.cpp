@@ -54,7 +54,8 @@ struct FloorsRun {
         config.screenHeight = 1920;
         engine = std::make_unique<engine::Engine>(config);
         engine->start("Game3");
-        for (int i = 0; i < 200 && !(game = engine->findObjectOfType<Brix::Game3>(), game && game->patternsLoaded); ++i)
+        for (int i = 0;
+             i < 200 && !(game = engine->findObjectOfType<Brix::Game3>(), game && game->patternsLoaded); ++i)
             engine->step(kFrame);
         game->StartGame();
         for (int i = 0; i < 60; ++i) engine->step(kFrame);
@@ -93,7 +94,8 @@ void BM_CreateFloorAndSetupCamera(benchmark::State& state) {
         run.engine->step(kFrame);
         state.ResumeTiming();
     }
-    state.counters["patterns_per_floor"] = static_cast<double>(patterns) / static_cast<double>(state.iterations());
+    state.counters["patterns_per_floor"] =
+        static_cast<double>(patterns) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_CreateFloorAndSetupCamera)->Unit(benchmark::kMillisecond)->Iterations(200);
 
@@ -111,12 +113,14 @@ void BM_SteadyFloorFrame(benchmark::State& state) {
         benchsupport::AllocationScope scope;
         const auto t0 = std::chrono::steady_clock::now();
         run.engine->step(kFrame);
-        frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        frameMs.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         allocations += scope.count();
     }
     std::nth_element(frameMs.begin(), frameMs.begin() + frameMs.size() / 2, frameMs.end());
     state.counters["median_frame_ms"] = frameMs[frameMs.size() / 2];
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SteadyFloorFrame)->Unit(benchmark::kMicrosecond)->Iterations(3000)->Arg(0)->Arg(1);
 

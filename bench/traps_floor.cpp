@@ -33,9 +33,8 @@ constexpr int kRows = 16;
 // 'F' fire, 'X' a turning axe, 'Y' a turning turret. Rows 0-5 are the enemies' arena; the turrets
 // stand far enough from it that their bolts (4 cells) never reach it.
 const char* const kFloor[kRows] = {
-    ".#######.", ".#E#E#E#.", ".#######.", ".#E#P#E#.", ".#######.", ".#E#E#E#.", ".........",
-    "^F^#^#^F^", "F#X#^#X#F", "^#^F#F^#^", "#Y#X#X#Y#", "^F#^#^#F^", "F#X#Y#X#F", "^#^F#F^##",
-    "#Y#F#F#Y#", "#^#F#Y#^#"};
+    ".#######.", ".#E#E#E#.", ".#######.", ".#E#P#E#.", ".#######.", ".#E#E#E#.", ".........", "^F^#^#^F^",
+    "F#X#^#X#F", "^#^F#F^#^", "#Y#X#X#Y#", "^F#^#^#F^", "F#X#Y#X#F", "^#^F#F^##", "#Y#F#F#Y#", "#^#F#Y#^#"};
 
 struct Floor {
     Engine engine;
@@ -74,8 +73,11 @@ struct Floor {
                 char c = kFloor[row][column];
                 if (c == without) c = '#';
                 switch (c) {
-                    case '.': break;
-                    case '#': place("tiles/tiles/Floor", column, row); break;
+                    case '.':
+                        break;
+                    case '#':
+                        place("tiles/tiles/Floor", column, row);
+                        break;
                     case 'P': {
                         place("tiles/tiles/Floor", column, row);
                         GameObject& player = engine.createObject("Player");
@@ -87,14 +89,27 @@ struct Floor {
                         place("tiles/tiles/Floor", column, row);
                         enemyCells.emplace_back(column, row);
                         break;
-                    case '^': place("tiles/traps/Spikes", column, row); ++traps; break;
-                    case 'F': place("tiles/traps/FireTile", column, row); ++traps; break;
-                    case 'X': place("tiles/traps/ChoppingBlockTurning", column, row); ++traps; break;
-                    case 'Y': place("tiles/traps/ShooterTurning", column, row); ++turrets; break;
+                    case '^':
+                        place("tiles/traps/Spikes", column, row);
+                        ++traps;
+                        break;
+                    case 'F':
+                        place("tiles/traps/FireTile", column, row);
+                        ++traps;
+                        break;
+                    case 'X':
+                        place("tiles/traps/ChoppingBlockTurning", column, row);
+                        ++traps;
+                        break;
+                    case 'Y':
+                        place("tiles/traps/ShooterTurning", column, row);
+                        ++turrets;
+                        break;
                 }
             }
         engine.step(kFrame);  // the tiles take their models and link their ground
-        const char* kinds[] = {"tiles/enemies/EnemyChaser", "tiles/enemies/EnemyAmbusher", "tiles/enemies/EnemyWanderer"};
+        const char* kinds[] = {"tiles/enemies/EnemyChaser", "tiles/enemies/EnemyAmbusher",
+                               "tiles/enemies/EnemyWanderer"};
         for (size_t i = 0; i < enemyCells.size(); ++i) {
             GameObject& e = place(kinds[i % 3], enemyCells[i].first, enemyCells[i].second, 0.5f);
             auto* ai = e.getComponent<Brix::BrixAIController>();
@@ -103,7 +118,8 @@ struct Floor {
         }
         // The player holds its cell, as a standing character does.
         for (auto* g : engine.findObjectsOfType<Brix::GroundCollider>())
-            if (engine::math::distance(g->transform().position(), engine.findWithTag("Player")->transform().position()) < 0.6f)
+            if (engine::math::distance(g->transform().position(),
+                                       engine.findWithTag("Player")->transform().position()) < 0.6f)
                 g->occupied = true;
         // Long enough for every trap, turret and bolt to have run through its cycle and the pool to
         // hold the bolts steady play needs.
@@ -128,7 +144,8 @@ void BM_TrapsFloorFrame(benchmark::State& state) {
         floor.engine.step(kFrame);
         const auto t1 = std::chrono::steady_clock::now();
         allocating += frame.count() > 0;
-        if (frames.size() < frames.capacity()) frames.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        if (frames.size() < frames.capacity())
+            frames.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
     }
     const uint64_t allocations = running.count();
     std::nth_element(frames.begin(), frames.begin() + frames.size() / 2, frames.end());
@@ -141,7 +158,14 @@ void BM_TrapsFloorFrame(benchmark::State& state) {
     state.counters["enemies"] = floor.living();
 }
 // The whole floor, then the same floor without each kind of thing in turn.
-BENCHMARK(BM_TrapsFloorFrame)->Unit(benchmark::kMicrosecond)->Arg(0)->Arg('E')->Arg('Y')->Arg('X')->Arg('^')->Arg('F');
+BENCHMARK(BM_TrapsFloorFrame)
+    ->Unit(benchmark::kMicrosecond)
+    ->Arg(0)
+    ->Arg('E')
+    ->Arg('Y')
+    ->Arg('X')
+    ->Arg('^')
+    ->Arg('F');
 
 }  // namespace
 

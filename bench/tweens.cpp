@@ -3,13 +3,12 @@
 // side in one loop as a ratio (ours / tweeny, lower is better), and heap allocations per frame
 // with a replaced global operator new: running tweens must not allocate.
 #include <benchmark/benchmark.h>
+#include <tweeny/tweeny.h>
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
-
-#include <tweeny/tweeny.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -55,7 +54,10 @@ struct Theirs {
         for (int i = 0; i < kTweens; ++i) {
             transforms.push_back(&engine.createObject("T").transform());
             const Vector3 to = targetOf(i);
-            tweens.push_back(tweeny::from(0.0f, 0.0f, 0.0f).to(to.x, to.y, to.z).during(kDurationMs).via(tweeny::easing::quadraticOut));
+            tweens.push_back(tweeny::from(0.0f, 0.0f, 0.0f)
+                                 .to(to.x, to.y, to.z)
+                                 .during(kDurationMs)
+                                 .via(tweeny::easing::quadraticOut));
         }
         for (int i = 0; i < 3; ++i) frame();
     }
@@ -64,8 +66,10 @@ struct Theirs {
             auto& t = tweens[size_t(i)];
             const auto& v = t.step(kFrameMs);
             transforms[size_t(i)]->setLocalPosition(Vector3(v[0], v[1], v[2]));
-            if (t.progress() >= 1.0f) t.backward();
-            else if (t.progress() <= 0.0f) t.forward();
+            if (t.progress() >= 1.0f)
+                t.backward();
+            else if (t.progress() <= 0.0f)
+                t.forward();
         }
     }
 };

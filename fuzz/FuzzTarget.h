@@ -29,9 +29,8 @@ struct Registration {
 #ifdef FUZZ_AS_LIBFUZZER
 #define FUZZ_TARGET(name) extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 #else
-#define FUZZ_TARGET(name)                                                            \
-    int fuzz_##name(const uint8_t* data, size_t size);                               \
-    [[maybe_unused]] static const ::fuzz::Registration fuzzRegistration_##name(#name, \
-                                                                                &fuzz_##name); \
+#define FUZZ_TARGET(name)                                                                            \
+    int fuzz_##name(const uint8_t* data, size_t size);                                               \
+    [[maybe_unused]] static const ::fuzz::Registration fuzzRegistration_##name(#name, &fuzz_##name); \
     int fuzz_##name(const uint8_t* data, size_t size)
 #endif

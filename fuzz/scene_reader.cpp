@@ -134,7 +134,8 @@ public:
     void write(const std::string& relative, std::string_view text) const {
         const auto file = root_ / relative;
         std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary | std::ios::trunc).write(text.data(), static_cast<std::streamsize>(text.size()));
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            .write(text.data(), static_cast<std::streamsize>(text.size()));
     }
     void remove(const std::string& relative) const {
         std::error_code ec;
@@ -153,8 +154,10 @@ FUZZ_TARGET(scene_reader) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const size_t split = input.find("\n---\n");
     workspace.write("scenes/Fuzz.scene.json", input.substr(0, split));
-    if (split == std::string_view::npos) workspace.remove("templates/Input.prefab.json");
-    else workspace.write("templates/Input.prefab.json", input.substr(split + 5));
+    if (split == std::string_view::npos)
+        workspace.remove("templates/Input.prefab.json");
+    else
+        workspace.write("templates/Input.prefab.json", input.substr(split + 5));
 
     g_spawns = 0;
     EngineConfig config;

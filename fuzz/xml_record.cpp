@@ -11,8 +11,9 @@ namespace {
 
 using engine::XmlRecord;
 
-constexpr std::string_view kFields[] = {"patternPath", "levelTilePath", "tiledSize", "gridX", "gridY",
-                                        "playerYOffset", "item", "value", "name", "list", "child", ""};
+constexpr std::string_view kFields[] = {"patternPath", "levelTilePath", "tiledSize", "gridX",
+                                        "gridY",       "playerYOffset", "item",      "value",
+                                        "name",        "list",          "child",     ""};
 
 size_t walk(const XmlRecord& r, int depth) {
     size_t seen = r.name().size() + r.text().size() + static_cast<size_t>(r.line());
@@ -38,8 +39,10 @@ size_t walk(const XmlRecord& r, int depth) {
 FUZZ_TARGET(xml_record) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     std::string error;
-    if (auto r = XmlRecord::parse(text, &error)) walk(*r, 0);
-    else if (error.empty()) __builtin_trap();  // a refusal always says why
+    if (auto r = XmlRecord::parse(text, &error))
+        walk(*r, 0);
+    else if (error.empty())
+        __builtin_trap();  // a refusal always says why
     XmlRecord::parse(text, "PatternSettingsContainer", &error);
     XmlRecord::parseInt(text);
     XmlRecord::parseFloat(text);

@@ -15,11 +15,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -30,9 +29,12 @@ struct Envelope {
     double at(double t, double length) const {
         if (t < 0 || t > length) return 0;
         double level;
-        if (t < attack) level = t / attack;
-        else if (t < attack + decay) level = 1 - (1 - sustain) * (t - attack) / decay;
-        else level = sustain;
+        if (t < attack)
+            level = t / attack;
+        else if (t < attack + decay)
+            level = 1 - (1 - sustain) * (t - attack) / decay;
+        else
+            level = sustain;
         const double untilEnd = length - t;
         if (untilEnd < release) level *= untilEnd / release;
         return level;
@@ -60,8 +62,10 @@ double noteFrequency(const std::string& name) {
     if (letter < 'A' || letter > 'G') throw std::runtime_error("bad note " + name);
     int semi = semis[letter - 'A'];
     size_t i = 1;
-    if (i < name.size() && name[i] == '#') semi++, i++;
-    else if (i < name.size() && name[i] == 'b') semi--, i++;
+    if (i < name.size() && name[i] == '#')
+        semi++, i++;
+    else if (i < name.size() && name[i] == 'b')
+        semi--, i++;
     const int octave = i < name.size() ? std::stoi(name.substr(i)) : 4;
     const int midi = (octave + 1) * 12 + semi;
     return 440.0 * std::pow(2.0, (midi - 69) / 12.0);

@@ -122,7 +122,8 @@ TEST_F(AssetCheckTest, EveryDelayedCallNamesAnOperationOfItsClass) {
             const std::string op = (*it)[2];
             const engine::TypeInfo* type = engine::TypeRegistry::instance().find(cls);
             ASSERT_TRUE(type) << entry.path() << " calls " << op << " but " << cls << " is not registered";
-            EXPECT_TRUE(type->findOperation(op)) << cls << " calls " << op << " by name, but has no such operation";
+            EXPECT_TRUE(type->findOperation(op))
+                << cls << " calls " << op << " by name, but has no such operation";
             ++checked;
         }
     }

@@ -46,8 +46,8 @@ Vector3 AutopilotBot::dragonPosition() const {
 
 bool AutopilotBot::won() const {
     auto* controller = dragon::GameController::Instance();
-    return dragon::GameData::GameEnd && controller && controller->UIControl && controller->UIControl->WinPanel &&
-           controller->UIControl->WinPanel->activeSelf();
+    return dragon::GameData::GameEnd && controller && controller->UIControl &&
+           controller->UIControl->WinPanel && controller->UIControl->WinPanel->activeSelf();
 }
 
 bool AutopilotBot::lost() const { return started_ && (!dragon() || (dragon::GameData::GameEnd && !won())); }
@@ -58,7 +58,8 @@ bool AutopilotBot::safeGroundBelow(const Vector3& point, float depth) const {
     if (!engine::Physics::raycast(from, Vector3(0, -1, 0), hit, depth + 1.5f, groundMask(),
                                   engine::QueryTriggers::Ignore))
         return false;
-    return hit.gameObject && !hit.gameObject->compareTag("DeadGrid") && !hit.gameObject->compareTag("DungeonWeapon");
+    return hit.gameObject && !hit.gameObject->compareTag("DeadGrid") &&
+           !hit.gameObject->compareTag("DungeonWeapon");
 }
 
 bool AutopilotBot::blockedAhead(const Vector3& at, float reach) const {
@@ -76,7 +77,9 @@ engine::GameObject* AutopilotBot::monsterAhead(const Vector3& at, float reach) c
         auto* control = m->getComponent<dragon::MonsterControl>();
         if (control && control->isDying()) continue;
         const Vector3 p = m->transform().position();
-        if (p.x > at.x - 0.3f && p.x < at.x + reach && std::abs(p.y - at.y) < 3.0f && std::abs(p.z - at.z) < 2.0f) return m;
+        if (p.x > at.x - 0.3f && p.x < at.x + reach && std::abs(p.y - at.y) < 3.0f &&
+            std::abs(p.z - at.z) < 2.0f)
+            return m;
     }
     return nullptr;
 }
@@ -104,8 +107,9 @@ void AutopilotBot::step() {
     if (trace_ && frame_ % 30 == 0) {
         const Vector3 p = dragonPosition();
         auto* level = dragon::GameController::Instance();
-        std::fprintf(stderr, "autopilot %5.1f s  (%6.2f, %5.2f, %5.2f)  health %3d  fire %d  %s\n", frame_ / 60.0f, p.x, p.y,
-                     p.z, level ? level->CurrentBlood : -1, level ? level->AttackNumber : -1, lastAction_.c_str());
+        std::fprintf(stderr, "autopilot %5.1f s  (%6.2f, %5.2f, %5.2f)  health %3d  fire %d  %s\n",
+                     frame_ / 60.0f, p.x, p.y, p.z, level ? level->CurrentBlood : -1,
+                     level ? level->AttackNumber : -1, lastAction_.c_str());
     }
     auto& source = engine_.system<engine::InputSystem>().source();
     for (int b = 0; b < 3; ++b)
@@ -178,24 +182,30 @@ void AutopilotBot::step() {
         const bool gap = !safeGroundBelow(p + Vector3(1.2f, 0, 0), 2.5f);
         const bool wall = blockedAhead(p, 1.1f);
         const bool spikes = weaponAhead(p, 1.8f);
-        const bool foe = monster && monster->transform().position().x - p.x < 3.2f && controller->AttackNumber == 0;
+        const bool foe =
+            monster && monster->transform().position().x - p.x < 3.2f && controller->AttackNumber == 0;
         if (gap || wall || spikes || foe) {
             press(kJump);
             jumpsThisFlight_ = 1;
             framesSinceJump_ = 0;
-            lastAction_ = gap ? "jump a gap" : wall ? "jump a step" : spikes ? "jump spikes" : "jump a monster";
+            lastAction_ = gap      ? "jump a gap"
+                          : wall   ? "jump a step"
+                          : spikes ? "jump spikes"
+                                   : "jump a monster";
         }
         return;
     }
     if (grounded) return;
     // In the air: a second jump near the top when there is no safe landing close ahead or a wall
     // still stands in the way, then a glide while no ground is under us.
-    const bool landingSafe = safeGroundBelow(p + Vector3(1.5f, 0, 0), 3.0f) && safeGroundBelow(p + Vector3(2.5f, 0, 0), 3.0f);
+    const bool landingSafe =
+        safeGroundBelow(p + Vector3(1.5f, 0, 0), 3.0f) && safeGroundBelow(p + Vector3(2.5f, 0, 0), 3.0f);
     // A second jump over a monster only when the first will not clear its top.
     bool overFoe = false;
     if (engine::GameObject* m = monsterAhead(p, 2.6f))
         if (auto* body = m->getComponent<engine::Collider>()) overFoe = p.y < body->bounds().max().y + 0.3f;
-    if (jumpsThisFlight_ == 1 && vy < 1.5f && framesSinceJump_ > 10 && (!landingSafe || blockedAhead(p, 1.2f) || overFoe)) {
+    if (jumpsThisFlight_ == 1 && vy < 1.5f && framesSinceJump_ > 10 &&
+        (!landingSafe || blockedAhead(p, 1.2f) || overFoe)) {
         press(kJump);
         jumpsThisFlight_ = 2;
         framesSinceJump_ = 0;

@@ -74,29 +74,23 @@ TEST_P(AutopilotTest, PlaysToTheGoalFlag) {
         }
     }
     const engine::Vector3 at = bot.dragonPosition();
-    EXPECT_TRUE(bot.won()) << run.scene << ": stopped at (" << at.x << ", " << at.y << ", " << at.z << ") after "
-                           << frame / 60.0f << " s, last action: " << bot.lastAction()
+    EXPECT_TRUE(bot.won()) << run.scene << ": stopped at (" << at.x << ", " << at.y << ", " << at.z
+                           << ") after " << frame / 60.0f << " s, last action: " << bot.lastAction()
                            << (bot.lost() ? " (lost)" : " (time up)");
     for (const auto& line : log.lines())
         EXPECT_NE(line.level, engine::LogLevel::Error) << run.scene << ": " << line.text;
 }
 
 const LevelRun kLevels[] = {
-    {"Scene1", 1, false, 90},
-    {"Scene2", 2, false, 90},
-    {"Scene3", 3, false, 90},
-    {"Scene4", 4, false, 120},
-    {"Scene5", 5, false, 120},
-    {"Scene6", 6, false, 120},
-    {"Scene7", 7, false, 120},
-    {"Scene8", 8, false, 120},
-    {"Scene9", 9, false, 120},
-    {"Scene10", 10, false, 150},
-    {"QuickScene1", 3, true, 90},
-    {"QuickScene2", 3, true, 90},
+    {"Scene1", 1, false, 90},    {"Scene2", 2, false, 90},     {"Scene3", 3, false, 90},
+    {"Scene4", 4, false, 120},   {"Scene5", 5, false, 120},    {"Scene6", 6, false, 120},
+    {"Scene7", 7, false, 120},   {"Scene8", 8, false, 120},    {"Scene9", 9, false, 120},
+    {"Scene10", 10, false, 150}, {"QuickScene1", 3, true, 90}, {"QuickScene2", 3, true, 90},
 };
 
 INSTANTIATE_TEST_SUITE_P(Levels, AutopilotTest, testing::ValuesIn(kLevels),
-                         [](const testing::TestParamInfo<LevelRun>& info) { return std::string(info.param.scene); });
+                         [](const testing::TestParamInfo<LevelRun>& info) {
+                             return std::string(info.param.scene);
+                         });
 
 }  // namespace

@@ -7,9 +7,8 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "AppOptionsForTests.h"
 #include "app/runner/GameApp.h"
@@ -20,9 +19,9 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/dragon/DragonAniController.h"
+#include "platform/input/InputFeed.h"
 #include "platform/services/AdvertService.h"
 #include "platform/services/AnalyticsService.h"
-#include "platform/input/InputFeed.h"
 
 namespace {
 
@@ -61,8 +60,9 @@ protected:
     void checkFinite(const engine::Transform& t) {
         const engine::Vector3 p = t.position();
         const engine::Quaternion q = t.rotation();
-        const bool finite = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(q.x) &&
-                            std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+        const bool finite = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) &&
+                            std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) &&
+                            std::isfinite(q.w);
         if (!finite && !nanReported_) {
             ADD_FAILURE() << "not finite: " << t.gameObject().path();
             nanReported_ = true;
@@ -170,10 +170,17 @@ TEST_F(FreeFlightTest, AnalyticsPanelButtonsEachLeaveTheirRecord) {
     };
     const Case cases[] = {
         {"Canvas/EventButton", "test_event", nullptr, "test_event"},
-        {"Canvas/ParamsButton", "test_event_params", {{"level", "3"}, {"coins", "120"}, {"mode", "test"}},
+        {"Canvas/ParamsButton",
+         "test_event_params",
+         {{"level", "3"}, {"coins", "120"}, {"mode", "test"}},
          "test_event_params"},
-        {"Canvas/PropertyButton", "user_property", {{"name", "test_property"}, {"value", "tester"}}, "test_property"},
-        {"Canvas/ErrorButton", "error", {{"id", "test_error"}, {"message", "a test error from the developer panel"}},
+        {"Canvas/PropertyButton",
+         "user_property",
+         {{"name", "test_property"}, {"value", "tester"}},
+         "test_property"},
+        {"Canvas/ErrorButton",
+         "error",
+         {{"id", "test_error"}, {"message", "a test error from the developer panel"}},
          "test_error"},
     };
     for (const Case& c : cases) {
@@ -184,7 +191,8 @@ TEST_F(FreeFlightTest, AnalyticsPanelButtonsEachLeaveTheirRecord) {
         ASSERT_EQ(lines.size(), before + 1) << c.button;
         EXPECT_EQ(lines.back()["event"], c.event);
         if (!c.params.is_null()) EXPECT_EQ(lines.back()["params"], c.params) << c.button;
-        EXPECT_NE(label("Canvas/Output/Sent").find(c.shown), std::string::npos) << label("Canvas/Output/Sent");
+        EXPECT_NE(label("Canvas/Output/Sent").find(c.shown), std::string::npos)
+            << label("Canvas/Output/Sent");
         EXPECT_EQ(label("Canvas/Output/Answer"), "Answer: recorded");
     }
 }

@@ -4,10 +4,9 @@
 
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "AppOptionsForTests.h"
 #include "app/runner/GameApp.h"
@@ -82,7 +81,9 @@ protected:
 
     // Every action is applied at once and written down as a script line for the same frame, so a
     // later run can play the very same session from a script (and record it).
-    void note(const std::string& action) { script_ << "frame " << app_->framesRun() << " " << action << "\n"; }
+    void note(const std::string& action) {
+        script_ << "frame " << app_->framesRun() << " " << action << "\n";
+    }
     void click(const std::string& path) {
         note("click " + path);
         ASSERT_TRUE(engine().system<engine::UiSystem>().click(path)) << path;
@@ -114,7 +115,9 @@ protected:
         return go && go->activeInHierarchy();
     }
     engine::Vector3 dragonAt() { return engine().find("PlayerDragon")->transform().position(); }
-    float dragonRise() { return engine().find("PlayerDragon")->getComponent<engine::Rigidbody>()->velocity().y; }
+    float dragonRise() {
+        return engine().find("PlayerDragon")->getComponent<engine::Rigidbody>()->velocity().y;
+    }
     /// The dragon's base-layer state, or the one it is blending into, is named `state`.
     bool dragonPlays(const char* state) {
         auto* animator = engine().find("PlayerDragon")->getComponent<engine::Animator>();

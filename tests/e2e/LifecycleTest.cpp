@@ -1,13 +1,13 @@
 // The app going to the background and back: the frame clock stops, the saved game is committed,
 // held input lets go, and the game goes on where it was.
 #include <SDL2/SDL.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
 
-#include <gtest/gtest.h>
-
 #include "app/runner/GameApp.h"
+#include "e2e/AppOptionsForTests.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -16,7 +16,6 @@
 #include "platform/sdl/GlRenderer.h"
 #include "platform/services/PlayerPrefs.h"
 #include "platform/services/PreferenceStore.h"
-#include "e2e/AppOptionsForTests.h"
 #include "support/TempDir.h"
 
 namespace e2etest {

@@ -1,16 +1,15 @@
 // A scripted session recorded, then played back twice: every run ends in the same state (the
 // hash of every transform, the saved values, the scene), so a replay reproduces a play session.
-#include <cmath>
-#include <string>
-
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "app/runner/GameApp.h"
+#include "e2e/AppOptionsForTests.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -19,7 +18,6 @@
 #include "engine/input/InputDevice.h"
 #include "platform/services/PlayerPrefs.h"
 #include "platform/services/WallClock.h"
-#include "e2e/AppOptionsForTests.h"
 #include "support/TempDir.h"
 
 namespace e2etest {
@@ -174,12 +172,9 @@ TEST(ReplayFile, RejectsWhatItCannotReplay) {
 TEST(ReplayFile, EventsRoundTripExactly) {
     using T = platform::InputEvent::Type;
     const platform::InputEvent events[] = {
-        {T::TouchMoved, 3, 0.1f, 1234.5678f, ""},
-        {T::Stick, 0, -0.70710677f, 1e-7f, ""},
-        {T::KeyDown, 0, 0, 0, "LeftArrow"},
-        {T::Click, 0, 0, 0, "Canvas/Level List/Level 3"},
-        {T::ScreenSize, 720, 1280, 0, ""},
-        {T::Back, 0, 0, 0, ""},
+        {T::TouchMoved, 3, 0.1f, 1234.5678f, ""}, {T::Stick, 0, -0.70710677f, 1e-7f, ""},
+        {T::KeyDown, 0, 0, 0, "LeftArrow"},       {T::Click, 0, 0, 0, "Canvas/Level List/Level 3"},
+        {T::ScreenSize, 720, 1280, 0, ""},        {T::Back, 0, 0, 0, ""},
     };
     for (const auto& e : events) {
         std::string error;
@@ -191,7 +186,8 @@ TEST(ReplayFile, EventsRoundTripExactly) {
 
 TEST(Script, TimedActionsBecomeEventsOnTheirFrames) {
     std::string error;
-    auto script = app::Script::parse("at 0.05 tap 50% 25%\nframe 2 swipe 0 0 100 0 0.04\nat 0.1 screenshot a.png\n", error);
+    auto script = app::Script::parse(
+        "at 0.05 tap 50% 25%\nframe 2 swipe 0 0 100 0 0.04\nat 0.1 screenshot a.png\n", error);
     ASSERT_TRUE(script) << error;
     using T = platform::InputEvent::Type;
     std::vector<std::pair<uint64_t, T>> seen;
@@ -211,8 +207,8 @@ TEST(Script, TimedActionsBecomeEventsOnTheirFrames) {
         for (const auto& c : commands) shots.push_back(std::to_string(f) + " " + c.screenshot);
     }
     const std::vector<std::pair<uint64_t, T>> expected = {
-        {2, T::TouchBegan},  {3, T::TouchMoved}, {3, T::TouchBegan}, {4, T::TouchMoved},
-        {4, T::TouchEnded}, {5, T::TouchEnded},
+        {2, T::TouchBegan}, {3, T::TouchMoved}, {3, T::TouchBegan},
+        {4, T::TouchMoved}, {4, T::TouchEnded}, {5, T::TouchEnded},
     };
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(shots, std::vector<std::string>{"5 a.png"});

@@ -67,7 +67,7 @@ TEST(ProgramOptions, OutOfRangeValuesAreUsageErrorsWithShortMessages) {
 }
 
 class RunEndingsTest : public testing::Test {
-  protected:
+protected:
     app::AppOptions options(const std::string& name) {
         app::AppOptions o = baseOptions(dir_, name);
         o.headless = true;

@@ -15,8 +15,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
-#include "engine/render/Camera.h"
 #include "engine/input/InputSource.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/tiles/core/BrixAIController.h"
@@ -62,7 +62,8 @@ protected:
         std::map<Cell, int> cost;
         for (Brix::GroundCollider* ground : root.getComponentsInChildren<Brix::GroundCollider>(false)) {
             engine::GameObject& go = ground->gameObject();
-            if (go.compareTag("ChangeDirection") || go.compareTag("MovingPlatform") || go.compareTag("SlidingPlatform"))
+            if (go.compareTag("ChangeDirection") || go.compareTag("MovingPlatform") ||
+                go.compareTag("SlidingPlatform"))
                 continue;
             const Cell c = cellOf(go.transform().position());
             if (ground->occupied && c != from) {
@@ -72,12 +73,14 @@ protected:
             cost[c] = std::max(cost[c], go.compareTag("DungeonWeapon") ? 40 : 1);
         }
         for (engine::GameObject* w : e().findAllWithTag("DungeonWeapon"))
-            if (auto it = cost.find(cellOf(w->transform().position())); it != cost.end() && it->second != kBlocked)
+            if (auto it = cost.find(cellOf(w->transform().position()));
+                it != cost.end() && it->second != kBlocked)
                 it->second = 40;
         for (Brix::BrixAIController* enemy : e().findObjectsOfType<Brix::BrixAIController>()) {
             const Cell c = cellOf(enemy->transform().position());
             for (auto [dx, dz] : {Cell{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}})
-                if (auto it = cost.find({c.first + dx, c.second + dz}); it != cost.end() && it->second != kBlocked)
+                if (auto it = cost.find({c.first + dx, c.second + dz});
+                    it != cost.end() && it->second != kBlocked)
                     it->second = std::max(it->second, 20);
         }
         return cost;
@@ -86,7 +89,8 @@ protected:
     /// The first step from `from` on the cheapest way to a cell `wanted` accepts, preferring the
     /// furthest such cell along -z when `furthest` is set.
     template <class Wanted>
-    std::optional<Cell> firstStep(const std::map<Cell, int>& cost, const Cell& from, Wanted wanted, bool furthest) {
+    std::optional<Cell> firstStep(const std::map<Cell, int>& cost, const Cell& from, Wanted wanted,
+                                  bool furthest) {
         std::map<Cell, int> dist;
         std::map<Cell, Cell> came;
         using Item = std::pair<int, Cell>;
@@ -111,7 +115,8 @@ protected:
         std::optional<Cell> goal;
         for (auto& [c, d] : dist) {
             if (c == from || !wanted(c)) continue;
-            if (!goal) goal = c;
+            if (!goal)
+                goal = c;
             else if (furthest ? (c.second < goal->second || (c.second == goal->second && d < dist[*goal]))
                               : d < dist[*goal])
                 goal = c;
@@ -156,9 +161,10 @@ TEST_F(TilesBoardModesAutopilot, EndlessFromTheTitleForThreeHundredRows) {
         if (g.gameOver) {
             engine::GameObject* h = g.activeCharacter.get();
             const engine::Vector3 p = h ? h->transform().position() : engine::Vector3(0);
-            const engine::Vector3 v = h ? engine::Camera::main()->worldToViewportPoint(p) : engine::Vector3(0);
-            FAIL() << "the run ended at row " << g.score << (h ? "" : ", the hero is gone") << " at " << p.x << ", "
-                   << p.z << ", seen at " << v.x << ", " << v.y;
+            const engine::Vector3 v =
+                h ? engine::Camera::main()->worldToViewportPoint(p) : engine::Vector3(0);
+            FAIL() << "the run ended at row " << g.score << (h ? "" : ", the hero is gone") << " at " << p.x
+                   << ", " << p.z << ", seen at " << v.x << ", " << v.y;
         }
         engine::GameObject* hero = g.activeCharacter.get();
         ASSERT_TRUE(hero);
@@ -169,7 +175,8 @@ TEST_F(TilesBoardModesAutopilot, EndlessFromTheTitleForThreeHundredRows) {
         if (Brix::GroundCollider* onto = c->targetGroundCollider.get(); onto && !c->idle)
             from = cellOf(onto->transform().position());
         const auto cost = costs(*g.patternParentContainer, from);
-        const auto next = firstStep(cost, from, [](const Cell&) { return true; }, true);
+        const auto next = firstStep(
+            cost, from, [](const Cell&) { return true; }, true);
         const int dx = next ? next->first - from.first : 0;
         const int dz = next ? next->second - from.second : 0;
         if (next && (dx != c->horizontal || dz != c->vertical)) {
@@ -192,7 +199,8 @@ TEST_F(TilesBoardModesAutopilot, BoardLevelsFromTheTitleToLevelSix) {
     ASSERT_TRUE(e().system<engine::UiSystem>().click("UI/MenuPanel/Card/Start"));
 
     int waiting = 0;
-    for (int frames = 0; frames < 60 * 600 && Brix::Game2::instance() && Brix::Game2::instance()->level < 6; ++frames) {
+    for (int frames = 0; frames < 60 * 600 && Brix::Game2::instance() && Brix::Game2::instance()->level < 6;
+         ++frames) {
         Brix::Game2& g = *Brix::Game2::instance();
         ASSERT_NE(g.gameOverPanel ? g.gameOverPanel->transform().localPosition().y : -800.0f, 0.0f)
             << "game over on level " << g.level;
@@ -205,8 +213,10 @@ TEST_F(TilesBoardModesAutopilot, BoardLevelsFromTheTitleToLevelSix) {
         }
         const Cell at = cellOf(hero->transform().position());
         std::vector<Cell> goals;
-        for (Brix::GroundCollider* ground : board->patternParentContainer->getComponentsInChildren<Brix::GroundCollider>())
-            if (ground->gameObject().compareTag("Goal")) goals.push_back(cellOf(ground->gameObject().transform().position()));
+        for (Brix::GroundCollider* ground :
+             board->patternParentContainer->getComponentsInChildren<Brix::GroundCollider>())
+            if (ground->gameObject().compareTag("Goal"))
+                goals.push_back(cellOf(ground->gameObject().transform().position()));
         auto isGoal = [&](const Cell& x) { return std::find(goals.begin(), goals.end(), x) != goals.end(); };
         const auto next = firstStep(costs(*board->patternParentContainer, at), at, isGoal, false);
         if (!next) {
@@ -258,11 +268,13 @@ TEST_F(TilesBoardModesAutopilot, EachModeIsPlayedLostRestartedAndLeftForTheTitle
     for (int round = 0; round < 2; ++round) {
         Brix::Game2* g = Brix::Game2::instance();
         ASSERT_TRUE(g);
-        ASSERT_TRUE(waitFor([&] { return g->boardScript && g->boardScript->activeCharacter; }, 240)) << "round " << round;
+        ASSERT_TRUE(waitFor([&] { return g->boardScript && g->boardScript->activeCharacter; }, 240))
+            << "round " << round;
         for (int i = 0; i < 10; ++i) frame();
         swipe(0, 1);
-        ASSERT_TRUE(waitFor([&] { return g->gameOverPanel && g->gameOverPanel->transform().localPosition().y == 0; },
-                            60 * 10))
+        ASSERT_TRUE(
+            waitFor([&] { return g->gameOverPanel && g->gameOverPanel->transform().localPosition().y == 0; },
+                    60 * 10))
             << "round " << round;
         EXPECT_EQ(g->level, 1);
         if (round == 0) ASSERT_TRUE(ui.click("UI/GameOver/Card/Restart"));
@@ -275,10 +287,12 @@ TEST_F(TilesBoardModesAutopilot, EachModeIsPlayedLostRestartedAndLeftForTheTitle
 
     // Floors: into the menu, and back to the title from its settings.
     ASSERT_TRUE(ui.click("Canvas/Floors/Play"));
-    ASSERT_TRUE(waitFor([&] {
-        auto* g = e().findObjectOfType<Brix::Game3>();
-        return g && g->patternsLoaded;
-    }, 60 * 10));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            auto* g = e().findObjectOfType<Brix::Game3>();
+            return g && g->patternsLoaded;
+        },
+        60 * 10));
     for (int i = 0; i < 60; ++i) frame();
     ASSERT_TRUE(ui.click("Canvas/SettingsButton"));
     for (int i = 0; i < 40; ++i) frame();

@@ -40,7 +40,8 @@ protected:
 
     // The next cell on a shortest walk to the goal, avoiding what hurts when it can.
     std::optional<Cell> nextStep(Brix::Game3& g, const Cell& from) {
-        engine::GameObject* container = g.patternContainers[static_cast<size_t>(g.currentPatternContainer)].get();
+        engine::GameObject* container =
+            g.patternContainers[static_cast<size_t>(g.currentPatternContainer)].get();
         std::map<Cell, int> cost;  // walkable cells: 1, harmful ones: 40
         std::vector<Cell> goals;
         for (Brix::GroundCollider* ground : container->getComponentsInChildren<Brix::GroundCollider>(false)) {
@@ -57,13 +58,15 @@ protected:
             if (go.compareTag("Goal")) goals.push_back(c);
         }
         for (engine::GameObject* w : app_->engine()->findAllWithTag("DungeonWeapon"))
-            if (auto it = cost.find(cellOf(w->transform().position())); it != cost.end() && it->second != kBlocked)
+            if (auto it = cost.find(cellOf(w->transform().position()));
+                it != cost.end() && it->second != kBlocked)
                 it->second = 40;
         // Next to an enemy is no place to linger either.
         for (Brix::BrixAIController* enemy : app_->engine()->findObjectsOfType<Brix::BrixAIController>()) {
             const Cell e = cellOf(enemy->transform().position());
             for (auto [dx, dz] : {Cell{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}})
-                if (auto it = cost.find({e.first + dx, e.second + dz}); it != cost.end() && it->second != kBlocked)
+                if (auto it = cost.find({e.first + dx, e.second + dz});
+                    it != cost.end() && it->second != kBlocked)
                     it->second = std::max(it->second, 20);
         }
         if (goals.empty()) return std::nullopt;
@@ -151,8 +154,8 @@ TEST_F(TilesFloorsAutopilot, FromTheSplashToFloorSix) {
         const auto next = nextStep(g, at);
         if (!next) {
             // On the goal (its report comes with the next update), or nowhere to go.
-            ASSERT_LT(++waiting, 600) << "no way to the goal from (" << at.first << ", " << at.second << ") on floor "
-                                     << g.floor;
+            ASSERT_LT(++waiting, 600)
+                << "no way to the goal from (" << at.first << ", " << at.second << ") on floor " << g.floor;
             frame();
             continue;
         }

@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 
 fs::path corpusRoot() {
     // This file lives in tests/fuzz_corpus/; the corpora in fuzz/corpus/ at the repository root.
-    const fs::path besideSource = fs::path(__FILE__).parent_path().parent_path().parent_path() / "fuzz" / "corpus";
+    const fs::path besideSource =
+        fs::path(__FILE__).parent_path().parent_path().parent_path() / "fuzz" / "corpus";
     return fs::is_directory(besideSource) ? besideSource : fs::path("fuzz") / "corpus";
 }
 
@@ -64,7 +65,8 @@ TEST(ReplayCorpusSeeds, EveryTargetHasACorpus) {
     ASSERT_FALSE(fuzz::targets().empty());
     for (const auto& [name, entry] : fuzz::targets()) {
         std::error_code ec;
-        const auto files = std::distance(fs::directory_iterator(corpusRoot() / name, ec), fs::directory_iterator());
+        const auto files =
+            std::distance(fs::directory_iterator(corpusRoot() / name, ec), fs::directory_iterator());
         EXPECT_GT(files, 0) << "fuzz/corpus/" << name << " is missing or empty";
     }
 }

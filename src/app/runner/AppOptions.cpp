@@ -1,7 +1,6 @@
 #include "app/runner/AppOptions.h"
 
 #include <CLI/CLI.hpp>
-
 #include <cmath>
 
 #include "platform/services/WallClock.h"
@@ -46,7 +45,8 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions& o) {
     cli.add_flag("--headless", o.headless, "no window, no sound");
     cli.add_option("--frames", o.frames, "stop after N frames")->check(atLeastOne());
     cli.add_option("--seconds", o.seconds, "stop after S seconds of game time")->check(finitePositive());
-    cli.add_option("--fixed-dt", o.fixedDt, "fixed frame time in seconds (fast-forward)")->check(finitePositive());
+    cli.add_option("--fixed-dt", o.fixedDt, "fixed frame time in seconds (fast-forward)")
+        ->check(finitePositive());
     cli.add_option("--data-dir", o.dataDir, "folder of the saved game");
     cli.add_option("--assets", o.assetDir, "asset folder to play from (default: the game's own)")
         ->check(CLI::ExistingDirectory);
@@ -56,33 +56,42 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions& o) {
     cli.add_option("--record", o.record, "write every input event with its frame to FILE");
     cli.add_option("--replay", o.replay, "play back a file written by --record");
     cli.add_option("--screenshot", o.screenshot, "write a PNG of the screen to FILE");
-    cli.add_option("--at", o.screenshotAt, "seconds of game time at which --screenshot is taken (default: the end)")
+    cli.add_option("--at", o.screenshotAt,
+                   "seconds of game time at which --screenshot is taken (default: the end)")
         ->check(CLI::Validator(
             [](std::string& s) {
                 char* end = nullptr;
                 const double v = std::strtod(s.c_str(), &end);
-                return end != s.c_str() && *end == '\0' && std::isfinite(v) && v >= 0 ? std::string()
-                                                                                     : "must be a number of seconds, 0 or more";
+                return end != s.c_str() && *end == '\0' && std::isfinite(v) && v >= 0
+                           ? std::string()
+                           : "must be a number of seconds, 0 or more";
             },
             "S>=0"));
     cli.add_option("--clock", o.clock, "start the wall clock at \"YYYY-MM-DD HH:MM:SS\"")
         ->check([](const std::string& s) {
-            return platform::DateTime::parse(s) ? std::string() : "not a date and time of the form YYYY-MM-DD HH:MM:SS";
+            return platform::DateTime::parse(s) ? std::string()
+                                                : "not a date and time of the form YYYY-MM-DD HH:MM:SS";
         });
     cli.add_option("--script", o.script, "timed actions for automated play (see README)");
-    cli.add_option("--dump-state", o.dumpState, "write the end state (scene, saved values, transform hash) as JSON");
-    cli.add_flag("--timings", o.timings, "print start-up time, frame times, draw calls and peak memory at exit");
-    cli.add_flag("--debug-draw", o.debugDraw, "outline colliders and reset boxes (F3 toggles it while playing)");
-    cli.add_flag("--debug", o.debug, "developer screens (the analytics test panel) reachable from the settings panel");
+    cli.add_option("--dump-state", o.dumpState,
+                   "write the end state (scene, saved values, transform hash) as JSON");
+    cli.add_flag("--timings", o.timings,
+                 "print start-up time, frame times, draw calls and peak memory at exit");
+    cli.add_flag("--debug-draw", o.debugDraw,
+                 "outline colliders and reset boxes (F3 toggles it while playing)");
+    cli.add_flag("--debug", o.debug,
+                 "developer screens (the analytics test panel) reachable from the settings panel");
     std::string size;
     cli.add_option("--window", size, "window size WIDTHxHEIGHT (default 1280x720)")
         ->check([](const std::string& s) {
             int w = 0, h = 0;
-            return std::sscanf(s.c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0 ? std::string() : "use WIDTHxHEIGHT";
+            return std::sscanf(s.c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0 ? std::string()
+                                                                                  : "use WIDTHxHEIGHT";
         });
     bool noVsync = false;
     cli.add_flag("--no-vsync", noVsync, "present frames without waiting for the display (paced at its rate)");
-    cli.add_option("--max-fps", o.maxFps, "frames per second at most in a window")->check(CLI::PositiveNumber);
+    cli.add_option("--max-fps", o.maxFps, "frames per second at most in a window")
+        ->check(CLI::PositiveNumber);
     cli.get_formatter()->column_width(34);
     cli.footer(
         "Without a display, run headless: --headless --frames N (or --seconds S), or render offscreen with\n"

@@ -8,25 +8,25 @@ namespace app {
 
 struct AppOptions {
     std::string game = "dragon";
-    std::string scene;          // overrides the game's first scene
+    std::string scene;  // overrides the game's first scene
     bool headless = false;
-    int frames = -1;            // stop after this many frames (-1: run until quit)
-    float seconds = -1;         // stop after this much game time
-    float fixedDt = 0;          // frame time for headless or fast-forward runs (0: 1/60 headless, real time windowed)
+    int frames = -1;     // stop after this many frames (-1: run until quit)
+    float seconds = -1;  // stop after this much game time
+    float fixedDt = 0;  // frame time for headless or fast-forward runs (0: 1/60 headless, real time windowed)
     std::string dataDir;
     uint64_t seed = 0x5eed;
     std::string logLevel = "info";
 
-    std::string record;         // write every input event with its frame here
-    std::string replay;         // play a recording back (live input and scripts are ignored)
-    std::string screenshot;     // PNG written at `screenshotAt` seconds (or on the last frame)
+    std::string record;      // write every input event with its frame here
+    std::string replay;      // play a recording back (live input and scripts are ignored)
+    std::string screenshot;  // PNG written at `screenshotAt` seconds (or on the last frame)
     float screenshotAt = -1;
-    std::string clock;          // "YYYY-MM-DD HH:MM:SS": the wall clock starts there
-    std::string script;         // timed actions for automated play
-    std::string dumpState;      // JSON of the end state
-    bool timings = false;       // print start-up time, frame times, draw calls and peak memory
-    bool debugDraw = false;     // outline colliders and reset boxes (F3 toggles it while playing)
-    bool debug = false;         // developer screens are reachable from the menus
+    std::string clock;       // "YYYY-MM-DD HH:MM:SS": the wall clock starts there
+    std::string script;      // timed actions for automated play
+    std::string dumpState;   // JSON of the end state
+    bool timings = false;    // print start-up time, frame times, draw calls and peak memory
+    bool debugDraw = false;  // outline colliders and reset boxes (F3 toggles it while playing)
+    bool debug = false;      // developer screens are reachable from the menus
 
     /// Asset folder (empty: the game's own); tests point it at scenes they write.
     std::string assetDir;

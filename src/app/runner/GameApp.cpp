@@ -1,7 +1,6 @@
 #include "app/runner/GameApp.h"
 
 #include <SDL2/SDL.h>
-
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -76,8 +75,10 @@ std::string saveHash(const platform::PreferenceStore& store) {
         mix(key.data(), key.size());
         const char sep = std::holds_alternative<int32_t>(value) ? 'i' : 's';
         mix(&sep, 1);
-        if (const auto* i = std::get_if<int32_t>(&value)) mix(i, sizeof *i);
-        else mix(std::get<std::string>(value).data(), std::get<std::string>(value).size());
+        if (const auto* i = std::get_if<int32_t>(&value))
+            mix(i, sizeof *i);
+        else
+            mix(std::get<std::string>(value).data(), std::get<std::string>(value).size());
         mix("\0", 1);
     }
     return fmt::format("{:016x}", h);
@@ -161,9 +162,10 @@ bool GameApp::openFrontend() {
     if (presenting_ && o_.fixedDt <= 0 && (o_.maxFps > 0 || !o_.vsync)) {
         SDL_DisplayMode mode;
         const int display = SDL_GetWindowDisplayIndex(frontend_->window().handle());
-        const int displayRate = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0
-                                    ? mode.refresh_rate
-                                    : 60;
+        const int displayRate =
+            display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0
+                ? mode.refresh_rate
+                : 60;
         pacer_.emplace(o_.maxFps > 0 ? o_.maxFps : displayRate);
     }
     return true;
@@ -176,7 +178,8 @@ bool GameApp::setUp() {
         o_.dataDir.empty() ? platform::defaultDataDir("dragon-tiles") : std::filesystem::path(o_.dataDir);
     platform::DataFolder::set(dataDir);
     // Before the store opens: a second game must not even read a save the first one is writing.
-    if (platform::InstanceLock::acquire(dataDir, instanceLock_) == platform::InstanceLock::Result::HeldElsewhere) {
+    if (platform::InstanceLock::acquire(dataDir, instanceLock_) ==
+        platform::InstanceLock::Result::HeldElsewhere) {
         std::fprintf(stderr, "The game is already running with the data folder %s; this copy stops.\n",
                      dataDir.string().c_str());
         exitCode_ = kGameError;
@@ -195,11 +198,13 @@ bool GameApp::setUp() {
             return false;
         }
         if (!rec->complete)
-            engine::Log::warning("the recording {} is cut short (no \"end\" line): it plays the {} frames it holds",
-                                 o_.replay, rec->frames);
+            engine::Log::warning(
+                "the recording {} is cut short (no \"end\" line): it plays the {} frames it holds", o_.replay,
+                rec->frames);
         if (!rec->saveHash.empty() && store_ && rec->saveHash != saveHash(*store_))
             engine::Log::warning(
-                "the saved game differs from the one the recording {} started with; the replay may end elsewhere",
+                "the saved game differs from the one the recording {} started with; the replay may end "
+                "elsewhere",
                 o_.replay);
         // A replay brings its own session settings.
         o_.scene = rec->scene;
@@ -221,7 +226,8 @@ bool GameApp::setUp() {
 
     if (!openFrontend()) return false;
     if (frontend_ && presenting_) {
-        if (player_) frontend_->window().resize(screenW, screenH);
+        if (player_)
+            frontend_->window().resize(screenW, screenH);
         else {
             screenW = frontend_->window().drawableWidth();
             screenH = frontend_->window().drawableHeight();
@@ -247,7 +253,8 @@ bool GameApp::setUp() {
     if (firstScene_.empty()) {
         firstScene_ = engine::GameSettings::text(engine_->settings(), {"games", o_.game, "firstScene"});
         if (firstScene_.empty()) {
-            engine::Log::error("game.json: games.{}.firstScene is missing; name a scene with --scene", o_.game);
+            engine::Log::error("game.json: games.{}.firstScene is missing; name a scene with --scene",
+                               o_.game);
             exitCode_ = kGameError;
             return false;
         }
@@ -302,8 +309,10 @@ void GameApp::setUpClock() {
     // Runs that must repeat (fixed frame time, headless, recorded, replayed) get a wall clock that
     // moves with the frames; a live windowed session keeps real time.
     clockDriven_ = o_.fixedDt > 0 || o_.headless || !o_.record.empty() || player_.has_value();
-    if (clockDriven_) platform::WallClock::setFixed(start ? *start : platform::WallClock::now());
-    else if (start) platform::WallClock::startAt(*start);
+    if (clockDriven_)
+        platform::WallClock::setFixed(start ? *start : platform::WallClock::now());
+    else if (start)
+        platform::WallClock::startAt(*start);
 }
 
 void GameApp::pause() {
@@ -337,7 +346,8 @@ void GameApp::apply(const platform::InputEvent& e) {
 
 float GameApp::nextFrameTime() {
     const uint64_t now = SDL_GetPerformanceCounter();
-    const double real = static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
+    const double real =
+        static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
     lastCounter_ = now;
     if (player_) return player_->frameTime(frame_);
     if (o_.fixedDt > 0) return o_.fixedDt;
@@ -362,13 +372,17 @@ bool GameApp::iterate() {
     const bool live = !player_;
     if (frontend_) {
         platform::Lifecycle life;
-        if (paused_) frontend_->waitEvents(o_.idleWaitMs, frame_, events_, life, live);
-        else frontend_->pollEvents(frame_, events_, life, live);
+        if (paused_)
+            frontend_->waitEvents(o_.idleWaitMs, frame_, events_, life, live);
+        else
+            frontend_->pollEvents(frame_, events_, life, live);
         if (life.contextReset) frontend_->recoverContext(false);
         if (life.lowMemory) engine_->collectUnused();
         // Only a window someone looks at pauses; a hidden one exists for screenshots.
-        if (presenting_ && life.pause && !life.resume) pause();
-        else if (life.resume && !life.pause) resume();
+        if (presenting_ && life.pause && !life.resume)
+            pause();
+        else if (life.resume && !life.pause)
+            resume();
         if (life.quit) done_ = true;
         int w = 0, h = 0;
         if (live && presenting_ && frontend_->window().screenSizeDiffers(w, h)) {
@@ -395,7 +409,8 @@ bool GameApp::iterate() {
     shotsThisFrame_.clear();
     commands_.clear();
     if (script_) {
-        script_->due(frame_, elapsed_, dt, engine::Screen::width(), engine::Screen::height(), events_, commands_);
+        script_->due(frame_, elapsed_, dt, engine::Screen::width(), engine::Screen::height(), events_,
+                     commands_);
         for (const auto& c : commands_) {
             if (!c.screenshot.empty()) shotsThisFrame_.push_back(c.screenshot);
             if (c.toggleHelp && frontend_) frontend_->setHelpVisible(!frontend_->helpVisible());
@@ -425,12 +440,14 @@ bool GameApp::iterate() {
             if (pacer_) {
                 const double now = static_cast<double>(SDL_GetPerformanceCounter()) /
                                    static_cast<double>(SDL_GetPerformanceFrequency());
-                if (const double wait = pacer_->waitBefore(now); wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000));
+                if (const double wait = pacer_->waitBefore(now); wait > 0)
+                    SDL_Delay(static_cast<Uint32>(wait * 1000));
             }
         }
     }
     if (o_.timings)
-        frameMs_.push_back(std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - frameStart).count());
+        frameMs_.push_back(
+            std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - frameStart).count());
     ++frame_;
     elapsed_ += dt;
     if (clockDriven_) {
@@ -483,20 +500,22 @@ int GameApp::finish() {
 }
 
 void GameApp::printTimings() {
-    if (firstPresentMs_ >= 0) std::printf("timings: first frame presented %.0f ms after the process started\n", firstPresentMs_);
+    if (firstPresentMs_ >= 0)
+        std::printf("timings: first frame presented %.0f ms after the process started\n", firstPresentMs_);
     if (!frameMs_.empty()) {
         std::vector<float> sorted = frameMs_;
         std::sort(sorted.begin(), sorted.end());
         double sum = 0;
         for (float f : sorted) sum += f;
-        std::printf("timings: %zu frames, mean %.2f ms, median %.2f ms, 95th percentile %.2f ms, slowest %.2f ms\n",
-                    sorted.size(), sum / static_cast<double>(sorted.size()), sorted[sorted.size() / 2],
-                    sorted[std::min(sorted.size() - 1, sorted.size() * 95 / 100)], sorted.back());
+        std::printf(
+            "timings: %zu frames, mean %.2f ms, median %.2f ms, 95th percentile %.2f ms, slowest %.2f ms\n",
+            sorted.size(), sum / static_cast<double>(sorted.size()), sorted[sorted.size() / 2],
+            sorted[std::min(sorted.size() - 1, sorted.size() * 95 / 100)], sorted.back());
     }
     if (frontend_) {
         const platform::RenderStats& s = frontend_->renderer().stats();
-        std::printf("timings: last frame %d draw calls, %d mesh instances, %d UI quads, %d particles\n", s.drawCalls,
-                    s.instances, s.uiQuads, s.particles);
+        std::printf("timings: last frame %d draw calls, %d mesh instances, %d UI quads, %d particles\n",
+                    s.drawCalls, s.instances, s.uiQuads, s.particles);
     }
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);

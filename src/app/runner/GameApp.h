@@ -11,9 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/runner/FramePacer.h"
-
 #include "app/runner/AppOptions.h"
+#include "app/runner/FramePacer.h"
 #include "app/runner/Replay.h"
 #include "app/runner/Script.h"
 #include "platform/input/InputFeed.h"
@@ -25,7 +24,7 @@ namespace platform {
 class Frontend;
 class PreferenceStore;
 class InstanceLock;
-}
+}  // namespace platform
 
 namespace app {
 
@@ -85,8 +84,8 @@ private:
     std::vector<platform::InputEvent> events_;
     std::vector<ScriptCommand> commands_;
     std::vector<std::string> shotsThisFrame_;
-    bool rendering_ = false;    // draw frames (windowed, or headless for a screenshot)
-    bool presenting_ = false;   // swap to a visible window
+    bool rendering_ = false;           // draw frames (windowed, or headless for a screenshot)
+    bool presenting_ = false;          // swap to a visible window
     std::optional<FramePacer> pacer_;  // a window without vsync, or with --max-fps
     bool paused_ = false;
     bool done_ = false;
@@ -94,12 +93,12 @@ private:
     bool shotTaken_ = false;
     bool clockDriven_ = false;
     double clockCarry_ = 0;
-    double elapsed_ = 0;        // unscaled game seconds
+    double elapsed_ = 0;  // unscaled game seconds
     uint64_t frame_ = 0;
     uint64_t lastCounter_ = 0;
     int backgroundCommits_ = 0;
-    double firstPresentMs_ = -1;       // process age at the first presented frame
-    std::vector<float> frameMs_;       // wall time of each frame (with --timings)
+    double firstPresentMs_ = -1;  // process age at the first presented frame
+    std::vector<float> frameMs_;  // wall time of each frame (with --timings)
     int sceneLoadedId_ = -1;
     int exitCode_ = 0;
     bool signalsCaught_ = false;

@@ -69,7 +69,8 @@ std::optional<Recording> Recording::parse(const std::string& text, std::string& 
             std::string why;
             auto e = platform::parseEvent(rest, why);
             if (!e) return fail(why);
-            if (!r.events.empty() && te.frame < r.events.back().frame) return fail("events out of frame order");
+            if (!r.events.empty() && te.frame < r.events.back().frame)
+                return fail("events out of frame order");
             te.event = std::move(*e);
             r.events.push_back(std::move(te));
         } else if (key == "dt") {
@@ -89,7 +90,8 @@ std::optional<Recording> Recording::parse(const std::string& text, std::string& 
         lineNo = 1;
         return fail("not a replay file");
     }
-    if (!r.complete) r.frames = r.fixedDt > 0 ? (r.events.empty() ? 0 : r.events.back().frame + 1) : r.frameTimes.size();
+    if (!r.complete)
+        r.frames = r.fixedDt > 0 ? (r.events.empty() ? 0 : r.events.back().frame + 1) : r.frameTimes.size();
     return r;
 }
 
@@ -122,7 +124,8 @@ void Recorder::close(uint64_t frames) {
 }
 
 void Player::eventsFor(uint64_t frame, std::vector<platform::InputEvent>& out) {
-    while (next_ < rec_.events.size() && rec_.events[next_].frame <= frame) out.push_back(rec_.events[next_++].event);
+    while (next_ < rec_.events.size() && rec_.events[next_].frame <= frame)
+        out.push_back(rec_.events[next_++].event);
 }
 
 float Player::frameTime(uint64_t frame) const {

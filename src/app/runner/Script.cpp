@@ -89,7 +89,8 @@ std::string Script::check(const std::vector<std::string>& w) {
     if (verb == "key") return n == 2 && (w[1] == "down" || w[1] == "up") ? "" : "key needs down|up NAME";
     if (verb == "press") return n == 1 ? "" : "press needs a key name";
     // Within a whole number of seconds either way (68 years).
-    if (verb == "clock") return n == 1 && isNumber(w[1], 2147483647.0) ? "" : "clock needs +SECONDS (at most 2147483647)";
+    if (verb == "clock")
+        return n == 1 && isNumber(w[1], 2147483647.0) ? "" : "clock needs +SECONDS (at most 2147483647)";
     if (verb == "back" || verb == "quit" || verb == "help") return n == 0 ? "" : verb + " takes no argument";
     std::string why;
     if (platform::parseEvent(joinFrom(w, 0), why)) return "";
@@ -145,7 +146,8 @@ void Script::due(uint64_t frame, double time, float dt, int w, int h, std::vecto
     // Seconds and frames may be mixed and lines need not be in time order: the steps due now
     // run in the order of the file.
     dueNow_.clear();
-    while (nextByFrame_ < byFrame_.size() && static_cast<double>(frame) >= steps_[byFrame_[nextByFrame_]].when)
+    while (nextByFrame_ < byFrame_.size() &&
+           static_cast<double>(frame) >= steps_[byFrame_[nextByFrame_]].when)
         dueNow_.push_back(byFrame_[nextByFrame_++]);
     while (nextByTime_ < byTime_.size() && time + 1e-5 >= steps_[byTime_[nextByTime_]].when)
         dueNow_.push_back(byTime_[nextByTime_++]);
@@ -176,22 +178,26 @@ void Script::expand(const ScriptStep& s, uint64_t frame, float dt, int w, int h,
         now.push_back(InputEvent::make(T::TouchBegan, kScriptFinger, x0, y0));
         for (int i = 1; i <= steps; ++i) {
             const float t = static_cast<float>(i) / static_cast<float>(steps);
-            later(frame + i, InputEvent::make(T::TouchMoved, kScriptFinger, x0 + (x1 - x0) * t, y0 + (y1 - y0) * t));
+            later(frame + i,
+                  InputEvent::make(T::TouchMoved, kScriptFinger, x0 + (x1 - x0) * t, y0 + (y1 - y0) * t));
         }
         later(frame + steps + 1, InputEvent::make(T::TouchEnded, kScriptFinger, x1, y1));
     } else if (verb == "hold") {
         if (a[1] == "button") {
             now.push_back(InputEvent::make(T::ButtonDown, static_cast<int>(numberOf(a[2]))));
         } else if (a[1] == "stick") {
-            now.push_back(InputEvent::make(T::Stick, 0, static_cast<float>(numberOf(a[2])), static_cast<float>(numberOf(a[3]))));
+            now.push_back(InputEvent::make(T::Stick, 0, static_cast<float>(numberOf(a[2])),
+                                           static_cast<float>(numberOf(a[3]))));
         } else {
             const float x = a[1] == "left" ? -1.0f : a[1] == "right" ? 1.0f : 0.0f;
             const float y = a[1] == "up" ? 1.0f : a[1] == "down" ? -1.0f : 0.0f;
             now.push_back(InputEvent::make(T::Stick, 0, x, y));
         }
     } else if (verb == "release") {
-        if (a[1] == "stick") now.push_back(InputEvent::make(T::Stick, 0, 0, 0));
-        else now.push_back(InputEvent::make(T::ButtonUp, static_cast<int>(numberOf(a[2]))));
+        if (a[1] == "stick")
+            now.push_back(InputEvent::make(T::Stick, 0, 0, 0));
+        else
+            now.push_back(InputEvent::make(T::ButtonUp, static_cast<int>(numberOf(a[2]))));
     } else if (verb == "key") {
         now.push_back(InputEvent::make(a[1] == "down" ? T::KeyDown : T::KeyUp, 0, 0, 0, a[2]));
     } else if (verb == "press") {

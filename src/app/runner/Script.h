@@ -56,8 +56,8 @@ public:
 private:
     /// Checks a step's words; empty when it is well formed.
     static std::string check(const std::vector<std::string>& words);
-    void expand(const ScriptStep& s, uint64_t frame, float dt, int w, int h, std::vector<platform::InputEvent>& now,
-                std::vector<ScriptCommand>& commands);
+    void expand(const ScriptStep& s, uint64_t frame, float dt, int w, int h,
+                std::vector<platform::InputEvent>& now, std::vector<ScriptCommand>& commands);
 
     std::vector<ScriptStep> steps_;
     // Step indices in the order they fall due, one list per kind of time; a frame only looks at

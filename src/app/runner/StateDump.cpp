@@ -1,11 +1,11 @@
 #include "app/runner/StateDump.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -81,7 +81,8 @@ uint64_t transformHash(const engine::Engine& engine) {
     return all.h;
 }
 
-nlohmann::json dumpState(const engine::Engine& engine, const platform::PreferenceStore* store, uint64_t frames) {
+nlohmann::json dumpState(const engine::Engine& engine, const platform::PreferenceStore* store,
+                         uint64_t frames) {
     nlohmann::json j;
     j["scene"] = readableText(engine.activeSceneName());
     j["frames"] = frames;
@@ -90,8 +91,10 @@ nlohmann::json dumpState(const engine::Engine& engine, const platform::Preferenc
     nlohmann::json prefs = nlohmann::json::object();
     if (store) {
         for (const auto& [key, value] : store->entries()) {
-            if (const auto* i = std::get_if<int32_t>(&value)) prefs[readableText(key)] = *i;
-            else prefs[readableText(key)] = readableText(std::get<std::string>(value));
+            if (const auto* i = std::get_if<int32_t>(&value))
+                prefs[readableText(key)] = *i;
+            else
+                prefs[readableText(key)] = readableText(std::get<std::string>(value));
         }
     }
     j["prefs"] = std::move(prefs);

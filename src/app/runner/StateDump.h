@@ -2,9 +2,8 @@
 // The end state of a run in a form two runs can be compared by: the active scene, every saved
 // value, and one hash over the placement of every object.
 #include <cstdint>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace engine {
 class Engine;
@@ -19,7 +18,8 @@ namespace app {
 /// independent of the order objects are kept in.
 uint64_t transformHash(const engine::Engine& engine);
 
-nlohmann::json dumpState(const engine::Engine& engine, const platform::PreferenceStore* store, uint64_t frames);
+nlohmann::json dumpState(const engine::Engine& engine, const platform::PreferenceStore* store,
+                         uint64_t frames);
 bool writeStateDump(const std::string& file, const nlohmann::json& state);
 
 }  // namespace app

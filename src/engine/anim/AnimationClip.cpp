@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/LoadContext.h"
 #include "engine/core/Transform.h"
 #include "engine/data/Assets.h"
-#include "engine/core/LoadContext.h"
 #include "engine/data/Template.h"
 
 namespace engine {
@@ -70,7 +70,8 @@ Value readArgument(const nlohmann::json& j, const std::string& where) {
     fail(where, "an event argument is a number, true/false, a text or [x, y, z]");
 }
 
-Vector3 hermite(const Vector3& p0, const Vector3& m0, const Vector3& p1, const Vector3& m1, float span, float s) {
+Vector3 hermite(const Vector3& p0, const Vector3& m0, const Vector3& p1, const Vector3& m1, float span,
+                float s) {
     const float s2 = s * s, s3 = s2 * s;
     return (2 * s3 - 3 * s2 + 1) * p0 + (s3 - 2 * s2 + s) * span * m0 + (-2 * s3 + 3 * s2) * p1 +
            (s3 - s2) * span * m1;
@@ -152,7 +153,8 @@ std::shared_ptr<AnimationClip> AnimationClip::fromJson(const nlohmann::json& j, 
     float length = -1;
     // Clip-wide defaults first, so curves can be read in one pass whatever the key order.
     if (auto it = j.find("relative"); it != j.end()) relative = readBool(*it, file + ": relative");
-    if (auto it = j.find("interpolation"); it != j.end()) interpolation = readInterpolation(*it, file + ": interpolation");
+    if (auto it = j.find("interpolation"); it != j.end())
+        interpolation = readInterpolation(*it, file + ": interpolation");
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string where = file + ": " + it.key();
         const nlohmann::json& v = it.value();
@@ -210,12 +212,16 @@ std::shared_ptr<AnimationClip> AnimationClip::fromJson(const nlohmann::json& j, 
                 ClipEvent ev;
                 for (auto f = e.begin(); f != e.end(); ++f) {
                     const std::string fw = ew + "." + f.key();
-                    if (f.key() == "time") ev.time = readNumber(*f, fw);
+                    if (f.key() == "time")
+                        ev.time = readNumber(*f, fw);
                     else if (f.key() == "operation") {
-                        if (!f->is_string() || f->get<std::string>().empty()) fail(fw, "expected an operation name");
+                        if (!f->is_string() || f->get<std::string>().empty())
+                            fail(fw, "expected an operation name");
                         ev.operation = f->get<std::string>();
-                    } else if (f.key() == "arg") ev.argument = readArgument(*f, fw);
-                    else fail(fw, "unknown key");
+                    } else if (f.key() == "arg")
+                        ev.argument = readArgument(*f, fw);
+                    else
+                        fail(fw, "unknown key");
                 }
                 if (ev.time < 0) fail(ew, "event times are not negative");
                 clip->events.push_back(std::move(ev));

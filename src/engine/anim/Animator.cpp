@@ -7,10 +7,10 @@
 #include "engine/anim/ClipPose.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/LoadContext.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
-#include "engine/core/LoadContext.h"
 
 namespace engine {
 
@@ -45,7 +45,9 @@ struct Animator::Runtime {
         bool needsEntry = true;
         Pending pending;
         float weight = 1;
-        float blend() const { return duration > 0 ? static_cast<float>(std::min(elapsed / duration, 1.0)) : 1.0f; }
+        float blend() const {
+            return duration > 0 ? static_cast<float>(std::min(elapsed / duration, 1.0)) : 1.0f;
+        }
     };
     std::vector<Layer> layers;
     std::vector<int> stateBase;  // per layer: index of its first state among all states
@@ -78,7 +80,9 @@ struct Animator::Runtime {
 
     const AnimatorState& state(int layer, int s) const { return controller->layers[layer].states[s]; }
     int global(int layer, int s) const { return stateBase[layer] + s; }
-    float multiplier(const AnimatorState& s) const { return s.speedParameter >= 0 ? params[s.speedParameter].f : 1.0f; }
+    float multiplier(const AnimatorState& s) const {
+        return s.speedParameter >= 0 ? params[s.speedParameter].f : 1.0f;
+    }
 
     AnimatorStateInfo info(int layer, const Play& p) const {
         AnimatorStateInfo i;
@@ -108,10 +112,14 @@ namespace {
 
 const char* parameterTypeName(AnimatorParameterType t) {
     switch (t) {
-        case AnimatorParameterType::Float: return "float";
-        case AnimatorParameterType::Int: return "int";
-        case AnimatorParameterType::Bool: return "bool";
-        case AnimatorParameterType::Trigger: return "trigger";
+        case AnimatorParameterType::Float:
+            return "float";
+        case AnimatorParameterType::Int:
+            return "int";
+        case AnimatorParameterType::Bool:
+            return "bool";
+        case AnimatorParameterType::Trigger:
+            return "trigger";
     }
     return "?";
 }
@@ -272,13 +280,16 @@ private:
         for (size_t i = 0; i < layer.size() && ok(); ++i) fn(*layer[i], info);
     }
     void callEnter(int li, const Runtime::Play& p) {
-        callHooks(li, p, [&](StateMachineBehaviour& h, const AnimatorStateInfo& i) { h.OnStateEnter(a_, i, li); });
+        callHooks(li, p,
+                  [&](StateMachineBehaviour& h, const AnimatorStateInfo& i) { h.OnStateEnter(a_, i, li); });
     }
     void callUpdate(int li, const Runtime::Play& p) {
-        callHooks(li, p, [&](StateMachineBehaviour& h, const AnimatorStateInfo& i) { h.OnStateUpdate(a_, i, li); });
+        callHooks(li, p,
+                  [&](StateMachineBehaviour& h, const AnimatorStateInfo& i) { h.OnStateUpdate(a_, i, li); });
     }
     void callExit(int li, const Runtime::Play& p) {
-        callHooks(li, p, [&](StateMachineBehaviour& h, const AnimatorStateInfo& i) { h.OnStateExit(a_, i, li); });
+        callHooks(li, p,
+                  [&](StateMachineBehaviour& h, const AnimatorStateInfo& i) { h.OnStateExit(a_, i, li); });
     }
 
     bool conditionsHold(const AnimatorTransition& t) const {
@@ -288,12 +299,24 @@ private:
             const float x = type == AnimatorParameterType::Int ? static_cast<float>(v.i) : v.f;
             bool holds = false;
             switch (c.mode) {
-                case ConditionMode::If: holds = v.b; break;
-                case ConditionMode::IfNot: holds = !v.b; break;
-                case ConditionMode::Greater: holds = x > c.threshold; break;
-                case ConditionMode::Less: holds = x < c.threshold; break;
-                case ConditionMode::Equals: holds = x == c.threshold; break;
-                case ConditionMode::NotEqual: holds = x != c.threshold; break;
+                case ConditionMode::If:
+                    holds = v.b;
+                    break;
+                case ConditionMode::IfNot:
+                    holds = !v.b;
+                    break;
+                case ConditionMode::Greater:
+                    holds = x > c.threshold;
+                    break;
+                case ConditionMode::Less:
+                    holds = x < c.threshold;
+                    break;
+                case ConditionMode::Equals:
+                    holds = x == c.threshold;
+                    break;
+                case ConditionMode::NotEqual:
+                    holds = x != c.threshold;
+                    break;
             }
             if (!holds) return false;
         }
@@ -320,7 +343,8 @@ private:
     void takeTransition(int li, int index) {
         const AnimatorTransition& t = c_.layers[li].transitions[index];
         for (const AnimatorCondition& c : t.conditions)
-            if (c_.parameters[c.parameter].type == AnimatorParameterType::Trigger && c.mode == ConditionMode::If)
+            if (c_.parameters[c.parameter].type == AnimatorParameterType::Trigger &&
+                c.mode == ConditionMode::If)
                 rt_.params[c.parameter].b = false;
         int target = t.to;
         if (target == AnimatorTransition::kExit) {
@@ -373,7 +397,8 @@ private:
 
     void bind() {
         rt_.slots.clear();
-        rt_.curveSlots.assign(rt_.stateBase.empty() ? 0 : rt_.stateBase.back() + c_.layers.back().states.size(), {});
+        rt_.curveSlots.assign(
+            rt_.stateBase.empty() ? 0 : rt_.stateBase.back() + c_.layers.back().states.size(), {});
         Transform& root = a_.transform();
         for (size_t li = 0; li < c_.layers.size(); ++li)
             for (size_t si = 0; si < c_.layers[li].states.size(); ++si) {
@@ -385,7 +410,8 @@ private:
                     int found = -1;
                     if (t)
                         for (size_t k = 0; k < rt_.slots.size(); ++k)
-                            if (rt_.slots[k].target.get() == t && rt_.slots[k].property == c.property) found = static_cast<int>(k);
+                            if (rt_.slots[k].target.get() == t && rt_.slots[k].property == c.property)
+                                found = static_cast<int>(k);
                     if (t && found < 0) {
                         Runtime::Slot slot;
                         slot.target = t;
@@ -415,12 +441,16 @@ private:
             const Vector3 v = c.evaluate(t);
             if (first) {
                 slot.aPass = rt_.pass;
-                if (c.property == ClipProperty::LocalRotation) slot.aQ = anim::curveRotation(c, v, slot.rest);
-                else slot.aV = anim::curveVector(c, v, slot.rest);
+                if (c.property == ClipProperty::LocalRotation)
+                    slot.aQ = anim::curveRotation(c, v, slot.rest);
+                else
+                    slot.aV = anim::curveVector(c, v, slot.rest);
             } else {
                 slot.bPass = rt_.pass;
-                if (c.property == ClipProperty::LocalRotation) slot.bQ = anim::curveRotation(c, v, slot.rest);
-                else slot.bV = anim::curveVector(c, v, slot.rest);
+                if (c.property == ClipProperty::LocalRotation)
+                    slot.bQ = anim::curveRotation(c, v, slot.rest);
+                else
+                    slot.bV = anim::curveVector(c, v, slot.rest);
             }
         }
     }
@@ -457,9 +487,15 @@ private:
 
     static void write(Transform& t, ClipProperty p, const Vector3& v, const Quaternion& q) {
         switch (p) {
-            case ClipProperty::LocalPosition: t.setLocalPosition(v); break;
-            case ClipProperty::LocalScale: t.setLocalScale(v); break;
-            case ClipProperty::LocalRotation: t.setLocalRotation(q); break;
+            case ClipProperty::LocalPosition:
+                t.setLocalPosition(v);
+                break;
+            case ClipProperty::LocalScale:
+                t.setLocalScale(v);
+                break;
+            case ClipProperty::LocalRotation:
+                t.setLocalRotation(q);
+                break;
         }
     }
 
@@ -477,7 +513,9 @@ bool AnimatorStateInfo::isName(std::string_view name) const {
     return shortNameHash != 0 && (h == shortNameHash || h == fullPathHash);
 }
 
-bool AnimatorStateInfo::isTag(std::string_view tag) const { return shortNameHash != 0 && animatorHash(tag) == tagHash; }
+bool AnimatorStateInfo::isTag(std::string_view tag) const {
+    return shortNameHash != 0 && animatorHash(tag) == tagHash;
+}
 
 Animator::Animator() = default;
 Animator::~Animator() = default;
@@ -490,7 +528,8 @@ void Animator::setController(std::shared_ptr<const AnimatorController> controlle
     rt_ = std::make_unique<Runtime>();
     Runtime& rt = *rt_;
     rt.controller = controller_;
-    for (const AnimatorParameter& p : controller_->parameters) rt.params.push_back({p.defaultFloat, p.defaultInt, p.defaultBool});
+    for (const AnimatorParameter& p : controller_->parameters)
+        rt.params.push_back({p.defaultFloat, p.defaultInt, p.defaultBool});
     int base = 0;
     for (const AnimatorLayer& l : controller_->layers) {
         rt.stateBase.push_back(base);
@@ -593,7 +632,8 @@ void Animator::warnNoReceiver(const std::string& operation) {
              fmt::format("animation event '{}' has no receiver on the object", operation));
 }
 
-int Animator::parameterSlot(int id, std::string_view name, AnimatorParameterType a, AnimatorParameterType b) const {
+int Animator::parameterSlot(int id, std::string_view name, AnimatorParameterType a,
+                            AnimatorParameterType b) const {
     if (!rt_) {
         warnOnce(0, "has no controller; parameters are ignored");
         return -1;
@@ -740,7 +780,8 @@ void Animator::crossFade(int stateId, float seconds, int layer, float normalized
         state = c.layers[layer].findState(stateId);
     }
     if (state < 0) {
-        warnOnce(stateId, name.empty() ? fmt::format("no state with id {}", stateId) : fmt::format("no state '{}'", name));
+        warnOnce(stateId, name.empty() ? fmt::format("no state with id {}", stateId)
+                                       : fmt::format("no state '{}'", name));
         return;
     }
     rt_->layers[layer].pending = Runtime::Pending{true, state, normalizedTime, std::max(seconds, 0.0f)};
@@ -756,8 +797,10 @@ ENGINE_REGISTER(Animator, "Animator") {
     t.field("speed", &Animator::speed);
     t.field("updateMode", &Animator::updateMode);
     t.field("keepStateOnDisable", &Animator::keepStateOnDisable);
-    t.op("SetTrigger", ArgKind::Text, [](Animator& a, const Value& v) { a.setTrigger(std::get<std::string>(v)); });
-    t.op("ResetTrigger", ArgKind::Text, [](Animator& a, const Value& v) { a.resetTrigger(std::get<std::string>(v)); });
+    t.op("SetTrigger", ArgKind::Text,
+         [](Animator& a, const Value& v) { a.setTrigger(std::get<std::string>(v)); });
+    t.op("ResetTrigger", ArgKind::Text,
+         [](Animator& a, const Value& v) { a.resetTrigger(std::get<std::string>(v)); });
     t.op("Play", ArgKind::Text, [](Animator& a, const Value& v) { a.play(std::get<std::string>(v)); });
 }
 

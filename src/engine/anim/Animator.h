@@ -116,7 +116,9 @@ public:
     void play(std::string_view state, int layer = -1, float normalizedTime = -1) {
         play(stringToHash(state), layer, normalizedTime, state);
     }
-    void play(int stateId, int layer = -1, float normalizedTime = -1) { play(stateId, layer, normalizedTime, {}); }
+    void play(int stateId, int layer = -1, float normalizedTime = -1) {
+        play(stateId, layer, normalizedTime, {});
+    }
     /// As play, blending over `seconds`.
     void crossFade(std::string_view state, float seconds, int layer = -1, float normalizedTime = -1) {
         crossFade(stringToHash(state), seconds, layer, normalizedTime, state);

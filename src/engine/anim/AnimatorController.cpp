@@ -2,8 +2,8 @@
 
 #include "engine/anim/StateMachineBehaviour.h"
 #include "engine/core/Engine.h"
-#include "engine/data/Assets.h"
 #include "engine/core/LoadContext.h"
+#include "engine/data/Assets.h"
 #include "engine/data/Template.h"
 
 namespace engine {
@@ -31,7 +31,8 @@ std::string readText(const nlohmann::json& j, const std::string& where) {
     return j.get<std::string>();
 }
 
-void checkKeys(const nlohmann::json& j, const std::string& where, std::initializer_list<std::string_view> known) {
+void checkKeys(const nlohmann::json& j, const std::string& where,
+               std::initializer_list<std::string_view> known) {
     if (!j.is_object()) fail(where, "expected an object");
     for (auto it = j.begin(); it != j.end(); ++it) {
         bool ok = false;
@@ -47,27 +48,38 @@ AnimatorParameter readParameter(const nlohmann::json& j, const std::string& wher
     p.name = readText(j["name"], where + ".name");
     p.hash = animatorHash(p.name);
     const std::string type = readText(j["type"], where + ".type");
-    if (type == "float") p.type = AnimatorParameterType::Float;
-    else if (type == "int") p.type = AnimatorParameterType::Int;
-    else if (type == "bool") p.type = AnimatorParameterType::Bool;
-    else if (type == "trigger") p.type = AnimatorParameterType::Trigger;
-    else fail(where + ".type", "type is \"trigger\", \"bool\", \"int\" or \"float\"");
+    if (type == "float")
+        p.type = AnimatorParameterType::Float;
+    else if (type == "int")
+        p.type = AnimatorParameterType::Int;
+    else if (type == "bool")
+        p.type = AnimatorParameterType::Bool;
+    else if (type == "trigger")
+        p.type = AnimatorParameterType::Trigger;
+    else
+        fail(where + ".type", "type is \"trigger\", \"bool\", \"int\" or \"float\"");
     if (auto it = j.find("default"); it != j.end()) {
         const std::string dw = where + ".default";
         switch (p.type) {
-            case AnimatorParameterType::Float: p.defaultFloat = readNumber(*it, dw); break;
+            case AnimatorParameterType::Float:
+                p.defaultFloat = readNumber(*it, dw);
+                break;
             case AnimatorParameterType::Int:
                 if (!it->is_number_integer()) fail(dw, "expected a whole number");
                 p.defaultInt = it->get<int>();
                 break;
-            case AnimatorParameterType::Bool: p.defaultBool = readBool(*it, dw); break;
-            case AnimatorParameterType::Trigger: fail(dw, "a trigger has no default");
+            case AnimatorParameterType::Bool:
+                p.defaultBool = readBool(*it, dw);
+                break;
+            case AnimatorParameterType::Trigger:
+                fail(dw, "a trigger has no default");
         }
     }
     return p;
 }
 
-std::vector<StateHookEntry> readHooks(const nlohmann::json& j, const std::string& where, const std::string& file) {
+std::vector<StateHookEntry> readHooks(const nlohmann::json& j, const std::string& where,
+                                      const std::string& file) {
     if (!j.is_array()) fail(where, "expected a list of hooks");
     std::vector<StateHookEntry> out;
     Engine* engine = Engine::currentOrNull();
@@ -95,21 +107,30 @@ std::vector<StateHookEntry> readHooks(const nlohmann::json& j, const std::string
     return out;
 }
 
-AnimatorCondition readCondition(const nlohmann::json& j, const std::string& where, const AnimatorController& c) {
+AnimatorCondition readCondition(const nlohmann::json& j, const std::string& where,
+                                const AnimatorController& c) {
     checkKeys(j, where, {"parameter", "mode", "threshold"});
-    if (!j.contains("parameter") || !j.contains("mode")) fail(where, "a condition needs a parameter and a mode");
+    if (!j.contains("parameter") || !j.contains("mode"))
+        fail(where, "a condition needs a parameter and a mode");
     AnimatorCondition cond;
     const std::string name = readText(j["parameter"], where + ".parameter");
     cond.parameter = c.findParameter(animatorHash(name));
     if (cond.parameter < 0) fail(where + ".parameter", "no parameter '" + name + "'");
     const std::string mode = readText(j["mode"], where + ".mode");
-    if (mode == "If") cond.mode = ConditionMode::If;
-    else if (mode == "IfNot") cond.mode = ConditionMode::IfNot;
-    else if (mode == "Greater") cond.mode = ConditionMode::Greater;
-    else if (mode == "Less") cond.mode = ConditionMode::Less;
-    else if (mode == "Equals") cond.mode = ConditionMode::Equals;
-    else if (mode == "NotEqual") cond.mode = ConditionMode::NotEqual;
-    else fail(where + ".mode", "mode is If, IfNot, Greater, Less, Equals or NotEqual");
+    if (mode == "If")
+        cond.mode = ConditionMode::If;
+    else if (mode == "IfNot")
+        cond.mode = ConditionMode::IfNot;
+    else if (mode == "Greater")
+        cond.mode = ConditionMode::Greater;
+    else if (mode == "Less")
+        cond.mode = ConditionMode::Less;
+    else if (mode == "Equals")
+        cond.mode = ConditionMode::Equals;
+    else if (mode == "NotEqual")
+        cond.mode = ConditionMode::NotEqual;
+    else
+        fail(where + ".mode", "mode is If, IfNot, Greater, Less, Equals or NotEqual");
     const auto type = c.parameters[cond.parameter].type;
     const bool flag = type == AnimatorParameterType::Bool || type == AnimatorParameterType::Trigger;
     const bool flagMode = cond.mode == ConditionMode::If || cond.mode == ConditionMode::IfNot;
@@ -131,8 +152,9 @@ int stateIndex(const AnimatorLayer& layer, const std::string& name, const std::s
 
 void readTransition(const nlohmann::json& j, const std::string& where, AnimatorLayer& layer,
                     const AnimatorController& c) {
-    checkKeys(j, where, {"from", "to", "conditions", "hasExitTime", "exitTime", "duration", "fixedDuration",
-                         "offset", "canTransitionToSelf"});
+    checkKeys(j, where,
+              {"from", "to", "conditions", "hasExitTime", "exitTime", "duration", "fixedDuration", "offset",
+               "canTransitionToSelf"});
     if (!j.contains("from") || !j.contains("to")) fail(where, "a transition needs a from and a to");
     AnimatorTransition t;
     const std::string from = readText(j["from"], where + ".from");
@@ -144,12 +166,14 @@ void readTransition(const nlohmann::json& j, const std::string& where, AnimatorL
     if (auto it = j.find("conditions"); it != j.end()) {
         if (!it->is_array()) fail(where + ".conditions", "expected a list of conditions");
         for (size_t i = 0; i < it->size(); ++i)
-            t.conditions.push_back(readCondition((*it)[i], where + ".conditions[" + std::to_string(i) + "]", c));
+            t.conditions.push_back(
+                readCondition((*it)[i], where + ".conditions[" + std::to_string(i) + "]", c));
     }
     if (auto it = j.find("hasExitTime"); it != j.end()) t.hasExitTime = readBool(*it, where + ".hasExitTime");
     if (auto it = j.find("exitTime"); it != j.end()) t.exitTime = readNumber(*it, where + ".exitTime");
     if (auto it = j.find("duration"); it != j.end()) t.duration = readNumber(*it, where + ".duration");
-    if (auto it = j.find("fixedDuration"); it != j.end()) t.fixedDuration = readBool(*it, where + ".fixedDuration");
+    if (auto it = j.find("fixedDuration"); it != j.end())
+        t.fixedDuration = readBool(*it, where + ".fixedDuration");
     if (auto it = j.find("offset"); it != j.end()) t.offset = readNumber(*it, where + ".offset");
     if (auto it = j.find("canTransitionToSelf"); it != j.end())
         t.canTransitionToSelf = readBool(*it, where + ".canTransitionToSelf");
@@ -157,11 +181,14 @@ void readTransition(const nlohmann::json& j, const std::string& where, AnimatorL
     if (t.exitTime < 0) fail(where + ".exitTime", "an exit time is not negative");
     // Without either it would fire every frame it is allowed to.
     if (t.conditions.empty() && !t.hasExitTime) fail(where, "a transition needs a condition or an exit time");
-    if (t.from == AnimatorTransition::kAnyState && t.hasExitTime) fail(where, "an Any State transition has no exit time");
+    if (t.from == AnimatorTransition::kAnyState && t.hasExitTime)
+        fail(where, "an Any State transition has no exit time");
     const int index = static_cast<int>(layer.transitions.size());
     layer.transitions.push_back(std::move(t));
-    if (layer.transitions.back().from == AnimatorTransition::kAnyState) layer.anyStateTransitions.push_back(index);
-    else layer.states[layer.transitions.back().from].transitions.push_back(index);
+    if (layer.transitions.back().from == AnimatorTransition::kAnyState)
+        layer.anyStateTransitions.push_back(index);
+    else
+        layer.states[layer.transitions.back().from].transitions.push_back(index);
 }
 
 AnimatorState readState(const nlohmann::json& j, const std::string& where, const std::string& layerName,
@@ -170,7 +197,8 @@ AnimatorState readState(const nlohmann::json& j, const std::string& where, const
     if (!j.contains("name")) fail(where, "a state needs a name");
     AnimatorState s;
     s.name = readText(j["name"], where + ".name");
-    if (s.name == kAnyState || s.name == kExit || s.name.empty()) fail(where + ".name", "'" + s.name + "' is not a state name");
+    if (s.name == kAnyState || s.name == kExit || s.name.empty())
+        fail(where + ".name", "'" + s.name + "' is not a state name");
     s.nameHash = animatorHash(s.name);
     s.fullPathHash = animatorHash(layerName + "." + s.name);
     if (auto it = j.find("tag"); it != j.end()) s.tag = readText(*it, where + ".tag");
@@ -218,8 +246,8 @@ int AnimatorController::findParameter(int hash) const {
     return -1;
 }
 
-std::shared_ptr<AnimatorController> AnimatorController::fromJson(const nlohmann::json& j, const std::string& file,
-                                                                 Assets* assets) {
+std::shared_ptr<AnimatorController> AnimatorController::fromJson(const nlohmann::json& j,
+                                                                 const std::string& file, Assets* assets) {
     checkKeys(j, file, {"parameters", "layers"});
     auto c = std::make_shared<AnimatorController>();
     c->file = file;
@@ -227,12 +255,14 @@ std::shared_ptr<AnimatorController> AnimatorController::fromJson(const nlohmann:
         if (!it->is_array()) fail(file + ": parameters", "expected a list");
         for (size_t i = 0; i < it->size(); ++i) {
             AnimatorParameter p = readParameter((*it)[i], file + ": parameters[" + std::to_string(i) + "]");
-            if (c->findParameter(p.hash) >= 0) fail(file + ": parameters", "'" + p.name + "' is declared twice");
+            if (c->findParameter(p.hash) >= 0)
+                fail(file + ": parameters", "'" + p.name + "' is declared twice");
             c->parameters.push_back(std::move(p));
         }
     }
     auto layers = j.find("layers");
-    if (layers == j.end() || !layers->is_array() || layers->empty()) fail(file, "a controller needs a list of layers");
+    if (layers == j.end() || !layers->is_array() || layers->empty())
+        fail(file, "a controller needs a list of layers");
     for (size_t li = 0; li < layers->size(); ++li) {
         const nlohmann::json& lj = (*layers)[li];
         const std::string lw = file + ": layers[" + std::to_string(li) + "]";
@@ -244,10 +274,13 @@ std::shared_ptr<AnimatorController> AnimatorController::fromJson(const nlohmann:
             if (other.hash == layer.hash) fail(lw + ".name", "two layers are named '" + layer.name + "'");
         if (auto it = lj.find("weight"); it != lj.end()) layer.weight = readNumber(*it, lw + ".weight");
         auto states = lj.find("states");
-        if (states == lj.end() || !states->is_array() || states->empty()) fail(lw, "a layer needs a list of states");
+        if (states == lj.end() || !states->is_array() || states->empty())
+            fail(lw, "a layer needs a list of states");
         for (size_t si = 0; si < states->size(); ++si) {
-            AnimatorState s = readState((*states)[si], lw + ".states[" + std::to_string(si) + "]", layer.name, file, assets);
-            if (layer.findState(s.nameHash) >= 0) fail(lw + ".states", "two states are named '" + s.name + "'");
+            AnimatorState s = readState((*states)[si], lw + ".states[" + std::to_string(si) + "]", layer.name,
+                                        file, assets);
+            if (layer.findState(s.nameHash) >= 0)
+                fail(lw + ".states", "two states are named '" + s.name + "'");
             layer.states.push_back(std::move(s));
         }
         // Speed parameters name float parameters; checked once states exist for the message.

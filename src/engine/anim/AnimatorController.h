@@ -17,7 +17,8 @@
 //          "hooks": [{"type": "StepHook", "volume": 0.5}]}
 //       ],
 //       "transitions": [
-//         {"from": "Idle", "to": "Walk", "conditions": [{"parameter": "Walk", "mode": "If"}], "duration": 0.2},
+//         {"from": "Idle", "to": "Walk", "conditions": [{"parameter": "Walk", "mode": "If"}], "duration":
+//         0.2},
 //         {"from": "Walk", "to": "Idle", "hasExitTime": true, "exitTime": 0.9, "duration": 0.1},
 //         {"from": "Any State", "to": "Die", "conditions": [{"parameter": "Die", "mode": "If"}]},
 //         {"from": "Die", "to": "Exit", "hasExitTime": true, "exitTime": 1}
@@ -35,11 +36,10 @@
 // default state. A state's clip is an asset path or an inline clip; "loop" overrides the clip's.
 #include <cstdint>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/anim/AnimationClip.h"
 

@@ -25,7 +25,8 @@ void AnimatorSystem::lateTick(float deltaTime) {
     const float unscaled = std::min(t.unscaledDeltaTime, t.maximumDeltaTime);
     // Index loops: an update may add animators (an event that spawns an object) or remove them.
     for (size_t i = 0; i < animators_.size(); ++i)
-        if (Animator* a = animators_[i]) a->update(a->updateMode == AnimatorUpdateMode::UnscaledTime ? unscaled : deltaTime);
+        if (Animator* a = animators_[i])
+            a->update(a->updateMode == AnimatorUpdateMode::UnscaledTime ? unscaled : deltaTime);
     for (size_t i = 0; i < legacy_.size(); ++i)
         if (LegacyAnimation* a = legacy_[i]) a->update(deltaTime);
     // Holes left by removals (during this tick or since the last) go now, in one pass.

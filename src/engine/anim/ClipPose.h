@@ -14,7 +14,9 @@ struct RestPose {
     Vector3 scale{1};
 };
 
-inline RestPose restPoseOf(const Transform& t) { return {t.localPosition(), t.localRotation(), t.localScale()}; }
+inline RestPose restPoseOf(const Transform& t) {
+    return {t.localPosition(), t.localRotation(), t.localScale()};
+}
 
 /// math::euler for curve samples, without its general axis handling: sampling rotations is most
 /// of an animator's work.
@@ -42,9 +44,15 @@ inline Quaternion curveRotation(const ClipCurve& c, const Vector3& sample, const
 inline void applyCurve(const ClipCurve& c, float time, Transform& target, const RestPose& rest) {
     const Vector3 s = c.evaluate(time);
     switch (c.property) {
-        case ClipProperty::LocalPosition: target.setLocalPosition(curveVector(c, s, rest)); break;
-        case ClipProperty::LocalScale: target.setLocalScale(curveVector(c, s, rest)); break;
-        case ClipProperty::LocalRotation: target.setLocalRotation(curveRotation(c, s, rest)); break;
+        case ClipProperty::LocalPosition:
+            target.setLocalPosition(curveVector(c, s, rest));
+            break;
+        case ClipProperty::LocalScale:
+            target.setLocalScale(curveVector(c, s, rest));
+            break;
+        case ClipProperty::LocalRotation:
+            target.setLocalRotation(curveRotation(c, s, rest));
+            break;
     }
 }
 

@@ -10,7 +10,8 @@ const StateHookField* StateHookType::findField(std::string_view field) const {
     return nullptr;
 }
 
-std::unique_ptr<StateMachineBehaviour> StateHookType::create(const nlohmann::json& values, LoadContext& ctx) const {
+std::unique_ptr<StateMachineBehaviour> StateHookType::create(const nlohmann::json& values,
+                                                             LoadContext& ctx) const {
     auto hook = construct();
     hook->type_ = this;
     const std::string outer = ctx.field;

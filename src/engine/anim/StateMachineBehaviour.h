@@ -13,13 +13,12 @@
 // away from it ends. A hook on the layer's state machine hears these for every state of the layer.
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/FieldCodec.h"
 
@@ -100,13 +99,13 @@ private:
 };
 
 /// Registers a state hook class under a name; the braces that follow fill `t`.
-#define ENGINE_REGISTER_STATE_HOOK(Type, Name)                                                    \
-    static void ENGINE_CONCAT(engineHook_, __LINE__)(::engine::StateHookBuilder<Type> & t);     \
-    [[maybe_unused]] static const bool ENGINE_CONCAT(engineHookDone_, __LINE__) = [] {          \
-        ::engine::StateHookBuilder<Type> builder(Name);                                           \
-        ENGINE_CONCAT(engineHook_, __LINE__)(builder);                                            \
-        return true;                                                                              \
-    }();                                                                                          \
+#define ENGINE_REGISTER_STATE_HOOK(Type, Name)                                              \
+    static void ENGINE_CONCAT(engineHook_, __LINE__)(::engine::StateHookBuilder<Type> & t); \
+    [[maybe_unused]] static const bool ENGINE_CONCAT(engineHookDone_, __LINE__) = [] {      \
+        ::engine::StateHookBuilder<Type> builder(Name);                                     \
+        ENGINE_CONCAT(engineHook_, __LINE__)(builder);                                      \
+        return true;                                                                        \
+    }();                                                                                    \
     static void ENGINE_CONCAT(engineHook_, __LINE__)([[maybe_unused]] ::engine::StateHookBuilder<Type> & t)
 
 }  // namespace engine

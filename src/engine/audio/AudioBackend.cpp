@@ -8,7 +8,8 @@ namespace engine {
 
 // ---------------------------------------------------------------- RecordingAudioBackend
 
-VoiceId RecordingAudioBackend::play(const std::shared_ptr<const AudioClip>& clip, const VoiceSettings& settings) {
+VoiceId RecordingAudioBackend::play(const std::shared_ptr<const AudioClip>& clip,
+                                    const VoiceSettings& settings) {
     if (!clip) return 0;
     const VoiceId id = nextVoice_++;
     voices_[id] = Voice{clip, settings, 0, false};

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/data/Assets.h"
 #include "engine/core/LoadContext.h"
+#include "engine/data/Assets.h"
 
 namespace engine {
 namespace {
@@ -15,7 +15,9 @@ constexpr uint16_t kFormatFloat = 3;
 constexpr uint16_t kFormatExtensible = 0xFFFE;
 
 uint16_t u16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t u32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
+uint32_t u32(const uint8_t* p) {
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
 
 float decode(const uint8_t* p, uint16_t format, int bits) {
     if (format == kFormatFloat) {
@@ -29,19 +31,23 @@ float decode(const uint8_t* p, uint16_t format, int bits) {
         return static_cast<float>(d);
     }
     switch (bits) {
-        case 8: return (float(p[0]) - 128.0f) / 128.0f;  // 8-bit WAV is unsigned
-        case 16: return float(int16_t(u16(p))) / 32768.0f;
+        case 8:
+            return (float(p[0]) - 128.0f) / 128.0f;  // 8-bit WAV is unsigned
+        case 16:
+            return float(int16_t(u16(p))) / 32768.0f;
         case 24: {
             int32_t v = int32_t(uint32_t(p[0]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 24) >> 8;
             return float(v) / 8388608.0f;
         }
-        default: return float(double(int32_t(u32(p))) / 2147483648.0);
+        default:
+            return float(double(int32_t(u32(p))) / 2147483648.0);
     }
 }
 
 }  // namespace
 
-std::shared_ptr<AudioClip> AudioClip::make(std::string name, int frequency, int channels, std::vector<float> samples) {
+std::shared_ptr<AudioClip> AudioClip::make(std::string name, int frequency, int channels,
+                                           std::vector<float> samples) {
     auto c = std::make_shared<AudioClip>();
     c->path = std::move(name);
     c->frequency = frequency;
@@ -54,7 +60,8 @@ std::shared_ptr<AudioClip> AudioClip::fromWav(std::span<const uint8_t> bytes, co
     auto fail = [&name](const std::string& why) { throw DataError(name + ": " + why); };
     const uint8_t* b = bytes.data();
     const size_t n = bytes.size();
-    if (n < 12 || std::memcmp(b, "RIFF", 4) != 0 || std::memcmp(b + 8, "WAVE", 4) != 0) fail("not a WAV file");
+    if (n < 12 || std::memcmp(b, "RIFF", 4) != 0 || std::memcmp(b + 8, "WAVE", 4) != 0)
+        fail("not a WAV file");
 
     bool haveFormat = false;
     uint16_t format = 0, channels = 0, blockAlign = 0, bits = 0;
@@ -88,7 +95,9 @@ std::shared_ptr<AudioClip> AudioClip::fromWav(std::span<const uint8_t> bytes, co
     if (!data) fail("no data chunk");
     const bool pcm = format == kFormatPcm && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
     const bool flt = format == kFormatFloat && (bits == 32 || bits == 64);
-    if (!pcm && !flt) fail("unsupported sample format " + std::to_string(format) + " with " + std::to_string(bits) + " bits");
+    if (!pcm && !flt)
+        fail("unsupported sample format " + std::to_string(format) + " with " + std::to_string(bits) +
+             " bits");
     if (channels == 0) fail("no channels");
     if (rate == 0) fail("sample rate 0");
     const size_t sampleBytes = bits / 8;
@@ -110,7 +119,8 @@ namespace {
 [[maybe_unused]] const bool registered = [] {
     Assets::registerKind<AudioClip>(".wav", [](const AssetSource& src) {
         std::ifstream in(src.file, std::ios::binary);
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
         const std::string where = src.file.lexically_relative(src.assets->root()).generic_string();
         auto clip = AudioClip::fromWav(bytes, where);
         clip->path = src.path;

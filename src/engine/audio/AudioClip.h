@@ -27,7 +27,8 @@ struct AudioClip {
     /// Decodes RIFF/WAVE bytes: PCM 8, 16, 24 or 32 bit, or 32/64-bit float, any channel count.
     /// Throws DataError naming `name` for anything else.
     static std::shared_ptr<AudioClip> fromWav(std::span<const uint8_t> bytes, const std::string& name);
-    static std::shared_ptr<AudioClip> make(std::string name, int frequency, int channels, std::vector<float> samples);
+    static std::shared_ptr<AudioClip> make(std::string name, int frequency, int channels,
+                                           std::vector<float> samples);
 };
 
 }  // namespace engine

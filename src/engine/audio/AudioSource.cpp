@@ -11,15 +11,20 @@ namespace engine {
 using ClipRef = std::shared_ptr<const AudioClip>;
 
 ENGINE_REGISTER(AudioSource, "AudioSource") {
-    t.property<ClipRef>("clip", [](const AudioSource& s) { return s.clip(); },
-                        [](AudioSource& s, ClipRef c) { s.setClip(std::move(c)); });
+    t.property<ClipRef>(
+        "clip", [](const AudioSource& s) { return s.clip(); },
+        [](AudioSource& s, ClipRef c) { s.setClip(std::move(c)); });
     t.field("playOnAwake", &AudioSource::playOnAwake);
-    t.property<bool>("loop", [](const AudioSource& s) { return s.loop(); }, [](AudioSource& s, bool v) { s.setLoop(v); });
-    t.property<float>("volume", [](const AudioSource& s) { return s.volume(); },
-                      [](AudioSource& s, float v) { s.setVolume(v); });
-    t.property<float>("pitch", [](const AudioSource& s) { return s.pitch(); },
-                      [](AudioSource& s, float v) { s.setPitch(v); });
-    t.property<bool>("mute", [](const AudioSource& s) { return s.mute(); }, [](AudioSource& s, bool v) { s.setMute(v); });
+    t.property<bool>(
+        "loop", [](const AudioSource& s) { return s.loop(); }, [](AudioSource& s, bool v) { s.setLoop(v); });
+    t.property<float>(
+        "volume", [](const AudioSource& s) { return s.volume(); },
+        [](AudioSource& s, float v) { s.setVolume(v); });
+    t.property<float>(
+        "pitch", [](const AudioSource& s) { return s.pitch(); },
+        [](AudioSource& s, float v) { s.setPitch(v); });
+    t.property<bool>(
+        "mute", [](const AudioSource& s) { return s.mute(); }, [](AudioSource& s, bool v) { s.setMute(v); });
     t.op("Play", &AudioSource::play);
     t.op("Pause", &AudioSource::pause);
     t.op("UnPause", &AudioSource::unPause);

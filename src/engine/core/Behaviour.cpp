@@ -12,7 +12,9 @@ void Behaviour::cancelInvoke(std::string_view operation) { engine().cancelInvoke
 void Behaviour::cancelInvoke() { engine().cancelInvoke(*this); }
 bool Behaviour::isInvoking(std::string_view operation) const { return engine().isInvoking(*this, operation); }
 bool Behaviour::isInvoking() const { return engine().isInvoking(*this); }
-RoutineId Behaviour::startRoutine(Routine routine) { return engine().startRoutine(*this, std::move(routine)); }
+RoutineId Behaviour::startRoutine(Routine routine) {
+    return engine().startRoutine(*this, std::move(routine));
+}
 void Behaviour::stopRoutine(RoutineId id) { engine().stopRoutine(id); }
 void Behaviour::stopAllRoutines() { engine().stopAllRoutines(*this); }
 

@@ -6,8 +6,8 @@
 
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
-#include "engine/core/TypeRegistry.h"
 #include "engine/core/SceneBuilder.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/data/Template.h"
 
 namespace engine {
@@ -53,8 +53,10 @@ Engine::Engine(EngineConfig config)
     g_current = this;
     liveEngines().push_back(this);
     assets_ = std::make_unique<Assets>(config_.assetDir, [](bool error, const std::string& text) {
-        if (error) Log::error(text);
-        else Log::warning(text);
+        if (error)
+            Log::error(text);
+        else
+            Log::warning(text);
     });
     Screen::setSize(config_.screenWidth, config_.screenHeight);
     loadSettings();
@@ -98,7 +100,9 @@ void Engine::loadSettings() {
     }
     if (auto it = settings_.find("layers"); it != settings_.end() && it->is_object()) {
         for (auto l = it->begin(); l != it->end(); ++l) {
-            if (!l.value().is_number_integer() || l.value().get<int64_t>() < 0 || l.value().get<int64_t>() >= Layers::kCount) continue;
+            if (!l.value().is_number_integer() || l.value().get<int64_t>() < 0 ||
+                l.value().get<int64_t>() >= Layers::kCount)
+                continue;
             Layers::setName(l.value().get<int>(), l.key());
         }
     }
@@ -210,9 +214,15 @@ void Engine::dispatch(int list, void (Component::*)()) {
         }
     };
     switch (list) {
-        case 0: run(lists_[0].items(), [](Component* c) { c->Update(); }); break;
-        case 1: run(lists_[1].items(), [](Component* c) { c->FixedUpdate(); }); break;
-        default: run(lists_[2].items(), [](Component* c) { c->LateUpdate(); }); break;
+        case 0:
+            run(lists_[0].items(), [](Component* c) { c->Update(); });
+            break;
+        case 1:
+            run(lists_[1].items(), [](Component* c) { c->FixedUpdate(); });
+            break;
+        default:
+            run(lists_[2].items(), [](Component* c) { c->LateUpdate(); });
+            break;
     }
 }
 
@@ -236,10 +246,13 @@ void Engine::runPendingDestroys(size_t from) {
             pendingDestroys_[i].due = -1;  // done
             pendingDestroys_[i].object.reset();
             pendingDestroys_[i].component.reset();
-            if (GameObject* g = d.object.get()) destroyNow(*g);
-            else if (Component* c = d.component.get()) destroyComponentNow(*c);
+            if (GameObject* g = d.object.get())
+                destroyNow(*g);
+            else if (Component* c = d.component.get())
+                destroyComponentNow(*c);
         }
-        std::erase_if(pendingDestroys_, [](const PendingDestroy& d) { return d.due < 0 || (!d.object && !d.component); });
+        std::erase_if(pendingDestroys_,
+                      [](const PendingDestroy& d) { return d.due < 0 || (!d.object && !d.component); });
     }
 }
 
@@ -342,13 +355,15 @@ GameObject* Engine::prototypeOf(const Template& tpl) {
         for (const auto& c : g->components()) {
             if (!blocker.empty() || dynamic_cast<const Transform*>(c.get())) continue;
             const TypeInfo* info = c->typeInfo();
-            if (!info || !info->create) blocker = "a component made in code";
+            if (!info || !info->create)
+                blocker = "a component made in code";
             else
                 for (const FieldInfo* f : info->allFields())
                     if (!f->copy && blocker.empty()) blocker = info->name + "." + f->name;
         }
     if (!blocker.empty()) {
-        Log::info("template '{}' is built from its data each time: {} cannot be copied member-wise", tpl.path, blocker);
+        Log::info("template '{}' is built from its data each time: {} cannot be copied member-wise", tpl.path,
+                  blocker);
         discardStaged(b.built());
         return nullptr;
     }
@@ -455,7 +470,9 @@ void Engine::destroyImmediate(Component* component) {
 
 void Engine::dontDestroyOnLoad(GameObject& object) {
     GameObject& root = object.transform().root().gameObject();
-    if (&root != &object) Log::warning("only root objects survive scene loads; '{}' keeps its root '{}'", object.path(), root.name());
+    if (&root != &object)
+        Log::warning("only root objects survive scene loads; '{}' keeps its root '{}'", object.path(),
+                     root.name());
     root.persistent_ = true;
 }
 
@@ -552,7 +569,8 @@ GameObject* Engine::find(std::string_view nameOrPath) const {
             if (go->activeInHierarchy_) return go;
             continue;
         }
-        if (Transform* t = go->transform().find(rest); t && t->gameObject().activeInHierarchy_) return &t->gameObject();
+        if (Transform* t = go->transform().find(rest); t && t->gameObject().activeInHierarchy_)
+            return &t->gameObject();
     }
     return nullptr;
 }
@@ -604,8 +622,10 @@ void Engine::activationChanged(GameObject& go) {
         return;
     }
     if (now == go.activeInHierarchy_) return;
-    if (now) activateTree(go);
-    else deactivateTree(go);
+    if (now)
+        activateTree(go);
+    else
+        deactivateTree(go);
 }
 
 void Engine::activateTree(GameObject& go) {
@@ -653,14 +673,18 @@ void Engine::componentEnabledChanged(Component& c) {
         c.Awake();
         if (!h || !go.activeInHierarchy_) return;
     }
-    if (c.enabled_ && !c.onEnabled_) enableComponent(c);
-    else if (!c.enabled_ && c.onEnabled_) disableComponent(c);
+    if (c.enabled_ && !c.onEnabled_)
+        enableComponent(c);
+    else if (!c.enabled_ && c.onEnabled_)
+        disableComponent(c);
 }
 
 void Engine::enableComponent(Component& c) {
     c.onEnabled_ = true;
-    if (c.started_) addToLists(c);
-    else startQueue_.add(c);
+    if (c.started_)
+        addToLists(c);
+    else
+        startQueue_.add(c);
     c.OnEnable();
 }
 
@@ -716,7 +740,7 @@ bool Engine::replaceScene(std::string_view name) {
         b.resolve();
         if (auto o = scene.find("orientation"); o != scene.end() && o->is_string()) {
             const std::string s = o->get<std::string>();
-            Screen::setOrientation(s == "portrait" ? Orientation::Portrait
+            Screen::setOrientation(s == "portrait"    ? Orientation::Portrait
                                    : s == "landscape" ? Orientation::Landscape
                                                       : Orientation::Any);
         }

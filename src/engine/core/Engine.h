@@ -5,13 +5,12 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/ObjectIndex.h"
@@ -117,7 +116,9 @@ public:
     void invoke(Component& owner, std::string_view operation, float delay, float period = -1) {
         scheduler_.invoke(owner, operation, delay, period);
     }
-    void cancelInvoke(Component& owner, std::string_view operation = {}) { scheduler_.cancelInvoke(owner, operation); }
+    void cancelInvoke(Component& owner, std::string_view operation = {}) {
+        scheduler_.cancelInvoke(owner, operation);
+    }
     bool isInvoking(const Component& owner, std::string_view operation = {}) const {
         return scheduler_.isInvoking(owner, operation);
     }
@@ -127,7 +128,9 @@ public:
     }
 
     // Routines.
-    RoutineId startRoutine(Component& owner, Routine routine) { return scheduler_.startRoutine(owner, std::move(routine)); }
+    RoutineId startRoutine(Component& owner, Routine routine) {
+        return scheduler_.startRoutine(owner, std::move(routine));
+    }
     void stopRoutine(RoutineId id) { scheduler_.stopRoutine(id); }
     void stopAllRoutines(const Component& owner) { scheduler_.stopRoutinesOf(owner); }
     size_t runningRoutines() const { return scheduler_.runningRoutines(); }
@@ -205,9 +208,9 @@ private:
     void forEachSystem(F&& f) {
         ++systemWalks_;
         for (size_t i = 0, n = systemOrder_.size(); i < n; ++i) f(*systemOrder_[i]);
-        if (--systemWalks_ == 0 && !std::is_sorted(systemOrder_.begin(), systemOrder_.end(), [](System* a, System* b) {
-                return a->order() < b->order();
-            }))
+        if (--systemWalks_ == 0 &&
+            !std::is_sorted(systemOrder_.begin(), systemOrder_.end(),
+                            [](System* a, System* b) { return a->order() < b->order(); }))
             sortSystems();
     }
 

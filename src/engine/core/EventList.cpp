@@ -32,7 +32,8 @@ void EventListBase::invokePersistent(const Value& passed) const {
             Component* c = l.component.get();
             if (!c) continue;  // its target was destroyed
             if (!l.resolved->call(*c, arg))
-                Log::error("event: operation '{}' cannot take a {} argument", l.operation, argKindName(kindOf(arg)));
+                Log::error("event: operation '{}' cannot take a {} argument", l.operation,
+                           argKindName(kindOf(arg)));
         } else if (GameObject* g = l.target.get()) {
             g->sendMessage(l.operation, arg);
         }

@@ -20,7 +20,8 @@ float number(const nlohmann::json& j, LoadContext& ctx) {
 }
 
 void readVector(const nlohmann::json& j, float* out, int n, LoadContext& ctx) {
-    if (!j.is_array() || static_cast<int>(j.size()) != n) ctx.fail("expected a list of " + std::to_string(n) + " numbers");
+    if (!j.is_array() || static_cast<int>(j.size()) != n)
+        ctx.fail("expected a list of " + std::to_string(n) + " numbers");
     for (int i = 0; i < n; ++i) out[i] = number(j[i], ctx);
 }
 
@@ -33,7 +34,8 @@ nlohmann::json writeVector(const float* v, int n) {
 namespace {
 // A JSON integer that an int holds (nlohmann keeps 64-bit values; a plain cast would wrap).
 bool fitsInt(const nlohmann::json& j) {
-    if (j.is_number_unsigned()) return j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max());
+    if (j.is_number_unsigned())
+        return j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max());
     if (j.is_number_integer()) {
         const int64_t v = j.get<int64_t>();
         return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
@@ -70,11 +72,14 @@ void readListeners(const nlohmann::json& j, EventListBase& list, LoadContext& ct
         if (l.contains("pass") && !l["pass"].is_boolean())
             ctx.fail("listener " + std::to_string(i) + ": \"pass\" is true or false");
         pl.passArgument = l.contains("pass") && l["pass"].get<bool>();
-        std::string component = l.contains("component") && l["component"].is_string() ? l["component"].get<std::string>() : "";
+        std::string component =
+            l.contains("component") && l["component"].is_string() ? l["component"].get<std::string>() : "";
         if (l.contains("args")) {
             const nlohmann::json& a = l["args"];
-            if (l.contains("arg") || pl.passArgument || !a.is_array() || a.size() != 2 || a[0].is_object() || a[1].is_object())
-                ctx.fail("listener " + std::to_string(i) + ": \"args\" is a list of two constants, without \"arg\" or \"pass\"");
+            if (l.contains("arg") || pl.passArgument || !a.is_array() || a.size() != 2 || a[0].is_object() ||
+                a[1].is_object())
+                ctx.fail("listener " + std::to_string(i) +
+                         ": \"args\" is a list of two constants, without \"arg\" or \"pass\"");
             pl.twoArguments = true;
             pl.constant = constantOf(a[0], ctx);
             pl.constant2 = constantOf(a[1], ctx);
@@ -99,7 +104,8 @@ void readListeners(const nlohmann::json& j, EventListBase& list, LoadContext& ct
             auto accepts = [&](const OperationInfo& op) {
                 Value out;
                 if (p.twoArguments)
-                    return op.takesTwo() && convertValue(p.constant, op.arg, out) && convertValue(p.constant2, op.arg2, out);
+                    return op.takesTwo() && convertValue(p.constant, op.arg, out) &&
+                           convertValue(p.constant2, op.arg2, out);
                 if (op.takesTwo()) return false;
                 if (p.passArgument || p.constantIsObject) return true;
                 return convertValue(probe, op.arg, out);
@@ -110,9 +116,13 @@ void readListeners(const nlohmann::json& j, EventListBase& list, LoadContext& ct
             };
             if (!component.empty()) {
                 Component* c = g->getComponent(component);
-                if (!c) return "listener " + std::to_string(i) + ": '" + g->path() + "' has no component " + component;
+                if (!c)
+                    return "listener " + std::to_string(i) + ": '" + g->path() + "' has no component " +
+                           component;
                 const OperationInfo* op = c->typeInfo() ? c->typeInfo()->findOperation(p.operation) : nullptr;
-                if (!op) return "listener " + std::to_string(i) + ": " + component + " has no operation '" + p.operation + "'";
+                if (!op)
+                    return "listener " + std::to_string(i) + ": " + component + " has no operation '" +
+                           p.operation + "'";
                 if (!accepts(*op))
                     return "listener " + std::to_string(i) + ": '" + p.operation + "' takes " + takes(*op);
                 p.component = c;
@@ -124,10 +134,12 @@ void readListeners(const nlohmann::json& j, EventListBase& list, LoadContext& ct
                 if (c->typeInfo())
                     if (const OperationInfo* op = c->typeInfo()->findOperation(p.operation)) {
                         if (!accepts(*op))
-                            return "listener " + std::to_string(i) + ": '" + p.operation + "' takes " + takes(*op);
+                            return "listener " + std::to_string(i) + ": '" + p.operation + "' takes " +
+                                   takes(*op);
                         return {};
                     }
-            return "listener " + std::to_string(i) + ": no component of '" + g->path() + "' has operation '" + p.operation + "'";
+            return "listener " + std::to_string(i) + ": no component of '" + g->path() + "' has operation '" +
+                   p.operation + "'";
         });
     }
 }
@@ -145,9 +157,10 @@ nlohmann::json writeListeners(const EventListBase& list, SaveContext& ctx) {
             std::visit(
                 [&](const auto& v) {
                     using V = std::decay_t<decltype(v)>;
-                    if constexpr (std::is_same_v<V, Vector3>) out = {v.x, v.y, v.z};
-                    else if constexpr (std::is_same_v<V, int> || std::is_same_v<V, float> || std::is_same_v<V, bool> ||
-                                       std::is_same_v<V, std::string>)
+                    if constexpr (std::is_same_v<V, Vector3>)
+                        out = {v.x, v.y, v.z};
+                    else if constexpr (std::is_same_v<V, int> || std::is_same_v<V, float> ||
+                                       std::is_same_v<V, bool> || std::is_same_v<V, std::string>)
                         out = v;
                 },
                 value);
@@ -182,9 +195,12 @@ void FieldCodec<int>::read(const nlohmann::json& j, int& out, LoadContext& ctx) 
 }
 
 void FieldCodec<bool>::read(const nlohmann::json& j, bool& out, LoadContext& ctx) {
-    if (j.is_boolean()) out = j.get<bool>();
-    else if (j.is_number_integer()) out = j.get<int64_t>() != 0;
-    else ctx.fail("expected true or false");
+    if (j.is_boolean())
+        out = j.get<bool>();
+    else if (j.is_number_integer())
+        out = j.get<int64_t>() != 0;
+    else
+        ctx.fail("expected true or false");
 }
 
 void FieldCodec<std::string>::read(const nlohmann::json& j, std::string& out, LoadContext& ctx) {
@@ -206,7 +222,9 @@ void FieldCodec<Quaternion>::read(const nlohmann::json& j, Quaternion& out, Load
     }
 }
 
-nlohmann::json FieldCodec<Quaternion>::write(const Quaternion& q, SaveContext&) { return {q.x, q.y, q.z, q.w}; }
+nlohmann::json FieldCodec<Quaternion>::write(const Quaternion& q, SaveContext&) {
+    return {q.x, q.y, q.z, q.w};
+}
 
 void FieldCodec<Color>::read(const nlohmann::json& j, Color& out, LoadContext& ctx) {
     if (j.is_string()) {
@@ -218,7 +236,8 @@ void FieldCodec<Color>::read(const nlohmann::json& j, Color& out, LoadContext& c
         out = Color(r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f);
         return;
     }
-    if (!j.is_array() || (j.size() != 3 && j.size() != 4)) ctx.fail("expected a colour [r, g, b] or [r, g, b, a]");
+    if (!j.is_array() || (j.size() != 3 && j.size() != 4))
+        ctx.fail("expected a colour [r, g, b] or [r, g, b, a]");
     out = Color(codec::number(j[0], ctx), codec::number(j[1], ctx), codec::number(j[2], ctx),
                 j.size() == 4 ? codec::number(j[3], ctx) : 1.0f);
 }
@@ -256,6 +275,8 @@ void FieldCodec<LayerMask>::read(const nlohmann::json& j, LayerMask& out, LoadCo
     }
 }
 
-nlohmann::json FieldCodec<LayerMask>::write(const LayerMask& m, SaveContext&) { return static_cast<int64_t>(m.value); }
+nlohmann::json FieldCodec<LayerMask>::write(const LayerMask& m, SaveContext&) {
+    return static_cast<int64_t>(m.value);
+}
 
 }  // namespace engine

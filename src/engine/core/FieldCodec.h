@@ -3,19 +3,18 @@
 // objects). Modules add kinds by specialising FieldCodec.
 #include <array>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/EventList.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
-#include "engine/data/Assets.h"
 #include "engine/core/LoadContext.h"
 #include "engine/core/NamedEnum.h"
+#include "engine/data/Assets.h"
 #include "engine/math/Vector.h"
 
 #define ENGINE_CONCAT_INNER(a, b) a##b
@@ -63,9 +62,13 @@ struct FieldCodec<std::string> {
 template <int N>
 struct VectorCodec {
     template <class V>
-    static void read(const nlohmann::json& j, V& out, LoadContext& ctx) { codec::readVector(j, &out[0], N, ctx); }
+    static void read(const nlohmann::json& j, V& out, LoadContext& ctx) {
+        codec::readVector(j, &out[0], N, ctx);
+    }
     template <class V>
-    static nlohmann::json write(const V& v, SaveContext&) { return codec::writeVector(&v[0], N); }
+    static nlohmann::json write(const V& v, SaveContext&) {
+        return codec::writeVector(&v[0], N);
+    }
 };
 template <>
 struct FieldCodec<Vector2> : VectorCodec<2> {};
@@ -105,13 +108,15 @@ struct FieldCodec<LayerMask> {
     [[maybe_unused]] constexpr auto enumNamesOf(E) { return std::to_array<std::string_view>({__VA_ARGS__}); }
 
 /// The same for an enumeration whose numbers have gaps: {"name", number} pairs.
-#define ENGINE_ENUM_VALUES(E, ...)                                             \
-    [[maybe_unused]] constexpr auto enumNamesOf(E) {                           \
-        return std::to_array<::engine::detail::EnumEntry>({__VA_ARGS__});      \
+#define ENGINE_ENUM_VALUES(E, ...)                                        \
+    [[maybe_unused]] constexpr auto enumNamesOf(E) {                      \
+        return std::to_array<::engine::detail::EnumEntry>({__VA_ARGS__}); \
     }
 
 template <class E>
-concept NamedEnumeration = std::is_enum_v<E> && requires(E e) { enumNamesOf(e); };
+concept NamedEnumeration = std::is_enum_v<E> && requires(E e) {
+    enumNamesOf(e);
+};
 
 /// Enumerations are written as their number and read through their names table.
 template <class E>
@@ -146,7 +151,9 @@ struct FieldCodec<Handle<GameObject>> {
             return std::string();
         });
     }
-    static nlohmann::json write(const Handle<GameObject>& h, SaveContext& ctx) { return ctx.objectRef(h.get()); }
+    static nlohmann::json write(const Handle<GameObject>& h, SaveContext& ctx) {
+        return ctx.objectRef(h.get());
+    }
 };
 
 /// A component reference: an object path (the first component of the type on it), or
@@ -175,7 +182,8 @@ struct FieldCodec<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> 
     }
     static nlohmann::json write(const Handle<T>& h, SaveContext& ctx) {
         if (!h) return nullptr;
-        return nlohmann::json{{"object", ctx.objectRef(&h->gameObject())}, {"component", std::string(h->typeName())}};
+        return nlohmann::json{{"object", ctx.objectRef(&h->gameObject())},
+                              {"component", std::string(h->typeName())}};
     }
 };
 
@@ -199,8 +207,12 @@ struct FieldCodec<std::shared_ptr<const T>> {
 
 template <class... A>
 struct FieldCodec<EventList<A...>> {
-    static void read(const nlohmann::json& j, EventList<A...>& out, LoadContext& ctx) { codec::readListeners(j, out, ctx); }
-    static nlohmann::json write(const EventList<A...>& e, SaveContext& ctx) { return codec::writeListeners(e, ctx); }
+    static void read(const nlohmann::json& j, EventList<A...>& out, LoadContext& ctx) {
+        codec::readListeners(j, out, ctx);
+    }
+    static nlohmann::json write(const EventList<A...>& e, SaveContext& ctx) {
+        return codec::writeListeners(e, ctx);
+    }
 };
 
 /// Plain records (a list of waves, a path point...) declare their fields with ENGINE_RECORD.
@@ -221,16 +233,18 @@ struct RecordFields {
     }
     template <class F>
     RecordFields& field(std::string name, F R::*m) {
-        fields().push_back({std::move(name),
-                            [m](R& r, const nlohmann::json& j, LoadContext& ctx) { FieldCodec<F>::read(j, r.*m, ctx); },
-                            [m](const R& r, SaveContext& ctx) { return FieldCodec<F>::write(r.*m, ctx); }});
+        fields().push_back(
+            {std::move(name),
+             [m](R& r, const nlohmann::json& j, LoadContext& ctx) { FieldCodec<F>::read(j, r.*m, ctx); },
+             [m](const R& r, SaveContext& ctx) { return FieldCodec<F>::write(r.*m, ctx); }});
         declared() = true;
         return *this;
     }
 };
 
 template <class R>
-struct FieldCodec<R, std::enable_if_t<std::is_class_v<R> && std::is_same_v<typename R::IsRecord, std::true_type>>> {
+struct FieldCodec<
+    R, std::enable_if_t<std::is_class_v<R> && std::is_same_v<typename R::IsRecord, std::true_type>>> {
     static void read(const nlohmann::json& j, R& out, LoadContext& ctx) {
         if (!j.is_object()) ctx.fail("expected an object");
         const std::string outer = ctx.field;
@@ -260,13 +274,13 @@ struct FieldCodec<R, std::enable_if_t<std::is_class_v<R> && std::is_same_v<typen
 /// Inside a record: `ENGINE_RECORD_TAG;` marks it, and in a .cpp
 ///   ENGINE_RECORD(Wave) { r.field("count", &Wave::count); }
 #define ENGINE_RECORD_TAG using IsRecord = std::true_type
-#define ENGINE_RECORD(Type)                                                                       \
-    static void ENGINE_CONCAT(engineRecord_, __LINE__)(::engine::RecordFields<Type> & r);       \
-    [[maybe_unused]] static const bool ENGINE_CONCAT(engineRecordDone_, __LINE__) = [] {        \
-        ::engine::RecordFields<Type> r;                                                           \
-        ENGINE_CONCAT(engineRecord_, __LINE__)(r);                                                \
-        return true;                                                                              \
-    }();                                                                                          \
+#define ENGINE_RECORD(Type)                                                               \
+    static void ENGINE_CONCAT(engineRecord_, __LINE__)(::engine::RecordFields<Type> & r); \
+    [[maybe_unused]] static const bool ENGINE_CONCAT(engineRecordDone_, __LINE__) = [] {  \
+        ::engine::RecordFields<Type> r;                                                   \
+        ENGINE_CONCAT(engineRecord_, __LINE__)(r);                                        \
+        return true;                                                                      \
+    }();                                                                                  \
     static void ENGINE_CONCAT(engineRecord_, __LINE__)(::engine::RecordFields<Type> & r)
 
 }  // namespace engine

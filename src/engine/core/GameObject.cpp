@@ -38,7 +38,8 @@ std::string GameObject::path() const {
     return p;
 }
 
-Component& GameObject::attachComponent(std::unique_ptr<Component> c, const TypeInfo* info, uint32_t callbacks) {
+Component& GameObject::attachComponent(std::unique_ptr<Component> c, const TypeInfo* info,
+                                       uint32_t callbacks) {
     c->owner_ = this;
     Component& ref = *c;
     if (!info) info = TypeRegistry::instance().find(typeid(ref));
@@ -80,8 +81,10 @@ int GameObject::sendMessage(std::string_view operation, const Value& arg) {
         if (!op) continue;
         const bool called = op->call(*c, arg);
         if (!life->object) return n + (called ? 1 : 0);
-        if (called) ++n;
-        else Log::error("'{}' on '{}' cannot take a {} argument", operation, path(), argKindName(kindOf(arg)));
+        if (called)
+            ++n;
+        else
+            Log::error("'{}' on '{}' cannot take a {} argument", operation, path(), argKindName(kindOf(arg)));
     }
     return n;
 }
@@ -96,10 +99,11 @@ int GameObject::sendMessage(std::string_view operation, const Value& first, cons
         if (!op) continue;
         const bool called = op->call(*c, first, second);
         if (!life->object) return n + (called ? 1 : 0);
-        if (called) ++n;
+        if (called)
+            ++n;
         else
-            Log::error("'{}' on '{}' cannot take {} and {} arguments", operation, path(), argKindName(kindOf(first)),
-                       argKindName(kindOf(second)));
+            Log::error("'{}' on '{}' cannot take {} and {} arguments", operation, path(),
+                       argKindName(kindOf(first)), argKindName(kindOf(second)));
     }
     return n;
 }

@@ -64,9 +64,7 @@ void Layers::resetNames() {
     names()[5] = "UI";
 }
 
-bool Layers::collides(int a, int b) {
-    return valid(a) && valid(b) && ((matrix()[a] >> b) & 1u) != 0;
-}
+bool Layers::collides(int a, int b) { return valid(a) && valid(b) && ((matrix()[a] >> b) & 1u) != 0; }
 
 void Layers::setCollides(int a, int b, bool collide) {
     if (!valid(a) || !valid(b)) return;
@@ -100,7 +98,8 @@ void Layers::readCollisionMatrix(const nlohmann::json& j, const std::string& fil
             const int other = v.is_string() ? nameToLayer(v.get<std::string>()) : -1;
             if (other < 0)
                 fail("." + it.key() + "[" + std::to_string(i) + "]",
-                     v.is_string() ? "no layer named '" + v.get<std::string>() + "'" : "expected a layer name");
+                     v.is_string() ? "no layer named '" + v.get<std::string>() + "'"
+                                   : "expected a layer name");
             mask |= 1u << other;
         }
         allows[layer] = mask;

@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
-
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>

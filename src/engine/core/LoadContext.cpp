@@ -12,7 +12,9 @@ std::string LoadContext::where() const {
     return w;
 }
 
-void LoadContext::fail(std::string_view problem) const { throw DataError(where() + ": " + std::string(problem)); }
+void LoadContext::fail(std::string_view problem) const {
+    throw DataError(where() + ": " + std::string(problem));
+}
 
 void LoadContext::deferObject(const nlohmann::json& ref, std::function<std::string(GameObject*)> assign) {
     if (!(ref.is_null() || ref.is_string() || ref.is_object())) fail("expected an object reference (a path)");
@@ -20,7 +22,8 @@ void LoadContext::deferObject(const nlohmann::json& ref, std::function<std::stri
 }
 
 void LoadContext::deferCheck(std::function<void()> check) {
-    checks.emplace_back(Pending{where(), file_, objectPath, field, nullptr, scope, nullptr}, std::move(check));
+    checks.emplace_back(Pending{where(), file_, objectPath, field, nullptr, scope, nullptr},
+                        std::move(check));
 }
 
 Assets& LoadContext::assets() const { return engine_.assets(); }

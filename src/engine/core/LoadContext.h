@@ -2,11 +2,10 @@
 // What a field reader sees while a scene or template is being built: where it is (for error
 // messages), how to ask for references resolved once every object exists, and the assets.
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/data/DataError.h"
 

@@ -1,9 +1,9 @@
 #include "engine/core/Log.h"
 
-#include <algorithm>
-
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
+
+#include <algorithm>
 
 namespace engine {
 namespace {
@@ -36,10 +36,17 @@ void Log::write(LogLevel level, std::string_view text) {
     for (LogCapture* c : captures) c->add(level, text);
     if (level < s.level) return;
     switch (level) {
-        case LogLevel::Info: s.logger->info("{}", text); break;
-        case LogLevel::Warning: s.logger->warn("{}", text); break;
-        case LogLevel::Error: s.logger->error("{}", text); break;
-        case LogLevel::Off: break;
+        case LogLevel::Info:
+            s.logger->info("{}", text);
+            break;
+        case LogLevel::Warning:
+            s.logger->warn("{}", text);
+            break;
+        case LogLevel::Error:
+            s.logger->error("{}", text);
+            break;
+        case LogLevel::Off:
+            break;
     }
 }
 
@@ -82,7 +89,8 @@ bool LogCapture::contains(LogLevel level, std::string_view fragment) const {
 
 int LogCapture::count(LogLevel level) const {
     std::lock_guard lock(mutex_);
-    return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.level == level; }));
+    return static_cast<int>(
+        std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.level == level; }));
 }
 
 void LogCapture::clear() {

@@ -1,11 +1,11 @@
 #pragma once
 // The game log: info, warning and error lines through spdlog. Tests capture lines with LogCapture.
+#include <spdlog/fmt/fmt.h>
+
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <spdlog/fmt/fmt.h>
 
 namespace engine {
 
@@ -18,11 +18,17 @@ public:
     static void warning(std::string_view text) { write(LogLevel::Warning, text); }
     static void error(std::string_view text) { write(LogLevel::Error, text); }
     template <class... A>
-    static void info(fmt::format_string<A...> f, A&&... a) { info(std::string_view(fmt::format(f, std::forward<A>(a)...))); }
+    static void info(fmt::format_string<A...> f, A&&... a) {
+        info(std::string_view(fmt::format(f, std::forward<A>(a)...)));
+    }
     template <class... A>
-    static void warning(fmt::format_string<A...> f, A&&... a) { warning(std::string_view(fmt::format(f, std::forward<A>(a)...))); }
+    static void warning(fmt::format_string<A...> f, A&&... a) {
+        warning(std::string_view(fmt::format(f, std::forward<A>(a)...)));
+    }
     template <class... A>
-    static void error(fmt::format_string<A...> f, A&&... a) { error(std::string_view(fmt::format(f, std::forward<A>(a)...))); }
+    static void error(fmt::format_string<A...> f, A&&... a) {
+        error(std::string_view(fmt::format(f, std::forward<A>(a)...)));
+    }
     /// Lines below this level are dropped from the console (captures still see them).
     static void setLevel(LogLevel level);
     static LogLevel level();

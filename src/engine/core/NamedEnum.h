@@ -40,7 +40,8 @@ struct EnumEntry {
 };
 
 template <class E, size_t N>
-void readNamedEnum(const nlohmann::json& j, E& out, const std::array<EnumEntry, N>& entries, LoadContext& ctx) {
+void readNamedEnum(const nlohmann::json& j, E& out, const std::array<EnumEntry, N>& entries,
+                   LoadContext& ctx) {
     if (j.is_number_integer() || j.is_string()) {
         const bool byNumber = j.is_number_integer();
         const int64_t v = byNumber ? j.get<int64_t>() : 0;

@@ -12,7 +12,6 @@ constexpr int kMaxTemplateDepth = 16;
 // Deeper trees are no designer's work, and building one would exhaust the stack.
 constexpr int kMaxObjectDepth = 128;
 
-
 std::string join(const std::string& parent, const std::string& name) {
     return parent.empty() ? name : parent + "/" + name;
 }
@@ -26,7 +25,8 @@ GameObject* findBelow(GameObject* root, std::string_view path) {
 
 }  // namespace
 
-SceneBuilder::SceneBuilder(Engine& engine, std::string file) : engine_(engine), ctx_(engine, std::move(file)) {}
+SceneBuilder::SceneBuilder(Engine& engine, std::string file)
+    : engine_(engine), ctx_(engine, std::move(file)) {}
 
 void SceneBuilder::buildScene(const nlohmann::json& scene) {
     sceneLoad_ = true;
@@ -64,8 +64,8 @@ GameObject* SceneBuilder::buildCopy(const nlohmann::json& desc, const std::vecto
     return go;
 }
 
-GameObject* SceneBuilder::buildObject(const nlohmann::json& desc, Transform* parent, const std::string& parentPath,
-                                      BuildScope* scope) {
+GameObject* SceneBuilder::buildObject(const nlohmann::json& desc, Transform* parent,
+                                      const std::string& parentPath, BuildScope* scope) {
     if (!desc.is_object()) {
         ctx_.objectPath = parentPath;
         ctx_.field.clear();
@@ -118,17 +118,19 @@ GameObject* SceneBuilder::buildObject(const nlohmann::json& desc, Transform* par
     return &go;
 }
 
-GameObject* SceneBuilder::buildInstance(const nlohmann::json& desc, Transform* parent, const std::string& parentPath,
-                                        BuildScope* scope, const Template* given) {
+GameObject* SceneBuilder::buildInstance(const nlohmann::json& desc, Transform* parent,
+                                        const std::string& parentPath, BuildScope* scope,
+                                        const Template* given) {
     const auto n = desc.find("name");
     ctx_.objectPath = join(parentPath, n != desc.end() && n->is_string() ? n->get<std::string>()
-                                       : given                          ? given->name()
-                                                                        : std::string("?"));
+                                       : given                           ? given->name()
+                                                                         : std::string("?"));
     ctx_.field = "template";
     const nlohmann::json& ref = desc["template"];
     if (!ref.is_string()) ctx_.fail("expected a template asset path");
     const std::string tplPath = ref.get<std::string>();
-    if (++depth_ > kMaxTemplateDepth) ctx_.fail("templates nest too deep (does '" + tplPath + "' contain itself?)");
+    if (++depth_ > kMaxTemplateDepth)
+        ctx_.fail("templates nest too deep (does '" + tplPath + "' contain itself?)");
     std::shared_ptr<const Template> loaded;
     const Template* tpl = given;
     if (!tpl) {
@@ -206,10 +208,12 @@ void SceneBuilder::applyObjectKeys(GameObject& go, const nlohmann::json& desc, c
             if (!v.is_string()) ctx_.fail("expected a text");
             go.setTag(v.get<std::string>());
         } else if (key == "layer") {
-            if (v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() < 32) go.setLayer(v.get<int>());
+            if (v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() < 32)
+                go.setLayer(v.get<int>());
             else if (v.is_string() && Layers::nameToLayer(v.get<std::string>()) >= 0)
                 go.setLayer(Layers::nameToLayer(v.get<std::string>()));
-            else ctx_.fail("expected a layer number 0-31 or a layer name");
+            else
+                ctx_.fail("expected a layer number 0-31 or a layer name");
         } else if (key == "active") {
             if (!v.is_boolean()) ctx_.fail("expected true or false");
             go.activeSelf_ = v.get<bool>();
@@ -245,7 +249,8 @@ void SceneBuilder::applyObjectKeys(GameObject& go, const nlohmann::json& desc, c
     }
 }
 
-void SceneBuilder::applyComponents(GameObject& go, const nlohmann::json& list, const std::string& path, bool merge) {
+void SceneBuilder::applyComponents(GameObject& go, const nlohmann::json& list, const std::string& path,
+                                   bool merge) {
     ctx_.objectPath = path;
     ctx_.field = "components";
     if (!list.is_array()) ctx_.fail("expected a list of components");
@@ -290,8 +295,10 @@ void SceneBuilder::applyComponents(GameObject& go, const nlohmann::json& list, c
             // left to resolve: those references would land in storage the new read replaced.
             const auto key = std::make_pair(static_cast<const Component*>(comp), field);
             if (auto prev = fieldReads_.find(key); prev != fieldReads_.end()) {
-                for (size_t k = prev->second.pendingBegin; k < prev->second.pendingEnd; ++k) ctx_.pending[k].assign = nullptr;
-                for (size_t k = prev->second.checkBegin; k < prev->second.checkEnd; ++k) ctx_.checks[k].second = nullptr;
+                for (size_t k = prev->second.pendingBegin; k < prev->second.pendingEnd; ++k)
+                    ctx_.pending[k].assign = nullptr;
+                for (size_t k = prev->second.checkBegin; k < prev->second.checkEnd; ++k)
+                    ctx_.checks[k].second = nullptr;
             }
             FieldRead read{ctx_.pending.size(), 0, ctx_.checks.size(), 0};
             field->read(*comp, f.value(), ctx_);
@@ -307,7 +314,8 @@ GameObject* SceneBuilder::resolvePath(const std::string& path, BuildScope* scope
         if (GameObject* g = findBelow(scope->root, path)) return g;
         const size_t slash = path.find('/');
         if (path.substr(0, slash) == scope->rootName)
-            return findBelow(scope->root, slash == std::string::npos ? "" : std::string_view(path).substr(slash + 1));
+            return findBelow(scope->root,
+                             slash == std::string::npos ? "" : std::string_view(path).substr(slash + 1));
         return nullptr;
     }
     std::string_view p = path;
@@ -343,12 +351,14 @@ void SceneBuilder::resolve() {
                 if (!path.is_array()) throw DataError(p.where + ": a copy path is a list of child indices");
                 g = p.scope ? p.scope->root : nullptr;
                 for (const auto& idx : path) {
-                    if (!idx.is_number_integer()) throw DataError(p.where + ": a copy path is a list of child indices");
+                    if (!idx.is_number_integer())
+                        throw DataError(p.where + ": a copy path is a list of child indices");
                     Transform* t = g ? g->transform().child(idx.get<int>()) : nullptr;
                     g = t ? &t->gameObject() : nullptr;
                 }
             } else {
-                if (!r->is_string()) throw DataError(p.where + ": expected an object path or {\"object\": path}");
+                if (!r->is_string())
+                    throw DataError(p.where + ": expected an object path or {\"object\": path}");
                 g = resolvePath(r->get<std::string>(), p.scope);
                 if (!g) throw DataError(p.where + ": no object at '" + r->get<std::string>() + "'");
             }
@@ -365,10 +375,11 @@ void SceneBuilder::resolve() {
 nlohmann::json writeObjectTree(const GameObject& go, SaveContext& ctx) {
     // Code can nest objects without bound; a copy is built from data, which has its bound.
     int depth = 0;
-    for (const Transform* p = go.transform().parent(); p && &p->gameObject() != ctx.root(); p = p->parent()) ++depth;
+    for (const Transform* p = go.transform().parent(); p && &p->gameObject() != ctx.root(); p = p->parent())
+        ++depth;
     if (depth >= kMaxObjectDepth)
-        throw DataError("copy of " + go.path() + ": objects nest deeper than " + std::to_string(kMaxObjectDepth) +
-                        " levels");
+        throw DataError("copy of " + go.path() + ": objects nest deeper than " +
+                        std::to_string(kMaxObjectDepth) + " levels");
     nlohmann::json d;
     d["name"] = go.name();
     d["tag"] = go.tag();
@@ -435,6 +446,5 @@ bool readComponentOf(const nlohmann::json& root, const std::string& file, Compon
 bool readRootComponent(const Template& tpl, Component& into, Engine& engine) {
     return readComponentOf(tpl.root, tpl.file, into, engine, 0);
 }
-
 
 }  // namespace engine

@@ -10,11 +10,10 @@
 //             "components": [...merged by type...], "overrides": {"Child/Path": {<object keys>}}}
 // References: "Root/Child" in a scene; in a template, paths below the template root ("" = root).
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/LoadContext.h"
 #include "engine/data/Template.h"
@@ -41,7 +40,8 @@ public:
     /// Builds one template's tree under `parent`. Throws DataError.
     GameObject* buildTemplate(const Template& tpl, Transform* parent);
     /// Builds a tree from an object description written by SceneWriter (a live copy).
-    GameObject* buildCopy(const nlohmann::json& desc, const std::vector<GameObject*>& pinned, Transform* parent);
+    GameObject* buildCopy(const nlohmann::json& desc, const std::vector<GameObject*>& pinned,
+                          Transform* parent);
     /// Resolves references and runs checks. Throws DataError.
     void resolve();
     const std::vector<GameObject*>& built() const { return built_; }
@@ -51,7 +51,8 @@ private:
                             BuildScope* scope);
     GameObject* buildInstance(const nlohmann::json& desc, Transform* parent, const std::string& parentPath,
                               BuildScope* scope, const Template* given = nullptr);
-    void applyObjectKeys(GameObject& go, const nlohmann::json& desc, const std::string& path, bool isOverride);
+    void applyObjectKeys(GameObject& go, const nlohmann::json& desc, const std::string& path,
+                         bool isOverride);
     void applyComponents(GameObject& go, const nlohmann::json& list, const std::string& path, bool merge);
     GameObject* resolvePath(const std::string& path, BuildScope* scope) const;
 
@@ -78,6 +79,5 @@ nlohmann::json writeObjectTree(const GameObject& root, SaveContext& ctx);
 /// first. References are left as they are. False when the root has no such component; a value that
 /// cannot be read throws DataError naming the file and the field.
 bool readRootComponent(const Template& tpl, Component& into, Engine& engine);
-
 
 }  // namespace engine

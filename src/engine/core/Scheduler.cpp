@@ -43,8 +43,8 @@ void Scheduler::endRoutines() {
 void Scheduler::invoke(Component& owner, std::string_view operation, float delay, float period) {
     const TypeInfo* info = owner.typeInfo();
     if (!info || !info->findOperation(operation)) {
-        Log::error("cannot invoke '{}' on '{}': {} has no such operation", operation, owner.gameObject().path(),
-                   owner.typeName());
+        Log::error("cannot invoke '{}' on '{}': {} has no such operation", operation,
+                   owner.gameObject().path(), owner.typeName());
         return;
     }
     auto d = takeDelayedCall();
@@ -86,7 +86,8 @@ void Scheduler::cancelInvoke(Component& owner, std::string_view operation) {
 
 bool Scheduler::isInvoking(const Component& owner, std::string_view operation) const {
     for (const auto& d : delayed_)
-        if (!d->cancelled && d->owner == &owner && (operation.empty() || d->operation == operation)) return true;
+        if (!d->cancelled && d->owner == &owner && (operation.empty() || d->operation == operation))
+            return true;
     return false;
 }
 
@@ -99,8 +100,10 @@ void Scheduler::runDelayedCalls() {
             d->cancelled = true;
             continue;
         }
-        if (d->period > 0) d->due += d->period;
-        else d->cancelled = true;
+        if (d->period > 0)
+            d->due += d->period;
+        else
+            d->cancelled = true;
         if (d->fn) {
             d->fn();  // entries stay in place until the end of the frame, whatever the call does
         } else if (!d->owner->call(d->operation)) {
@@ -169,7 +172,8 @@ void Scheduler::stopRoutinesOf(const Component& c) {
 }
 
 size_t Scheduler::runningRoutines() const {
-    return static_cast<size_t>(std::count_if(routines_.begin(), routines_.end(), [](const auto& r) { return !r->finished; }));
+    return static_cast<size_t>(
+        std::count_if(routines_.begin(), routines_.end(), [](const auto& r) { return !r->finished; }));
 }
 
 void Scheduler::runRoutines() {
@@ -186,12 +190,24 @@ void Scheduler::runRoutines() {
         if (r->waitFrame >= frame) continue;  // waits set this frame resume next frame at the earliest
         bool ready = false;
         switch (r->wait) {
-            case RoutineWait::Frame: ready = true; break;
-            case RoutineWait::Seconds: ready = now >= r->resumeAt; break;
-            case RoutineWait::SecondsRealtime: ready = unow >= r->resumeAt; break;
-            case RoutineWait::Until: ready = r->condition && r->condition(); break;
-            case RoutineWait::While: ready = !r->condition || !r->condition(); break;
-            case RoutineWait::None: ready = false; break;
+            case RoutineWait::Frame:
+                ready = true;
+                break;
+            case RoutineWait::Seconds:
+                ready = now >= r->resumeAt;
+                break;
+            case RoutineWait::SecondsRealtime:
+                ready = unow >= r->resumeAt;
+                break;
+            case RoutineWait::Until:
+                ready = r->condition && r->condition();
+                break;
+            case RoutineWait::While:
+                ready = !r->condition || !r->condition();
+                break;
+            case RoutineWait::None:
+                ready = false;
+                break;
         }
         if (!ready || r->finished) continue;
         r->condition = nullptr;

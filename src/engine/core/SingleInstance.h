@@ -17,7 +17,8 @@ public:
             return false;
         }
         instance_ = &self;
-        if (surviveSceneLoads) self.engine().dontDestroyOnLoad(self.gameObject().transform().root().gameObject());
+        if (surviveSceneLoads)
+            self.engine().dontDestroyOnLoad(self.gameObject().transform().root().gameObject());
         return true;
     }
     /// Call from OnDestroy.

@@ -5,10 +5,10 @@
 namespace engine {
 
 struct TimeState {
-    double time = 0;          // scaled seconds since start, at the start of this frame
+    double time = 0;  // scaled seconds since start, at the start of this frame
     double unscaledTime = 0;
     double fixedTime = 0;
-    float deltaTime = 0;      // scaled, capped
+    float deltaTime = 0;  // scaled, capped
     float unscaledDeltaTime = 0;
     float fixedDeltaTime = 0.02f;
     float maximumDeltaTime = 1.0f / 3.0f;

@@ -75,12 +75,20 @@ Vector3 Transform::lossyScale() const {
     return s;
 }
 
-Vector3 Transform::transformPoint(const Vector3& p) const { return Vector3(localToWorldMatrix() * Vector4(p, 1)); }
-Vector3 Transform::inverseTransformPoint(const Vector3& p) const { return Vector3(worldToLocalMatrix() * Vector4(p, 1)); }
+Vector3 Transform::transformPoint(const Vector3& p) const {
+    return Vector3(localToWorldMatrix() * Vector4(p, 1));
+}
+Vector3 Transform::inverseTransformPoint(const Vector3& p) const {
+    return Vector3(worldToLocalMatrix() * Vector4(p, 1));
+}
 Vector3 Transform::transformDirection(const Vector3& d) const { return rotation() * d; }
 Vector3 Transform::inverseTransformDirection(const Vector3& d) const { return glm::inverse(rotation()) * d; }
-Vector3 Transform::transformVector(const Vector3& v) const { return Vector3(localToWorldMatrix() * Vector4(v, 0)); }
-Vector3 Transform::inverseTransformVector(const Vector3& v) const { return Vector3(worldToLocalMatrix() * Vector4(v, 0)); }
+Vector3 Transform::transformVector(const Vector3& v) const {
+    return Vector3(localToWorldMatrix() * Vector4(v, 0));
+}
+Vector3 Transform::inverseTransformVector(const Vector3& v) const {
+    return Vector3(worldToLocalMatrix() * Vector4(v, 0));
+}
 
 void Transform::translate(const Vector3& d, Space space) {
     setPosition(position() + (space == Space::Self ? transformDirection(d) : d));
@@ -88,14 +96,18 @@ void Transform::translate(const Vector3& d, Space space) {
 
 void Transform::rotate(const Vector3& e, Space space) {
     const Quaternion q = math::euler(e);
-    if (space == Space::Self) setLocalRotation(localRotation_ * q);
-    else setRotation(q * rotation());
+    if (space == Space::Self)
+        setLocalRotation(localRotation_ * q);
+    else
+        setRotation(q * rotation());
 }
 
 void Transform::rotate(const Vector3& axis, float degrees, Space space) {
     const Quaternion q = math::angleAxis(degrees, axis);
-    if (space == Space::Self) setLocalRotation(localRotation_ * q);
-    else setRotation(q * rotation());
+    if (space == Space::Self)
+        setLocalRotation(localRotation_ * q);
+    else
+        setRotation(q * rotation());
 }
 
 void Transform::rotateAround(const Vector3& point, const Vector3& axis, float degrees) {
@@ -121,8 +133,10 @@ void Transform::attach(Transform* p, int index) {
     parent_ = p;
     if (!p) return;
     auto& sib = p->children_;
-    if (index < 0 || index > static_cast<int>(sib.size())) sib.push_back(this);
-    else sib.insert(sib.begin() + index, this);
+    if (index < 0 || index > static_cast<int>(sib.size()))
+        sib.push_back(this);
+    else
+        sib.insert(sib.begin() + index, this);
 }
 
 void Transform::setParent(Transform* p, bool worldPositionStays) {
@@ -138,7 +152,8 @@ void Transform::setParent(Transform* p, bool worldPositionStays) {
             localPosition_ = Vector3(p->worldToLocalMatrix() * Vector4(wp, 1.0f));
             localRotation_ = glm::normalize(glm::inverse(p->rotation()) * wr);
             const Vector3 ps = p->lossyScale();
-            localScale_ = Vector3(ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0, ps.z != 0 ? ws.z / ps.z : 0);
+            localScale_ = Vector3(ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0,
+                                  ps.z != 0 ? ws.z / ps.z : 0);
         } else {
             localPosition_ = wp;
             localRotation_ = wr;

@@ -53,7 +53,9 @@ public:
     void rotate(const Vector3& axis, float degrees, Space space = Space::Self);
     void rotateAround(const Vector3& point, const Vector3& axis, float degrees);
     void lookAt(const Vector3& worldPoint, const Vector3& worldUp = vec3::up);
-    void lookAt(const Transform& target, const Vector3& worldUp = vec3::up) { lookAt(target.position(), worldUp); }
+    void lookAt(const Transform& target, const Vector3& worldUp = vec3::up) {
+        lookAt(target.position(), worldUp);
+    }
 
     // Hierarchy.
     Transform* parent() const { return parent_; }

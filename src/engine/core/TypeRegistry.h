@@ -10,18 +10,17 @@
 //   }
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Component.h"
+#include "engine/core/FieldCodec.h"
 #include "engine/core/FieldCopy.h"
 #include "engine/core/Value.h"
-#include "engine/core/FieldCodec.h"
 
 namespace engine {
 
@@ -119,7 +118,9 @@ public:
                 static_cast<T&>(to).*member = static_cast<const T&>(from).*member;
             };
         if constexpr (Copy::references)
-            f.remap = [member](Component& c, const CopyRemap& map) { Copy::remap(static_cast<T&>(c).*member, map); };
+            f.remap = [member](Component& c, const CopyRemap& map) {
+                Copy::remap(static_cast<T&>(c).*member, map);
+            };
         info_->fields.push_back(std::move(f));
         return *this;
     }
@@ -188,7 +189,8 @@ public:
 
     /// An operation written as a function of the component and the argument.
     TypeBuilder& op(std::string name, ArgKind kind, std::function<void(T&, const Value&)> fn) {
-        add(std::move(name), kind, [fn = std::move(fn)](Component& c, const Value& v) { fn(static_cast<T&>(c), v); });
+        add(std::move(name), kind,
+            [fn = std::move(fn)](Component& c, const Value& v) { fn(static_cast<T&>(c), v); });
         return *this;
     }
 
@@ -206,13 +208,13 @@ private:
 };
 
 /// Registers a component class under a type name; the braces that follow fill `t`.
-#define ENGINE_REGISTER(Type, Name)                                                               \
-    static void ENGINE_CONCAT(engineRegister_, __LINE__)(::engine::TypeBuilder<Type> & t);      \
-    [[maybe_unused]] static const bool ENGINE_CONCAT(engineRegistered_, __LINE__) = [] {        \
-        ::engine::TypeBuilder<Type> builder(Name);                                                \
-        ENGINE_CONCAT(engineRegister_, __LINE__)(builder);                                        \
-        return true;                                                                              \
-    }();                                                                                          \
+#define ENGINE_REGISTER(Type, Name)                                                        \
+    static void ENGINE_CONCAT(engineRegister_, __LINE__)(::engine::TypeBuilder<Type> & t); \
+    [[maybe_unused]] static const bool ENGINE_CONCAT(engineRegistered_, __LINE__) = [] {   \
+        ::engine::TypeBuilder<Type> builder(Name);                                         \
+        ENGINE_CONCAT(engineRegister_, __LINE__)(builder);                                 \
+        return true;                                                                       \
+    }();                                                                                   \
     static void ENGINE_CONCAT(engineRegister_, __LINE__)([[maybe_unused]] ::engine::TypeBuilder<Type> & t)
 
 }  // namespace engine

@@ -22,13 +22,21 @@ bool convertValue(const Value& in, ArgKind kind, Value& out);
 template <class T>
 constexpr ArgKind argKindOf() {
     using U = std::remove_cvref_t<T>;
-    if constexpr (std::is_same_v<U, int>) return ArgKind::Int;
-    else if constexpr (std::is_same_v<U, float>) return ArgKind::Float;
-    else if constexpr (std::is_same_v<U, bool>) return ArgKind::Bool;
-    else if constexpr (std::is_same_v<U, std::string> || std::is_same_v<U, std::string_view>) return ArgKind::Text;
-    else if constexpr (std::is_same_v<U, Vector3>) return ArgKind::Vector;
-    else if constexpr (std::is_same_v<U, GameObject*>) return ArgKind::Object;
-    else static_assert(sizeof(U) == 0, "operations take no argument or one int, float, bool, text, vector or object");
+    if constexpr (std::is_same_v<U, int>)
+        return ArgKind::Int;
+    else if constexpr (std::is_same_v<U, float>)
+        return ArgKind::Float;
+    else if constexpr (std::is_same_v<U, bool>)
+        return ArgKind::Bool;
+    else if constexpr (std::is_same_v<U, std::string> || std::is_same_v<U, std::string_view>)
+        return ArgKind::Text;
+    else if constexpr (std::is_same_v<U, Vector3>)
+        return ArgKind::Vector;
+    else if constexpr (std::is_same_v<U, GameObject*>)
+        return ArgKind::Object;
+    else
+        static_assert(sizeof(U) == 0,
+                      "operations take no argument or one int, float, bool, text, vector or object");
 }
 
 }  // namespace engine

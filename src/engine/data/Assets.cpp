@@ -1,11 +1,11 @@
 #include "engine/data/Assets.h"
 
+#include <spdlog/fmt/fmt.h>
+
 #include <algorithm>
 #include <fstream>
 #include <mutex>
 #include <sstream>
-
-#include <spdlog/fmt/fmt.h>
 
 #include "engine/data/DataError.h"
 
@@ -46,7 +46,8 @@ std::string AssetSource::readText() const {
     return ss.str();
 }
 
-Assets::Assets(std::filesystem::path root, Report report) : root_(std::move(root)), report_(std::move(report)) {
+Assets::Assets(std::filesystem::path root, Report report)
+    : root_(std::move(root)), report_(std::move(report)) {
     std::error_code ec;
     if (!std::filesystem::is_directory(root_, ec)) {
         report_(true, fmt::format("asset folder '{}' does not exist", root_.string()));
@@ -60,7 +61,9 @@ Assets::Assets(std::filesystem::path root, Report report) : root_(std::move(root
             const std::string file = it->path().filename().string();
             const size_t dot = file.find('.');
             if (dot != std::string::npos && dot > 0 && file.substr(dot) == ".scene.json") {
-                const char* kind = it->is_directory() ? "a folder" : it->is_fifo() ? "a FIFO" : "not a regular file";
+                const char* kind = it->is_directory() ? "a folder"
+                                   : it->is_fifo()    ? "a FIFO"
+                                                      : "not a regular file";
                 unreadableScenes_.emplace(file.substr(0, dot),
                                           it->path().lexically_relative(root_).string() + " is " + kind);
             }
@@ -72,8 +75,10 @@ Assets::Assets(std::filesystem::path root, Report report) : root_(std::move(root
         if (suffix == ".scene.json") {
             const std::string name = rel.filename().string().substr(0, rel.filename().string().find('.'));
             if (scenes_.count(name))
-                report_(false, fmt::format("two scenes are named '{}'; keeping {}", name, scenes_[name].string()));
-            else scenes_[name] = it->path();
+                report_(false,
+                        fmt::format("two scenes are named '{}'; keeping {}", name, scenes_[name].string()));
+            else
+                scenes_[name] = it->path();
         }
     }
 }

@@ -18,8 +18,8 @@ namespace engine {
 class Assets;
 
 struct AssetSource {
-    std::string path;             // asset path
-    std::filesystem::path file;   // file on disk
+    std::string path;            // asset path
+    std::filesystem::path file;  // file on disk
     Assets* assets = nullptr;
     std::string readText() const;
 };
@@ -68,7 +68,8 @@ public:
     using Loader = std::function<std::shared_ptr<const void>(const AssetSource&)>;
     /// Registers how assets of kind T are read from files with `suffix` (a kind may have several).
     template <class T>
-    static void registerKind(std::string suffix, std::function<std::shared_ptr<T>(const AssetSource&)> loader) {
+    static void registerKind(std::string suffix,
+                             std::function<std::shared_ptr<T>(const AssetSource&)> loader) {
         registerErased(typeid(T), std::move(suffix),
                        [loader](const AssetSource& s) -> std::shared_ptr<const void> { return loader(s); });
     }

@@ -10,7 +10,7 @@
 namespace engine {
 
 class GameSettings {
-  public:
+public:
     /// "" when every key the engine and the games read has its kind; else the first problem,
     /// naming game.json and the key ("game.json: games.dragon.firstScene is not a text").
     static std::string check(const nlohmann::json& settings);

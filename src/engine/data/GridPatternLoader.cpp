@@ -2,8 +2,8 @@
 
 #include <charconv>
 
-#include "engine/data/Assets.h"
 #include "engine/core/LoadContext.h"
+#include "engine/data/Assets.h"
 
 namespace engine {
 namespace {
@@ -46,7 +46,9 @@ bool isComment(std::string_view l) { return trim(l).substr(0, 2) == "//"; }
     throw DataError(file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + problem);
 }
 
-int columnOf(const Line& l, std::string_view part) { return static_cast<int>(part.data() - l.text.data()) + 1; }
+int columnOf(const Line& l, std::string_view part) {
+    return static_cast<int>(part.data() - l.text.data()) + 1;
+}
 
 // "key: value" with a word key; nullopt when the line has no such form.
 bool splitField(std::string_view l, std::string_view& key, std::string_view& value) {
@@ -72,8 +74,10 @@ size_t objectEnd(std::string_view s) {
     for (size_t i = 0; i < s.size(); ++i) {
         const char c = s[i];
         if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
         } else if (c == '"') {
             inString = true;
         } else if (c == '{') {
@@ -97,8 +101,10 @@ GridLegend GridLegend::parse(std::string_view text, const std::string& file) {
         // A cell line starts with its character and a space; a setting with a word and a colon.
         const bool cellLine = body.size() == 1 || isSpace(body[1]);
         if (!cellLine && splitField(body, key, value)) {
-            if (key == "root") legend.rootType = std::string(value);
-            else if (key == "rows") legend.rowsField = std::string(value);
+            if (key == "root")
+                legend.rootType = std::string(value);
+            else if (key == "rows")
+                legend.rowsField = std::string(value);
             else if (key == "cell") {
                 float v = 0;
                 const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
@@ -119,13 +125,15 @@ GridLegend GridLegend::parse(std::string_view text, const std::string& file) {
         if (rest == "-") continue;
         while (!rest.empty()) {
             if (rest.front() == '{') {
-                if (stack.empty()) fail(file, l.number, columnOf(l, rest), "instance keys before any template");
+                if (stack.empty())
+                    fail(file, l.number, columnOf(l, rest), "instance keys before any template");
                 const size_t end = objectEnd(rest);
                 if (end == std::string_view::npos) fail(file, l.number, columnOf(l, rest), "unclosed '{'");
                 nlohmann::json keys = nlohmann::json::parse(rest.substr(0, end), nullptr, false, true);
                 if (keys.is_discarded() || !keys.is_object())
                     fail(file, l.number, columnOf(l, rest), "malformed instance keys");
-                if (keys.contains("template")) fail(file, l.number, columnOf(l, rest), "\"template\" is the cell's own");
+                if (keys.contains("template"))
+                    fail(file, l.number, columnOf(l, rest), "\"template\" is the cell's own");
                 stack.back().instanceKeys = std::move(keys);
                 rest = trim(rest.substr(end));
                 continue;
@@ -139,8 +147,8 @@ GridLegend GridLegend::parse(std::string_view text, const std::string& file) {
     return legend;
 }
 
-nlohmann::json GridPatternLoader::parse(std::string_view text, const GridLegend& legend, const std::string& name,
-                                        const std::string& file) {
+nlohmann::json GridPatternLoader::parse(std::string_view text, const GridLegend& legend,
+                                        const std::string& name, const std::string& file) {
     const std::vector<Line> lines = splitLines(text);
     nlohmann::json rootComponent = {{"class", legend.rootType}};
     std::map<std::string, int, std::less<>> fieldLines;
@@ -161,7 +169,8 @@ nlohmann::json GridPatternLoader::parse(std::string_view text, const GridLegend&
         }
         if (key == "class" || key == "enabled")
             fail(file, l.number, columnOf(l, key), "'" + std::string(key) + "' is not a field");
-        if (fieldLines.count(key)) fail(file, l.number, columnOf(l, key), "'" + std::string(key) + "' is given twice");
+        if (fieldLines.count(key))
+            fail(file, l.number, columnOf(l, key), "'" + std::string(key) + "' is given twice");
         fieldLines.emplace(std::string(key), l.number);
         rootComponent[std::string(key)] = readValue(value);
     }
@@ -176,15 +185,18 @@ nlohmann::json GridPatternLoader::parse(std::string_view text, const GridLegend&
         if (row.text.empty()) fail(file, row.number, 1, "a blank line inside the grid");
         if (row.text.size() != width)
             fail(file, row.number, static_cast<int>(std::min(row.text.size(), width)) + 1,
-                 "row is " + std::to_string(row.text.size()) + " cells wide, the first is " + std::to_string(width));
+                 "row is " + std::to_string(row.text.size()) + " cells wide, the first is " +
+                     std::to_string(width));
     }
     if (!legend.rowsField.empty()) {
         auto it = rootComponent.find(legend.rowsField);
         const auto at = fieldLines.find(legend.rowsField);
-        if (it == rootComponent.end()) fail(file, grid.front().number, 1, "no '" + legend.rowsField + "' in the header");
+        if (it == rootComponent.end())
+            fail(file, grid.front().number, 1, "no '" + legend.rowsField + "' in the header");
         if (!it->is_number_integer() || it->get<int64_t>() != static_cast<int64_t>(grid.size()))
             fail(file, at->second, 1,
-                 "'" + legend.rowsField + "' says " + it->dump() + ", the grid has " + std::to_string(grid.size()) + " rows");
+                 "'" + legend.rowsField + "' says " + it->dump() + ", the grid has " +
+                     std::to_string(grid.size()) + " rows");
     }
 
     nlohmann::json children = nlohmann::json::array();
@@ -210,21 +222,25 @@ nlohmann::json GridPatternLoader::parse(std::string_view text, const GridLegend&
             }
         }
     }
-    return {{"name", name}, {"components", nlohmann::json::array({rootComponent})}, {"children", std::move(children)}};
+    return {{"name", name},
+            {"components", nlohmann::json::array({rootComponent})},
+            {"children", std::move(children)}};
 }
 
 namespace {
 
 // The legend of a pattern: a .legend.txt in its folder or the nearest folder above it.
 const GridLegend& legendFor(const AssetSource& src) {
-    static std::map<std::string, std::pair<std::filesystem::file_time_type, std::shared_ptr<GridLegend>>> cache;
+    static std::map<std::string, std::pair<std::filesystem::file_time_type, std::shared_ptr<GridLegend>>>
+        cache;
     std::string folder = src.path;
     do {
         const size_t slash = folder.rfind('/');
         folder = slash == std::string::npos ? std::string() : folder.substr(0, slash);
         const std::vector<std::string> found = src.assets->list(folder, ".legend.txt");
         for (const std::string& p : found) {
-            const std::string parent = p.rfind('/') == std::string::npos ? std::string() : p.substr(0, p.rfind('/'));
+            const std::string parent =
+                p.rfind('/') == std::string::npos ? std::string() : p.substr(0, p.rfind('/'));
             if (parent != folder) continue;  // a legend of a sub-folder is not this one's
             const std::filesystem::path f = *src.assets->file(p, ".legend.txt");
             std::error_code ec;
@@ -233,7 +249,8 @@ const GridLegend& legendFor(const AssetSource& src) {
             if (!entry.second || entry.first != stamp) {
                 AssetSource legendSource{p, f, src.assets};
                 const std::string rel = f.lexically_relative(src.assets->root()).generic_string();
-                entry = {stamp, std::make_shared<GridLegend>(GridLegend::parse(legendSource.readText(), rel))};
+                entry = {stamp,
+                         std::make_shared<GridLegend>(GridLegend::parse(legendSource.readText(), rel))};
             }
             return *entry.second;
         }

@@ -48,11 +48,10 @@
 // it and leaves that one pattern out (loadAll goes on with the others).
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/data/Template.h"
 

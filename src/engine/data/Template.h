@@ -3,16 +3,15 @@
 // building it again, so references inside the template point into each copy.
 #include <filesystem>
 #include <memory>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace engine {
 
 struct Template {
-    std::string path;             // asset path, "templates/Coin"
-    std::string file;             // for error messages
-    nlohmann::json root;          // the root object's description
+    std::string path;     // asset path, "templates/Coin"
+    std::string file;     // for error messages
+    nlohmann::json root;  // the root object's description
     const std::string& name() const;
 };
 

@@ -20,7 +20,7 @@ struct xml_node_struct;
 namespace engine {
 
 class XmlRecord {
-  public:
+public:
     /// Parses a whole document. Malformed XML gives nullopt and, in *error, the line and column.
     static std::optional<XmlRecord> parse(std::string_view text, std::string* error = nullptr);
     /// As above, and the root must be `rootName` in no namespace.
@@ -59,7 +59,7 @@ class XmlRecord {
     static std::optional<float> parseFloat(std::string_view text);
     static std::optional<bool> parseBool(std::string_view text);
 
-  private:
+private:
     struct Source;
     XmlRecord(std::shared_ptr<const Source> source, pugi::xml_node_struct* node)
         : source_(std::move(source)), node_(node) {}

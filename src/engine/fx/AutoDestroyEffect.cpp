@@ -8,7 +8,8 @@ namespace engine {
 ENGINE_REGISTER(AutoDestroyEffect, "AutoDestroyEffect") {}
 
 void AutoDestroyEffect::Start() {
-    for (ParticleSystem* ps : gameObject().getComponentsInChildren<ParticleSystem>(true)) systems_.emplace_back(ps);
+    for (ParticleSystem* ps : gameObject().getComponentsInChildren<ParticleSystem>(true))
+        systems_.emplace_back(ps);
 }
 
 void AutoDestroyEffect::LateUpdate() {

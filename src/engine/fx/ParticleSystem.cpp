@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/core/NamedEnum.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/math/MathUtil.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/core/NamedEnum.h"
 
 namespace engine {
 namespace {
@@ -93,7 +93,8 @@ void ParticleSystem::OnDestroy() { OnDisable(); }
 void ParticleSystem::seed() {
     if (seeded_) return;
     seeded_ = true;
-    const uint32_t s = randomSeed != 0 ? uint32_t(randomSeed) : engine().system<ParticleSystemSystem>().nextSeed();
+    const uint32_t s =
+        randomSeed != 0 ? uint32_t(randomSeed) : engine().system<ParticleSystemSystem>().nextSeed();
     rng_ = uint64_t(s) * 6364136223846793005ull + 1442695040888963407ull;
 }
 
@@ -234,7 +235,8 @@ void ParticleSystem::simulate(float dt) {
                     particles_.pop_back();
                     continue;
                 }
-                const Vector3 n = world ? hit.normal : glm::normalize(transform().inverseTransformDirection(hit.normal));
+                const Vector3 n =
+                    world ? hit.normal : glm::normalize(transform().inverseTransformDirection(hit.normal));
                 const Vector3 at = hit.point + hit.normal * 1e-3f;
                 p.velocity = (p.velocity - 2.0f * glm::dot(p.velocity, n) * n) * collision.bounce;
                 p.position = world ? at : transform().inverseTransformPoint(at);

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/System.h"
-#include "engine/core/FieldCodec.h"
 #include "engine/math/Vector.h"
 
 namespace engine {

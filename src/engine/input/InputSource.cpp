@@ -91,7 +91,9 @@ void InputSource::touchCancel(int fingerId) {
 }
 
 void InputSource::setStick(const Vector2& value) { stick_ = glm::clamp(value, Vector2(-1), Vector2(1)); }
-void InputSource::setRightStick(const Vector2& value) { rightStick_ = glm::clamp(value, Vector2(-1), Vector2(1)); }
+void InputSource::setRightStick(const Vector2& value) {
+    rightStick_ = glm::clamp(value, Vector2(-1), Vector2(1));
+}
 
 void InputSource::setDeviceButton(int button, bool down) {
     setLatched(buttons_, buttonsDown_, buttonsUp_, button, down);

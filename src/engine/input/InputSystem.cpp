@@ -82,7 +82,8 @@ void InputSystem::remove(TouchControl& c) {
 }
 
 void InputSystem::addSwitchedOff(TouchControl& c) {
-    if (std::find(switchedOff_.begin(), switchedOff_.end(), &c) == switchedOff_.end()) switchedOff_.push_back(&c);
+    if (std::find(switchedOff_.begin(), switchedOff_.end(), &c) == switchedOff_.end())
+        switchedOff_.push_back(&c);
 }
 
 void InputSystem::removeSwitchedOff(TouchControl& c) { std::erase(switchedOff_, &c); }

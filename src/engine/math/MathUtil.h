@@ -49,7 +49,8 @@ Vector3 clampMagnitude(const Vector3& v, float maxLength);
 Vector3 scale(const Vector3& a, const Vector3& b);
 /// Unsigned angle in degrees between two vectors (0..180).
 float angle(const Vector3& from, const Vector3& to);
-/// Angle in degrees from `from` to `to`, signed by the axis (left-handed: clockwise seen from +axis is positive).
+/// Angle in degrees from `from` to `to`, signed by the axis (left-handed: clockwise seen from +axis is
+/// positive).
 float signedAngle(const Vector3& from, const Vector3& to, const Vector3& axis);
 
 /// Euler angles in degrees, applied z, then x, then y.

@@ -50,7 +50,9 @@ struct Bounds {
     bool intersects(const Bounds& o) const;
     void encapsulate(const Vector3& p);
     void encapsulate(const Bounds& b);
-    static Bounds fromMinMax(const Vector3& mn, const Vector3& mx) { return {(mn + mx) * 0.5f, (mx - mn) * 0.5f}; }
+    static Bounds fromMinMax(const Vector3& mn, const Vector3& mx) {
+        return {(mn + mx) * 0.5f, (mx - mn) * 0.5f};
+    }
 };
 
 /// A half-line from `origin` along `direction` (unit length when made by a camera).
@@ -63,7 +65,9 @@ struct Ray {
 /// Rectangle (x, y from the lower left, width, height).
 struct Rect {
     float x = 0, y = 0, width = 0, height = 0;
-    bool contains(const Vector2& p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+    bool contains(const Vector2& p) const {
+        return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
+    }
     bool operator==(const Rect&) const = default;
 };
 

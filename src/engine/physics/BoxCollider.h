@@ -4,12 +4,12 @@
 namespace engine {
 
 class BoxCollider final : public Collider {
-  public:
+public:
     const Vector3& size() const { return size_; }
     void setSize(const Vector3& s);
     ColliderShape shape(const Vector3& lossyScale) const override;
 
-  private:
+private:
     Vector3 size_{1};
 };
 

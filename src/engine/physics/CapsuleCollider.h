@@ -4,7 +4,7 @@
 namespace engine {
 
 class CapsuleCollider final : public Collider {
-  public:
+public:
     float radius() const { return radius_; }
     void setRadius(float r);
     /// End to end, caps included; never less than the diameter.
@@ -15,7 +15,7 @@ class CapsuleCollider final : public Collider {
     void setDirection(int axis);
     ColliderShape shape(const Vector3& lossyScale) const override;
 
-  private:
+private:
     float radius_ = 0.5f;
     float height_ = 2.0f;
     int direction_ = 1;

@@ -207,7 +207,8 @@ uint32_t CharacterController::move(const Vector3& motion) {
     const Vector3 offset = t.rotation() * (center() * scale);
     const Vector3 start = t.position() + offset;
     Mover m{impl, *entry_, btCapsuleShape(s.radius, std::max(0.0f, s.height - 2 * s.radius)),
-            PhysicsWorld::Impl::Filter{Layers::collisionMask(gameObject().layer()), false, entry_}, skinWidth_};
+            PhysicsWorld::Impl::Filter{Layers::collisionMask(gameObject().layer()), false, entry_},
+            skinWidth_};
     const float cosSlope = std::cos(slopeLimit_ * math::kDeg2Rad) - 1e-4f;
 
     Vector3 p = start;

@@ -16,7 +16,7 @@ enum CollisionFlags : uint32_t {
 };
 
 class CharacterController final : public Collider {
-  public:
+public:
     CharacterController();
 
     float radius() const { return radius_; }
@@ -45,7 +45,7 @@ class CharacterController final : public Collider {
 
     ColliderShape shape(const Vector3& lossyScale) const override;
 
-  private:
+private:
     float radius_ = 0.5f;
     float height_ = 2.0f;
     float stepOffset_ = 0.3f;

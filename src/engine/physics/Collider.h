@@ -25,7 +25,7 @@ struct ColliderShape {
 };
 
 class Collider : public Component {
-  public:
+public:
     ~Collider() override;
 
     bool isTrigger() const { return isTrigger_; }
@@ -48,12 +48,12 @@ class Collider : public Component {
     void OnDisable() override;
     void OnDestroy() override;
 
-  protected:
+protected:
     Collider() = default;
     /// Subclasses call this when their geometry changed.
     void geometryChanged();
 
-  private:
+private:
     friend class PhysicsWorld;
     friend class CharacterController;
     PhysicsWorld* world_ = nullptr;

@@ -25,7 +25,7 @@ struct RaycastHit {
 };
 
 class Physics {
-  public:
+public:
     static constexpr float kMaxDistance = math::kMaxFloat;
 
     static Vector3 gravity();

@@ -579,8 +579,10 @@ void PhysicsWorld::Impl::syncMoved() {
         if (!t) continue;
         const auto& comps = t->gameObject().components();
         for (size_t i = 1; i < comps.size(); ++i) {  // [0] is the transform
-            if (auto* c = dynamic_cast<Collider*>(comps[i].get())) note(c->entry_);
-            else if (auto* rb = dynamic_cast<Rigidbody*>(comps[i].get())) note(rb->entry_);
+            if (auto* c = dynamic_cast<Collider*>(comps[i].get()))
+                note(c->entry_);
+            else if (auto* rb = dynamic_cast<Rigidbody*>(comps[i].get()))
+                note(rb->entry_);
         }
     }
     moved.clear();
@@ -639,8 +641,7 @@ void PhysicsWorld::Impl::syncEntry(PhysicsEntry& e) {
         const btTransform local = bp.inverse() * bt::pose(origin, r);
         if (nearlySame(local, p.local)) continue;
         p.local = local;
-        static_cast<btCompoundShape*>(e.shape.get())
-            ->updateChildTransform(static_cast<int>(k), local, false);
+        static_cast<btCompoundShape*>(e.shape.get())->updateChildTransform(static_cast<int>(k), local, false);
         childMoved = true;
     }
     if (e.shapeDirty) return;
@@ -898,11 +899,12 @@ Collider* PhysicsWorld::Impl::FilteredRay::accepted(const btCollisionWorld::Loca
 
 btVector3 PhysicsWorld::Impl::FilteredRay::worldNormal(const btCollisionWorld::LocalRayResult& r,
                                                        bool normalInWorld) {
-    return normalInWorld ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    return normalInWorld ? r.m_hitNormalLocal
+                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
 }
 
-RaycastHit PhysicsWorld::Impl::makeHit(const btVector3& from, const btVector3& to, float fraction, Collider& c,
-                                       const btVector3& normal) {
+RaycastHit PhysicsWorld::Impl::makeHit(const btVector3& from, const btVector3& to, float fraction,
+                                       Collider& c, const btVector3& normal) {
     RaycastHit h;
     h.point = bt::vec(from.lerp(to, fraction));
     h.normal = normal.fuzzyZero() ? Vector3(0) : bt::vec(normal.normalized());

@@ -18,7 +18,7 @@ class Rigidbody;
 class CharacterController;
 
 class PhysicsWorld final : public System {
-  public:
+public:
     explicit PhysicsWorld(Engine& engine);
     ~PhysicsWorld() override;
 
@@ -44,7 +44,7 @@ class PhysicsWorld final : public System {
 
     struct Impl;
 
-  private:
+private:
     friend class Collider;
     friend class Rigidbody;
     friend class CharacterController;

@@ -34,7 +34,7 @@ enum RigidbodyConstraints : uint32_t {
 };
 
 class Rigidbody final : public Component {
-  public:
+public:
     ~Rigidbody() override;
 
     float mass() const { return mass_; }
@@ -80,7 +80,7 @@ class Rigidbody final : public Component {
     void OnDisable() override;
     void OnDestroy() override;
 
-  private:
+private:
     friend class PhysicsWorld;
     void configChanged();
     /// The Bullet body, built now if this one was enabled since the world last looked.

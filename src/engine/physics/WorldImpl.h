@@ -82,11 +82,12 @@ struct TouchingManifold {
 
 /// Lets two objects meet only when the collision matrix pairs their layers.
 class LayerDispatcher : public btCollisionDispatcher {
-  public:
+public:
     explicit LayerDispatcher(btCollisionConfiguration* config);
 
-  private:
-    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+private:
+    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                             const btDispatcherInfo& info);
 };
 
 struct PhysicsWorld::Impl {
@@ -147,7 +148,7 @@ struct PhysicsWorld::Impl {
     std::vector<Handle<Collider>> spareColliders;
     std::vector<Handle<Rigidbody>> spareBodies;
     uint32_t lastColliderId = 0;
-    bool bodiesDirty = false;  // some body entry has shapeDirty set
+    bool bodiesDirty = false;                 // some body entry has shapeDirty set
     std::vector<PhysicsEntry*> movedEntries;  // scratch of syncMoved
     uint64_t syncPass = 0;
     float dampingDt = 0;
@@ -172,9 +173,9 @@ struct PhysicsWorld::Impl {
     std::vector<Begun> begun;
     std::vector<RawContact> contacts;
     std::vector<std::pair<size_t, size_t>> begunRuns;  // touching runs of pairs that began
-    Collision collision;                                // handed to OnCollisionEnter/Exit
+    Collision collision;                               // handed to OnCollisionEnter/Exit
 
-  private:
+private:
     PhysicsEntry& newEntry(PhysicsEntry::Kind kind);
     void deleteEntry(PhysicsEntry& e);
     void addToBullet(PhysicsEntry& e);

@@ -5,9 +5,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/core/NamedEnum.h"
 #include "engine/core/Screen.h"
 #include "engine/core/TypeRegistry.h"
-#include "engine/core/NamedEnum.h"
 #include "engine/render/RenderWorld.h"
 
 namespace engine {
@@ -59,7 +59,9 @@ Vector3 Camera::viewPosition() const {
     return {px.x + px.width * 0.5f, px.y + px.height * 0.5f, transform().position().z};
 }
 
-Quaternion Camera::viewRotation() const { return drawsCanvas ? Quaternion(1, 0, 0, 0) : transform().rotation(); }
+Quaternion Camera::viewRotation() const {
+    return drawsCanvas ? Quaternion(1, 0, 0, 0) : transform().rotation();
+}
 
 Matrix4 Camera::worldToCameraMatrix() const {
     return glm::mat4_cast(glm::conjugate(viewRotation())) * glm::translate(Matrix4(1.0f), -viewPosition());
@@ -119,7 +121,8 @@ Ray Camera::viewportPointToRay(const Vector3& viewport) const {
     const float nx = viewport.x * 2 - 1, ny = viewport.y * 2 - 1;
     const Vector3 eye = viewPosition();
     const Quaternion rot = viewRotation();
-    if (isOrthographic()) return {eye + rot * Vector3(nx * he.x, ny * he.y, nearClipPlane), rot * vec3::forward};
+    if (isOrthographic())
+        return {eye + rot * Vector3(nx * he.x, ny * he.y, nearClipPlane), rot * vec3::forward};
     const Vector3 through(nx * he.x, ny * he.y, 1.0f);
     return {eye + rot * (through * nearClipPlane), glm::normalize(rot * through)};
 }

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/core/Layers.h"
 #include "engine/core/FieldCodec.h"
+#include "engine/core/Layers.h"
 #include "engine/render/Frustum.h"
 
 namespace engine {

@@ -27,14 +27,16 @@ void DebugLines::setEnabled(bool on) {
     enabled_ = on;
     if (!on) lines_.clear();
     // Room for a busy level's outlines, so a frame with the view on does not grow the list.
-    else if (lines_.capacity() < 4096) lines_.reserve(4096);
+    else if (lines_.capacity() < 4096)
+        lines_.reserve(4096);
 }
 
 void DebugLines::line(const Vector3& from, const Vector3& to, const Color& color) {
     if (enabled_) lines_.push_back(Line{from, to, color});
 }
 
-void DebugLines::wireBox(const Vector3& center, const Vector3& size, const Quaternion& rotation, const Color& color) {
+void DebugLines::wireBox(const Vector3& center, const Vector3& size, const Quaternion& rotation,
+                         const Color& color) {
     if (!enabled_) return;
     const Vector3 h = size * 0.5f;
     Vector3 c[8];

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "engine/data/Assets.h"
 #include "engine/core/LoadContext.h"
+#include "engine/data/Assets.h"
 #include "engine/data/Template.h"
 
 namespace engine {
@@ -89,7 +89,8 @@ nlohmann::json Material::toJson() const {
     return j;
 }
 
-void FieldCodec<std::shared_ptr<const Material>>::read(const nlohmann::json& j, std::shared_ptr<const Material>& out,
+void FieldCodec<std::shared_ptr<const Material>>::read(const nlohmann::json& j,
+                                                       std::shared_ptr<const Material>& out,
                                                        LoadContext& ctx) {
     if (j.is_null()) {
         out.reset();

@@ -8,10 +8,9 @@
 // A material field in scene data names a material file, or writes the material in place with the
 // same keys.
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/FieldCodec.h"
 #include "engine/math/Vector.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
-#include "engine/core/TypeRegistry.h"
 #include "engine/core/NamedEnum.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/render/RenderWorld.h"
 
 namespace engine {

@@ -1,8 +1,8 @@
 #include "engine/render/RenderSettings.h"
 
 #include "engine/core/Engine.h"
-#include "engine/core/TypeRegistry.h"
 #include "engine/core/NamedEnum.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/render/RenderWorld.h"
 
 namespace engine {

@@ -85,17 +85,11 @@ void RenderWorld::remove(MeshRenderer& r) {
     leaving_.emplace_back(&r);
 }
 
-void RenderWorld::add(Camera& c) {
-    cameras_.add(c);
-}
+void RenderWorld::add(Camera& c) { cameras_.add(c); }
 void RenderWorld::remove(Camera& c) { cameras_.remove(c); }
-void RenderWorld::add(Light& l) {
-    lights_.add(l);
-}
+void RenderWorld::add(Light& l) { lights_.add(l); }
 void RenderWorld::remove(Light& l) { lights_.remove(l); }
-void RenderWorld::add(RenderSettings& s) {
-    settings_.add(s);
-}
+void RenderWorld::add(RenderSettings& s) { settings_.add(s); }
 void RenderWorld::remove(RenderSettings& s) { settings_.remove(s); }
 
 void RenderWorld::tell(GameObject& go, bool visible) {

@@ -41,17 +41,11 @@ float elasticShift(float amplitude, float period) {
 }
 
 constexpr std::array<std::string_view, static_cast<size_t>(Ease::Count)> kNames = {
-    "Linear",
-    "InQuad", "OutQuad", "InOutQuad",
-    "InCubic", "OutCubic", "InOutCubic",
-    "InQuart", "OutQuart", "InOutQuart",
-    "InQuint", "OutQuint", "InOutQuint",
-    "InSine", "OutSine", "InOutSine",
-    "InExpo", "OutExpo", "InOutExpo",
-    "InCirc", "OutCirc", "InOutCirc",
-    "InBack", "OutBack", "InOutBack",
-    "InElastic", "OutElastic", "InOutElastic",
-    "InBounce", "OutBounce", "InOutBounce",
+    "Linear",    "InQuad",    "OutQuad",     "InOutQuad", "InCubic",   "OutCubic",   "InOutCubic",
+    "InQuart",   "OutQuart",  "InOutQuart",  "InQuint",   "OutQuint",  "InOutQuint", "InSine",
+    "OutSine",   "InOutSine", "InExpo",      "OutExpo",   "InOutExpo", "InCirc",     "OutCirc",
+    "InOutCirc", "InBack",    "OutBack",     "InOutBack", "InElastic", "OutElastic", "InOutElastic",
+    "InBounce",  "OutBounce", "InOutBounce",
 };
 
 }  // namespace
@@ -61,34 +55,55 @@ float evaluate(Ease ease, float t, const EaseParams& p) {
     const float s = p.overshoot;
     const float a = p.amplitude < 1 ? 1 : p.amplitude;
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InQuad: return powIn(t, 2);
-        case Ease::OutQuad: return powOut(t, 2);
-        case Ease::InOutQuad: return powInOut(t, 2);
-        case Ease::InCubic: return powIn(t, 3);
-        case Ease::OutCubic: return powOut(t, 3);
-        case Ease::InOutCubic: return powInOut(t, 3);
-        case Ease::InQuart: return powIn(t, 4);
-        case Ease::OutQuart: return powOut(t, 4);
-        case Ease::InOutQuart: return powInOut(t, 4);
-        case Ease::InQuint: return powIn(t, 5);
-        case Ease::OutQuint: return powOut(t, 5);
-        case Ease::InOutQuint: return powInOut(t, 5);
-        case Ease::InSine: return 1 - std::cos(t * kPi / 2);
-        case Ease::OutSine: return std::sin(t * kPi / 2);
-        case Ease::InOutSine: return -(std::cos(kPi * t) - 1) / 2;
+        case Ease::Linear:
+            return t;
+        case Ease::InQuad:
+            return powIn(t, 2);
+        case Ease::OutQuad:
+            return powOut(t, 2);
+        case Ease::InOutQuad:
+            return powInOut(t, 2);
+        case Ease::InCubic:
+            return powIn(t, 3);
+        case Ease::OutCubic:
+            return powOut(t, 3);
+        case Ease::InOutCubic:
+            return powInOut(t, 3);
+        case Ease::InQuart:
+            return powIn(t, 4);
+        case Ease::OutQuart:
+            return powOut(t, 4);
+        case Ease::InOutQuart:
+            return powInOut(t, 4);
+        case Ease::InQuint:
+            return powIn(t, 5);
+        case Ease::OutQuint:
+            return powOut(t, 5);
+        case Ease::InOutQuint:
+            return powInOut(t, 5);
+        case Ease::InSine:
+            return 1 - std::cos(t * kPi / 2);
+        case Ease::OutSine:
+            return std::sin(t * kPi / 2);
+        case Ease::InOutSine:
+            return -(std::cos(kPi * t) - 1) / 2;
         // The exponential curves never quite reach their ends, so the ends are pinned.
-        case Ease::InExpo: return t == 0 ? 0 : std::exp2(10 * t - 10);
-        case Ease::OutExpo: return t == 1 ? 1 : 1 - std::exp2(-10 * t);
+        case Ease::InExpo:
+            return t == 0 ? 0 : std::exp2(10 * t - 10);
+        case Ease::OutExpo:
+            return t == 1 ? 1 : 1 - std::exp2(-10 * t);
         case Ease::InOutExpo:
             if (t == 0 || t == 1) return t;
             return t < 0.5f ? std::exp2(20 * t - 10) / 2 : (2 - std::exp2(-20 * t + 10)) / 2;
-        case Ease::InCirc: return 1 - std::sqrt(1 - t * t);
-        case Ease::OutCirc: return std::sqrt(1 - (t - 1) * (t - 1));
+        case Ease::InCirc:
+            return 1 - std::sqrt(1 - t * t);
+        case Ease::OutCirc:
+            return std::sqrt(1 - (t - 1) * (t - 1));
         case Ease::InOutCirc:
             return t < 0.5f ? (1 - std::sqrt(1 - 4 * t * t)) / 2
                             : (std::sqrt(1 - (2 * t - 2) * (2 * t - 2)) + 1) / 2;
-        case Ease::InBack: return (s + 1) * t * t * t - s * t * t;
+        case Ease::InBack:
+            return (s + 1) * t * t * t - s * t * t;
         case Ease::OutBack: {
             const float u = t - 1;
             return 1 + (s + 1) * u * u * u + s * u * u;
@@ -123,10 +138,14 @@ float evaluate(Ease ease, float t, const EaseParams& p) {
             if (u < 0) return -0.5f * a * std::exp2(10 * u) * std::sin((u - sh) * kTwoPi / period);
             return a * std::exp2(-10 * u) * std::sin((u - sh) * kTwoPi / period) * 0.5f + 1;
         }
-        case Ease::InBounce: return 1 - bounceOut(1 - t);
-        case Ease::OutBounce: return bounceOut(t);
-        case Ease::InOutBounce: return t < 0.5f ? (1 - bounceOut(1 - 2 * t)) / 2 : (1 + bounceOut(2 * t - 1)) / 2;
-        case Ease::Count: break;
+        case Ease::InBounce:
+            return 1 - bounceOut(1 - t);
+        case Ease::OutBounce:
+            return bounceOut(t);
+        case Ease::InOutBounce:
+            return t < 0.5f ? (1 - bounceOut(1 - 2 * t)) / 2 : (1 + bounceOut(2 * t - 1)) / 2;
+        case Ease::Count:
+            break;
     }
     return t;
 }

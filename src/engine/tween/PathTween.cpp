@@ -104,7 +104,8 @@ Vector3 PathTween::positionAtDistance(float d) const {
         return points_[i] + (points_[i + 1] - points_[i]) * f;
     }
     auto it = std::upper_bound(sampleDistance_.begin(), sampleDistance_.end(), d);
-    size_t j = it == sampleDistance_.end() ? sampleDistance_.size() - 2 : size_t(it - sampleDistance_.begin()) - 1;
+    size_t j =
+        it == sampleDistance_.end() ? sampleDistance_.size() - 2 : size_t(it - sampleDistance_.begin()) - 1;
     j = std::min(j, sampleDistance_.size() - 2);
     const float len = sampleDistance_[j + 1] - sampleDistance_[j];
     const float f = len > 0 ? (d - sampleDistance_[j]) / len : 1;
@@ -143,8 +144,10 @@ void PathTween::play() {
 void PathTween::pause() { playing_ = false; }
 
 void PathTween::restart(bool fromCurrentPosition) {
-    if (fromCurrentPosition || !hasOrigin_) origin_ = transform().position();
-    else transform().setPosition(origin_);
+    if (fromCurrentPosition || !hasOrigin_)
+        origin_ = transform().position();
+    else
+        transform().setPosition(origin_);
     hasOrigin_ = true;
     build(origin_);
     beginRun();

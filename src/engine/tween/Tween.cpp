@@ -79,18 +79,26 @@ TweenId Tween::id() const { return TweenId{(uint64_t(generation_) << 32) | (uint
 void Tween::readStart() {
     GameObject* go = target_.get();
     switch (kind_) {
-        case Kind::Move: from_ = v4(go->transform().position()); break;
-        case Kind::LocalMove: from_ = v4(go->transform().localPosition()); break;
+        case Kind::Move:
+            from_ = v4(go->transform().position());
+            break;
+        case Kind::LocalMove:
+            from_ = v4(go->transform().localPosition());
+            break;
         case Kind::LocalMoveX:
         case Kind::LocalMoveY:
-        case Kind::LocalMoveZ: from_.x = go->transform().localPosition()[axisOf(kind_)]; break;
+        case Kind::LocalMoveZ:
+            from_.x = go->transform().localPosition()[axisOf(kind_)];
+            break;
         case Kind::LocalRotate: {
             from_ = v4(go->transform().localRotation());
             // Both ends in the same hemisphere, so that the change is the short way round.
             if (glm::dot(from_, to_) < 0) to_ = -to_;
             break;
         }
-        case Kind::Scale: from_ = v4(go->transform().localScale()); break;
+        case Kind::Scale:
+            from_ = v4(go->transform().localScale());
+            break;
         case Kind::Alpha:
         case Kind::Color: {
             ColorTarget* ct = firstColorTarget(*go);
@@ -105,7 +113,8 @@ void Tween::readStart() {
             break;
         }
         case Kind::Float:
-        case Kind::Vector: break;  // given when the tween was made
+        case Kind::Vector:
+            break;  // given when the tween was made
     }
 }
 
@@ -115,13 +124,16 @@ float Tween::changeMagnitude() const {
         case Kind::LocalMoveY:
         case Kind::LocalMoveZ:
         case Kind::Alpha:
-        case Kind::Float: return std::fabs(to_.x - from_.x);
+        case Kind::Float:
+            return std::fabs(to_.x - from_.x);
         case Kind::LocalRotate: {
             const float d = std::min(1.0f, std::fabs(glm::dot(from_, to_)));
             return 2.0f * std::acos(d) * 57.29577951308232f;
         }
-        case Kind::Color: return glm::length(to_ - from_);
-        default: return glm::length(v3(to_) - v3(from_));
+        case Kind::Color:
+            return glm::length(to_ - from_);
+        default:
+            return glm::length(v3(to_) - v3(from_));
     }
 }
 
@@ -138,8 +150,12 @@ void Tween::apply(const Vector4& v) {
     if (!go) return;
     Transform& tr = go->transform();
     switch (kind_) {
-        case Kind::Move: tr.setPosition(v3(v)); break;
-        case Kind::LocalMove: tr.setLocalPosition(v3(v)); break;
+        case Kind::Move:
+            tr.setPosition(v3(v));
+            break;
+        case Kind::LocalMove:
+            tr.setLocalPosition(v3(v));
+            break;
         case Kind::LocalMoveX:
         case Kind::LocalMoveY:
         case Kind::LocalMoveZ: {
@@ -148,8 +164,12 @@ void Tween::apply(const Vector4& v) {
             tr.setLocalPosition(p);
             break;
         }
-        case Kind::LocalRotate: tr.setLocalRotation(glm::normalize(quat(v))); break;
-        case Kind::Scale: tr.setLocalScale(v3(v)); break;
+        case Kind::LocalRotate:
+            tr.setLocalRotation(glm::normalize(quat(v)));
+            break;
+        case Kind::Scale:
+            tr.setLocalScale(v3(v));
+            break;
         case Kind::Alpha:
             for (const auto& c : go->components())
                 if (auto* ct = dynamic_cast<ColorTarget*>(c.get())) {
@@ -163,7 +183,8 @@ void Tween::apply(const Vector4& v) {
                 if (auto* ct = dynamic_cast<ColorTarget*>(c.get()))
                     ct->setTweenColor(Color(clamp01(v.x), clamp01(v.y), clamp01(v.z), clamp01(v.w)));
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -255,8 +276,11 @@ void TweenSystem::advance(Tween& t, float scaledDt) {
             return;
         }
         switch (t.loopType_) {
-            case LoopType::Restart: break;
-            case LoopType::Yoyo: t.backward_ = !t.backward_; break;
+            case LoopType::Restart:
+                break;
+            case LoopType::Yoyo:
+                t.backward_ = !t.backward_;
+                break;
             case LoopType::Incremental: {
                 const Vector4 change = t.to_ - t.from_;
                 t.from_ = t.to_;
@@ -290,8 +314,10 @@ void TweenSystem::lateTick(float deltaTime) {
     size_t w = 0;
     for (uint32_t index : active_) {
         Tween& t = records_[index];
-        if (t.dead_) release(t);
-        else active_[w++] = index;
+        if (t.dead_)
+            release(t);
+        else
+            active_[w++] = index;
     }
     active_.resize(w);
     paths_.compact();
@@ -386,7 +412,8 @@ Tween& Tweens::colorTo(TweenTarget target, const Color& color, float duration) {
     return system().create(Tween::Kind::Color, target.object, v4(color), duration);
 }
 
-Tween& Tweens::value(TweenTarget owner, float from, float to, float duration, std::function<void(float)> onUpdate) {
+Tween& Tweens::value(TweenTarget owner, float from, float to, float duration,
+                     std::function<void(float)> onUpdate) {
     Tween& t = system().create(Tween::Kind::Float, owner.object, Vector4(to, 0, 0, 0), duration);
     t.from_ = Vector4(from, 0, 0, 0);
     t.onFloat_ = std::move(onUpdate);

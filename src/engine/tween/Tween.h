@@ -48,7 +48,19 @@ struct TweenTarget {
 
 class Tween {
 public:
-    enum class Kind : uint8_t { Move, LocalMove, LocalMoveX, LocalMoveY, LocalMoveZ, LocalRotate, Scale, Alpha, Color, Float, Vector };
+    enum class Kind : uint8_t {
+        Move,
+        LocalMove,
+        LocalMoveX,
+        LocalMoveY,
+        LocalMoveZ,
+        LocalRotate,
+        Scale,
+        Alpha,
+        Color,
+        Float,
+        Vector
+    };
 
     /// Seconds of waiting before the tween starts (its start value is read when it starts).
     Tween& setDelay(float seconds);
@@ -161,7 +173,8 @@ public:
     static Tween& colorTo(TweenTarget target, const Color& color, float duration);
     /// A number carried from `from` to `to`; `onUpdate` gets each frame's value. With an owner the
     /// tween stops when the owner is destroyed.
-    static Tween& value(TweenTarget owner, float from, float to, float duration, std::function<void(float)> onUpdate);
+    static Tween& value(TweenTarget owner, float from, float to, float duration,
+                        std::function<void(float)> onUpdate);
     static Tween& value(TweenTarget owner, const Vector3& from, const Vector3& to, float duration,
                         std::function<void(const Vector3&)> onUpdate);
 

@@ -19,7 +19,8 @@ template <class F>
 void forEachGroup(const GameObject& go, F&& f) {
     for (const Transform* t = &go.transform(); t; t = t->parent())
         for (const auto& c : t->gameObject().components())
-            if (const auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && g->isActiveAndEnabled()) f(*g);
+            if (const auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && g->isActiveAndEnabled())
+                f(*g);
 }
 }  // namespace
 
@@ -63,11 +64,15 @@ bool CanvasGroup::effectiveBlocksRaycasts(const GameObject& go) {
     return on;
 }
 ENGINE_REGISTER(CanvasGroup, "CanvasGroup") {
-    t.property<float>("alpha", [](const CanvasGroup& g) { return g.alpha(); }, [](CanvasGroup& g, float v) { g.setAlpha(v); });
-    t.property<bool>("interactable", [](const CanvasGroup& g) { return g.interactable(); },
-                     [](CanvasGroup& g, bool v) { g.setInteractable(v); });
-    t.property<bool>("blocksRaycasts", [](const CanvasGroup& g) { return g.blocksRaycasts(); },
-                     [](CanvasGroup& g, bool v) { g.setBlocksRaycasts(v); });
+    t.property<float>(
+        "alpha", [](const CanvasGroup& g) { return g.alpha(); },
+        [](CanvasGroup& g, float v) { g.setAlpha(v); });
+    t.property<bool>(
+        "interactable", [](const CanvasGroup& g) { return g.interactable(); },
+        [](CanvasGroup& g, bool v) { g.setInteractable(v); });
+    t.property<bool>(
+        "blocksRaycasts", [](const CanvasGroup& g) { return g.blocksRaycasts(); },
+        [](CanvasGroup& g, bool v) { g.setBlocksRaycasts(v); });
     t.op("SetAlpha", &CanvasGroup::setAlpha);
     t.op("SetInteractable", &CanvasGroup::setInteractable);
 }

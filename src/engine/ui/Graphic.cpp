@@ -65,7 +65,8 @@ bool Graphic::containsScreenPoint(const Vector2& screenPx) const {
     syncUiChain(gameObject());
     const Vector3 s = transform().lossyScale();
     if (s.x == 0 || s.y == 0) return false;
-    const Vector3 local = transform().inverseTransformPoint({screenPx.x, screenPx.y, transform().position().z});
+    const Vector3 local =
+        transform().inverseTransformPoint({screenPx.x, screenPx.y, transform().position().z});
     return uiLocalRect(gameObject()).contains({local.x, local.y});
 }
 
@@ -74,9 +75,11 @@ void Graphic::OnDisable() { markChanged(true); }
 void Graphic::OnDestroy() { markChanged(true); }
 
 ENGINE_REGISTER(Graphic, "Graphic") {
-    t.property<Color>("color", [](const Graphic& g) { return g.color(); }, [](Graphic& g, Color c) { g.setColor(c); });
-    t.property<bool>("raycastTarget", [](const Graphic& g) { return g.raycastTarget(); },
-                     [](Graphic& g, bool v) { g.setRaycastTarget(v); });
+    t.property<Color>(
+        "color", [](const Graphic& g) { return g.color(); }, [](Graphic& g, Color c) { g.setColor(c); });
+    t.property<bool>(
+        "raycastTarget", [](const Graphic& g) { return g.raycastTarget(); },
+        [](Graphic& g, bool v) { g.setRaycastTarget(v); });
     t.op("SetAlpha", &Graphic::setAlpha);
 }
 

@@ -68,19 +68,26 @@ Rect Image::filledScreenRect() const {
 
 ENGINE_REGISTER(Image, "Image") {
     t.base<Graphic>();
-    t.property<ImageShape>("shape", [](const Image& i) { return i.shape(); }, [](Image& i, ImageShape v) { i.setShape(v); });
-    t.property<float>("cornerRadius", [](const Image& i) { return i.cornerRadius(); },
-                      [](Image& i, float v) { i.setCornerRadius(v); });
-    t.property<std::string>("sprite", [](const Image& i) { return i.sprite(); },
-                            [](Image& i, std::string v) { i.setSprite(std::move(v)); });
-    t.property<FillMethod>("fillMethod", [](const Image& i) { return i.fillMethod(); },
-                           [](Image& i, FillMethod v) { i.setFillMethod(v); });
-    t.property<float>("fillAmount", [](const Image& i) { return i.fillAmount(); },
-                      [](Image& i, float v) { i.setFillAmount(v); });
-    t.property<FillOrigin>("fillOrigin", [](const Image& i) { return i.fillOrigin(); },
-                           [](Image& i, FillOrigin v) { i.setFillOrigin(v); });
-    t.property<bool>("fillClockwise", [](const Image& i) { return i.fillClockwise(); },
-                     [](Image& i, bool v) { i.setFillClockwise(v); });
+    t.property<ImageShape>(
+        "shape", [](const Image& i) { return i.shape(); }, [](Image& i, ImageShape v) { i.setShape(v); });
+    t.property<float>(
+        "cornerRadius", [](const Image& i) { return i.cornerRadius(); },
+        [](Image& i, float v) { i.setCornerRadius(v); });
+    t.property<std::string>(
+        "sprite", [](const Image& i) { return i.sprite(); },
+        [](Image& i, std::string v) { i.setSprite(std::move(v)); });
+    t.property<FillMethod>(
+        "fillMethod", [](const Image& i) { return i.fillMethod(); },
+        [](Image& i, FillMethod v) { i.setFillMethod(v); });
+    t.property<float>(
+        "fillAmount", [](const Image& i) { return i.fillAmount(); },
+        [](Image& i, float v) { i.setFillAmount(v); });
+    t.property<FillOrigin>(
+        "fillOrigin", [](const Image& i) { return i.fillOrigin(); },
+        [](Image& i, FillOrigin v) { i.setFillOrigin(v); });
+    t.property<bool>(
+        "fillClockwise", [](const Image& i) { return i.fillClockwise(); },
+        [](Image& i, bool v) { i.setFillClockwise(v); });
     t.op("SetFillAmount", &Image::setFillAmount);
 }
 

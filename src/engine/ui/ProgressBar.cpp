@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/core/GameObject.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/TypeRegistry.h"
 
 namespace engine {
@@ -38,7 +38,9 @@ void ProgressBar::Awake() { updateVisuals(); }
 
 ENGINE_REGISTER(ProgressBar, "ProgressBar") {
     t.field("fillImage", ProgressBarAccess::fillImage);
-    t.property<float>("value", [](const ProgressBar& p) { return p.value(); }, [](ProgressBar& p, float v) { p.setValue(v); });
+    t.property<float>(
+        "value", [](const ProgressBar& p) { return p.value(); },
+        [](ProgressBar& p, float v) { p.setValue(v); });
     t.op("SetValue", &ProgressBar::setValue);
 }
 

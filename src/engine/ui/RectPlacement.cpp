@@ -111,17 +111,17 @@ void RectPlacement::setAnchoredPosition(const Vector2& p) {
 
 // Anchor, pivot and size changes keep the anchored position, as a designer expects when editing
 // a rect: the element moves with its new anchors.
-#define RECT_CHANGE(body)                         \
-    do {                                          \
-        if (!initialised_) {                      \
-            body;                                 \
-        } else {                                  \
+#define RECT_CHANGE(body)                          \
+    do {                                           \
+        if (!initialised_) {                       \
+            body;                                  \
+        } else {                                   \
             const Vector2 ap = anchoredPosition(); \
-            body;                                 \
+            body;                                  \
             syncedReference_ = currentReference(); \
-            setAnchoredPosition(ap);              \
-        }                                         \
-        notifyUi(*this);                          \
+            setAnchoredPosition(ap);               \
+        }                                          \
+        notifyUi(*this);                           \
     } while (0)
 
 void RectPlacement::setAnchorMin(const Vector2& v) { RECT_CHANGE(anchorMin_ = v); }
@@ -174,7 +174,8 @@ bool RectPlacement::containsScreenPoint(const Vector2& screenPx) const {
     syncUiChain(gameObject());
     const Vector3 s = transform().lossyScale();
     if (s.x == 0 || s.y == 0) return false;  // scaled to nothing (a pop-in tween at its start)
-    const Vector3 local = transform().inverseTransformPoint({screenPx.x, screenPx.y, transform().position().z});
+    const Vector3 local =
+        transform().inverseTransformPoint({screenPx.x, screenPx.y, transform().position().z});
     if (!std::isfinite(local.x) || !std::isfinite(local.y)) return false;
     return localRect().contains({local.x, local.y});
 }
@@ -185,12 +186,17 @@ void RectPlacement::Awake() { ensureInit(); }
 
 ENGINE_REGISTER(RectPlacement, "RectPlacement") {
     using RP = RectPlacement;
-    t.property<Vector2>("anchorMin", [](const RP& r) { return r.anchorMin(); }, [](RP& r, Vector2 v) { r.setAnchorMin(v); });
-    t.property<Vector2>("anchorMax", [](const RP& r) { return r.anchorMax(); }, [](RP& r, Vector2 v) { r.setAnchorMax(v); });
-    t.property<Vector2>("pivot", [](const RP& r) { return r.pivot(); }, [](RP& r, Vector2 v) { r.setPivot(v); });
-    t.property<Vector2>("sizeDelta", [](const RP& r) { return r.sizeDelta(); }, [](RP& r, Vector2 v) { r.setSizeDelta(v); });
-    t.property<Vector2>("anchoredPosition", [](const RP& r) { return r.anchoredPosition(); },
-                        [](RP& r, Vector2 v) { r.setAnchoredPosition(v); });
+    t.property<Vector2>(
+        "anchorMin", [](const RP& r) { return r.anchorMin(); }, [](RP& r, Vector2 v) { r.setAnchorMin(v); });
+    t.property<Vector2>(
+        "anchorMax", [](const RP& r) { return r.anchorMax(); }, [](RP& r, Vector2 v) { r.setAnchorMax(v); });
+    t.property<Vector2>(
+        "pivot", [](const RP& r) { return r.pivot(); }, [](RP& r, Vector2 v) { r.setPivot(v); });
+    t.property<Vector2>(
+        "sizeDelta", [](const RP& r) { return r.sizeDelta(); }, [](RP& r, Vector2 v) { r.setSizeDelta(v); });
+    t.property<Vector2>(
+        "anchoredPosition", [](const RP& r) { return r.anchoredPosition(); },
+        [](RP& r, Vector2 v) { r.setAnchoredPosition(v); });
     t.op("StretchToParent", &RP::stretchToParent);
 }
 

@@ -40,9 +40,9 @@ void Selectable::applyTint() const {
     Graphic* g = targetGraphic_.get();
     if (!g) return;
     const Color& c = !isInteractable() ? colors_.disabled
-                     : pressed_       ? colors_.pressed
-                     : hovered_       ? colors_.highlighted
-                                      : colors_.normal;
+                     : pressed_        ? colors_.pressed
+                     : hovered_        ? colors_.highlighted
+                                       : colors_.normal;
     g->setTint(c);
 }
 
@@ -86,18 +86,20 @@ struct SelectableAccess {
 namespace {
 template <Color ColorBlock::*M>
 void registerColor(TypeBuilder<Selectable>& t, const char* name) {
-    t.property<Color>(name, [](const Selectable& s) { return s.colors().*M; },
-                      [](Selectable& s, Color c) {
-                          ColorBlock b = s.colors();
-                          b.*M = c;
-                          s.setColors(b);
-                      });
+    t.property<Color>(
+        name, [](const Selectable& s) { return s.colors().*M; },
+        [](Selectable& s, Color c) {
+            ColorBlock b = s.colors();
+            b.*M = c;
+            s.setColors(b);
+        });
 }
 }  // namespace
 
 ENGINE_REGISTER(Selectable, "Selectable") {
-    t.property<bool>("interactable", [](const Selectable& s) { return s.interactable(); },
-                     [](Selectable& s, bool v) { s.setInteractable(v); });
+    t.property<bool>(
+        "interactable", [](const Selectable& s) { return s.interactable(); },
+        [](Selectable& s, bool v) { s.setInteractable(v); });
     t.field("targetGraphic", SelectableAccess::targetGraphic);
     registerColor<&ColorBlock::normal>(t, "normalColor");
     registerColor<&ColorBlock::highlighted>(t, "highlightedColor");

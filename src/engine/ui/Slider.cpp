@@ -64,7 +64,9 @@ float Slider::normalizedValue() const {
     return std::clamp((value_ - minValue_) / (maxValue_ - minValue_), 0.0f, 1.0f);
 }
 
-void Slider::setNormalizedValue(float t) { setValue(minValue_ + (maxValue_ - minValue_) * std::clamp(t, 0.0f, 1.0f)); }
+void Slider::setNormalizedValue(float t) {
+    setValue(minValue_ + (maxValue_ - minValue_) * std::clamp(t, 0.0f, 1.0f));
+}
 
 Image* Slider::fillImage() const { return fillImage_.get(); }
 
@@ -82,8 +84,10 @@ void Slider::setHandle(RectPlacement* h) {
 
 void Slider::updateVisuals() {
     const float t = normalizedValue();
-    const bool horizontal = direction_ == SliderDirection::LeftToRight || direction_ == SliderDirection::RightToLeft;
-    const bool reversed = direction_ == SliderDirection::RightToLeft || direction_ == SliderDirection::TopToBottom;
+    const bool horizontal =
+        direction_ == SliderDirection::LeftToRight || direction_ == SliderDirection::RightToLeft;
+    const bool reversed =
+        direction_ == SliderDirection::RightToLeft || direction_ == SliderDirection::TopToBottom;
     if (Image* img = fillImage_.get()) {
         img->setFillMethod(horizontal ? FillMethod::Horizontal : FillMethod::Vertical);
         img->setFillOrigin(reversed ? FillOrigin::Origin1 : FillOrigin::Origin0);
@@ -92,8 +96,10 @@ void Slider::updateVisuals() {
     if (RectPlacement* h = handle_.get()) {
         const float at = reversed ? 1 - t : t;
         Vector2 mn = h->anchorMin(), mx = h->anchorMax();
-        if (horizontal) mn.x = mx.x = at;
-        else mn.y = mx.y = at;
+        if (horizontal)
+            mn.x = mx.x = at;
+        else
+            mn.y = mx.y = at;
         h->setAnchors(mn, mx);
     }
 }
@@ -101,7 +107,8 @@ void Slider::updateVisuals() {
 void Slider::dragTo(const Vector2& screenPx) {
     const RectPlacement* rp = getComponent<RectPlacement>();
     const Rect r = rp ? rp->screenRect() : Rect{};
-    const bool horizontal = direction_ == SliderDirection::LeftToRight || direction_ == SliderDirection::RightToLeft;
+    const bool horizontal =
+        direction_ == SliderDirection::LeftToRight || direction_ == SliderDirection::RightToLeft;
     const float len = horizontal ? r.width : r.height;
     if (len <= 0) return;
     float t = horizontal ? (screenPx.x - r.x) / len : (screenPx.y - r.y) / len;
@@ -125,15 +132,16 @@ void Slider::Awake() {
 
 ENGINE_REGISTER(Slider, "Slider") {
     t.base<Selectable>();
-    t.property<float>("minValue", [](const Slider& s) { return s.minValue(); },
-                      SliderAccess::setMin);
-    t.property<float>("maxValue", [](const Slider& s) { return s.maxValue(); },
-                      SliderAccess::setMax);
-    t.property<bool>("wholeNumbers", [](const Slider& s) { return s.wholeNumbers(); },
-                     SliderAccess::setWhole);
-    t.property<SliderDirection>("direction", [](const Slider& s) { return s.direction(); },
-                                SliderAccess::setDirection);
-    t.property<float>("value", [](const Slider& s) { return s.value(); }, SliderAccess::setRaw);
+    t.property<float>(
+        "minValue", [](const Slider& s) { return s.minValue(); }, SliderAccess::setMin);
+    t.property<float>(
+        "maxValue", [](const Slider& s) { return s.maxValue(); }, SliderAccess::setMax);
+    t.property<bool>(
+        "wholeNumbers", [](const Slider& s) { return s.wholeNumbers(); }, SliderAccess::setWhole);
+    t.property<SliderDirection>(
+        "direction", [](const Slider& s) { return s.direction(); }, SliderAccess::setDirection);
+    t.property<float>(
+        "value", [](const Slider& s) { return s.value(); }, SliderAccess::setRaw);
     t.field("fillImage", SliderAccess::fillImage);
     t.field("handle", SliderAccess::handle);
     t.field("onValueChanged", &Slider::onValueChanged);

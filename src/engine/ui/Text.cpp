@@ -57,18 +57,26 @@ void Text::setFontSizeRange(int minSize, int maxSize) {
 
 ENGINE_REGISTER(Text, "Text") {
     t.base<Graphic>();
-    t.property<std::string>("text", [](const Text& x) { return x.text(); }, [](Text& x, std::string v) { x.setText(v); });
-    t.property<int>("fontSize", [](const Text& x) { return x.fontSize(); }, [](Text& x, int v) { x.setFontSize(v); });
-    t.property<TextAlignment>("alignment", [](const Text& x) { return x.alignment(); },
-                              [](Text& x, TextAlignment v) { x.setAlignment(v); });
-    t.property<bool>("bold", [](const Text& x) { return x.bold(); }, [](Text& x, bool v) { x.setBold(v); });
-    t.property<bool>("wrap", [](const Text& x) { return x.wrap(); }, [](Text& x, bool v) { x.setWrap(v); });
-    t.property<bool>("bestFit", [](const Text& x) { return x.bestFit(); }, [](Text& x, bool v) { x.setBestFit(v); });
+    t.property<std::string>(
+        "text", [](const Text& x) { return x.text(); }, [](Text& x, std::string v) { x.setText(v); });
+    t.property<int>(
+        "fontSize", [](const Text& x) { return x.fontSize(); }, [](Text& x, int v) { x.setFontSize(v); });
+    t.property<TextAlignment>(
+        "alignment", [](const Text& x) { return x.alignment(); },
+        [](Text& x, TextAlignment v) { x.setAlignment(v); });
+    t.property<bool>(
+        "bold", [](const Text& x) { return x.bold(); }, [](Text& x, bool v) { x.setBold(v); });
+    t.property<bool>(
+        "wrap", [](const Text& x) { return x.wrap(); }, [](Text& x, bool v) { x.setWrap(v); });
+    t.property<bool>(
+        "bestFit", [](const Text& x) { return x.bestFit(); }, [](Text& x, bool v) { x.setBestFit(v); });
     // Written one at a time in data: each end pushes the other along rather than failing.
-    t.property<int>("minFontSize", [](const Text& x) { return x.minFontSize(); },
-                    [](Text& x, int v) { x.setFontSizeRange(v, std::max(v, x.maxFontSize())); });
-    t.property<int>("maxFontSize", [](const Text& x) { return x.maxFontSize(); },
-                    [](Text& x, int v) { x.setFontSizeRange(std::min(v, x.minFontSize()), v); });
+    t.property<int>(
+        "minFontSize", [](const Text& x) { return x.minFontSize(); },
+        [](Text& x, int v) { x.setFontSizeRange(v, std::max(v, x.maxFontSize())); });
+    t.property<int>(
+        "maxFontSize", [](const Text& x) { return x.maxFontSize(); },
+        [](Text& x, int v) { x.setFontSizeRange(std::min(v, x.minFontSize()), v); });
     t.op("SetText", &Text::setText);
 }
 

@@ -43,7 +43,9 @@ void Toggle::Awake() {
 ENGINE_REGISTER(Toggle, "Toggle") {
     t.base<Selectable>();
     t.field("checkGraphic", ToggleAccess::checkGraphic);
-    t.property<bool>("isOn", [](const Toggle& x) { return x.isOn(); }, [](Toggle& x, bool v) { x.setIsOnWithoutNotify(v); });
+    t.property<bool>(
+        "isOn", [](const Toggle& x) { return x.isOn(); },
+        [](Toggle& x, bool v) { x.setIsOnWithoutNotify(v); });
     t.field("onValueChanged", &Toggle::onValueChanged);
     t.op("SetIsOn", &Toggle::setIsOn);
 }

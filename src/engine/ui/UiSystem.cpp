@@ -83,11 +83,19 @@ void UiSystem::pollInput() {
         for (const Touch& t : s.touches) {
             const int id = t.fingerId + 1;
             switch (t.phase) {
-                case TouchPhase::Began: pointerDown(t.position, id); break;
+                case TouchPhase::Began:
+                    pointerDown(t.position, id);
+                    break;
                 case TouchPhase::Moved:
-                case TouchPhase::Stationary: pointerMove(t.position, id); break;
-                case TouchPhase::Ended: pointerUp(t.position, id); break;
-                case TouchPhase::Canceled: pointerCancel(id); break;
+                case TouchPhase::Stationary:
+                    pointerMove(t.position, id);
+                    break;
+                case TouchPhase::Ended:
+                    pointerUp(t.position, id);
+                    break;
+                case TouchPhase::Canceled:
+                    pointerCancel(id);
+                    break;
             }
         }
         return;
@@ -140,7 +148,8 @@ void UiSystem::rebuild() {
         if (!c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
         c->applyScreenPlacement();
         sortedCanvases_.push_back(c);
-        for (size_t i = sortedCanvases_.size() - 1; i > 0 && sortedCanvases_[i - 1]->sortingOrder > c->sortingOrder; --i)
+        for (size_t i = sortedCanvases_.size() - 1;
+             i > 0 && sortedCanvases_[i - 1]->sortingOrder > c->sortingOrder; --i)
             std::swap(sortedCanvases_[i], sortedCanvases_[i - 1]);
     }
 
@@ -168,7 +177,8 @@ float zDegrees(const Quaternion& q) {
 }
 
 Rect pixelRect(const Vector2& pivot, const Rect& local, const Vector2& scale) {
-    Rect r{pivot.x + local.x * scale.x, pivot.y + local.y * scale.y, local.width * scale.x, local.height * scale.y};
+    Rect r{pivot.x + local.x * scale.x, pivot.y + local.y * scale.y, local.width * scale.x,
+           local.height * scale.y};
     if (r.width < 0) r.x += r.width, r.width = -r.width;
     if (r.height < 0) r.y += r.height, r.height = -r.height;
     return r;
@@ -245,7 +255,8 @@ void UiSystem::collect(GameObject& go, const Scope& parent, bool isCanvas) {
     for (Transform* child : t.children()) collect(child->gameObject(), scope, false);
 }
 
-void UiSystem::emit(const Graphic& g, uint8_t kind, GameObject& go, const Scope& scope, const Rect& px, const Vector2& pivot) {
+void UiSystem::emit(const Graphic& g, uint8_t kind, GameObject& go, const Scope& scope, const Rect& px,
+                    const Vector2& pivot) {
     if (g.raycastTarget() && scope.blocks) {
         HitEntry& h = hits_.emplace_back();
         h.graphic = &g;
@@ -282,8 +293,10 @@ void UiSystem::emit(const Graphic& g, uint8_t kind, GameObject& go, const Scope&
         const bool rounded = img->shape() == ImageShape::RoundedRectangle && img->cornerRadius() > 0;
         it.kind = sprite ? UiDrawKind::Sprite : rounded ? UiDrawKind::RoundedRect : UiDrawKind::Rect;
         it.cornerRadius = rounded ? img->cornerRadius() * scale : 0;
-        if (sprite) it.sprite.assign(img->sprite());
-        else it.sprite.clear();
+        if (sprite)
+            it.sprite.assign(img->sprite());
+        else
+            it.sprite.clear();
         it.fillMethod = img->fillMethod();
         it.fillAmount = img->fillAmount();
         it.fillOrigin = img->fillOrigin();

@@ -146,7 +146,7 @@ private:
     struct Pointer {
         int id = 0;
         bool down = false;
-        bool known = false;        // has had an event (the mouse before it moves is nowhere)
+        bool known = false;          // has had an event (the mouse before it moves is nowhere)
         uint64_t releasedFrame = 0;  // a released touch still counts as over the UI that frame
         Vector2 position{0, 0};
         Handle<Selectable> pressed;
@@ -162,12 +162,12 @@ private:
     };
     /// What a parent hands down while the lists are built.
     struct Scope {
-        Rect rect;                // parent rect in its local canvas units
-        Vector2 scale{1, 1};      // world scale (pixels per local unit)
-        float rotation = 0;       // world rotation about z, degrees
-        float alpha = 1;          // canvas groups
-        bool blocks = true;       // canvas groups' blocksRaycasts
-        bool interactable = true; // canvas groups' interactable
+        Rect rect;                 // parent rect in its local canvas units
+        Vector2 scale{1, 1};       // world scale (pixels per local unit)
+        float rotation = 0;        // world rotation about z, degrees
+        float alpha = 1;           // canvas groups
+        bool blocks = true;        // canvas groups' blocksRaycasts
+        bool interactable = true;  // canvas groups' interactable
         Selectable* control = nullptr;
         int canvasOrder = 0;
     };
@@ -181,7 +181,8 @@ private:
     bool geometryChanged();
     void rebuild();
     void collect(GameObject& go, const Scope& parent, bool isCanvas);
-    void emit(const Graphic& g, uint8_t kind, GameObject& go, const Scope& scope, const Rect& px, const Vector2& pivot);
+    void emit(const Graphic& g, uint8_t kind, GameObject& go, const Scope& scope, const Rect& px,
+              const Vector2& pivot);
     void placeCanvases();
     void updateHover(Pointer& p);
     void pollInput();

@@ -6,7 +6,8 @@
 namespace dragon {
 
 void DActionZone::OnTriggerEnter(engine::Collider& other) {
-    if (auto* d = other.gameObject().getComponent<DragonController>()) d->actionID = static_cast<int>(actionEmotions);
+    if (auto* d = other.gameObject().getComponent<DragonController>())
+        d->actionID = static_cast<int>(actionEmotions);
 }
 
 void DActionZone::OnTriggerExit(engine::Collider& other) {

@@ -22,9 +22,11 @@ constexpr float kAimReach = 50;
 void DragoFire::Awake() {
     anim = getComponent<engine::Animator>();
     engine::Transform* mouth = FirePoint.get();
-    if (FireBreath && !mouth) engine::Log::warning("DragoFire on '{}': no FirePoint for the breath", gameObject().path());
+    if (FireBreath && !mouth)
+        engine::Log::warning("DragoFire on '{}': no FirePoint for the breath", gameObject().path());
     if (FireBreath && mouth) {
-        if (engine::GameObject* fx = engine().instantiate(*FireBreath, mouth->position(), mouth->rotation(), mouth)) {
+        if (engine::GameObject* fx =
+                engine().instantiate(*FireBreath, mouth->position(), mouth->rotation(), mouth)) {
             breath_ = fx->getComponentInChildren<engine::ParticleSystem>(true);
             setBreathRate(0);
         }
@@ -93,9 +95,11 @@ void DragoFire::launchFireBall() {
     if (angle > maxAngle) dir = mouthForward;
     if (!(active && aimMode) || angle > maxAngle) {
         const float upDown = anim ? anim->getFloat("UpDown") : 0.0f;
-        if (upDown >= -0.1f && upDown <= 0.1f) dir = engine::Vector3(mouthForward.x, transform().forward().y, mouthForward.z);
+        if (upDown >= -0.1f && upDown <= 0.1f)
+            dir = engine::Vector3(mouthForward.x, transform().forward().y, mouthForward.z);
     }
-    if (auto* body = ball->getComponent<engine::Rigidbody>()) body->addForce(dir * FireBallSpeed, engine::ForceMode::Force);
+    if (auto* body = ball->getComponent<engine::Rigidbody>())
+        body->addForce(dir * FireBallSpeed, engine::ForceMode::Force);
 }
 
 ENGINE_REGISTER(DragoFire, "DragoFire") {

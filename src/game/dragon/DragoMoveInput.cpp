@@ -78,7 +78,8 @@ Vector3 DragoMoveInput::withoutPushIntoWalls(Vector3 delta) const {
     for (const float height : {low, b.center.y, high}) {
         const Vector3 from(b.center.x, height, b.center.z);
         engine::RaycastHit hit;
-        if (!engine::Physics::raycast(from, ahead, hit, radius * kWallProbeReach, mask, engine::QueryTriggers::Ignore))
+        if (!engine::Physics::raycast(from, ahead, hit, radius * kWallProbeReach, mask,
+                                      engine::QueryTriggers::Ignore))
             continue;
         const Vector3 flat(hit.normal.x, 0, hit.normal.z);
         if (std::abs(hit.normal.y) > DragonController::kWalkableNormalY || flat == Vector3(0)) continue;

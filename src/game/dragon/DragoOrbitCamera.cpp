@@ -27,7 +27,8 @@ bool onControl(const engine::Vector2& at) {
 
 void DragoOrbitCamera::followDrag() {
     for (const engine::Touch& t : engine::Input::touches()) {
-        if (t.phase == engine::TouchPhase::Began && finger_ < 0 && !onControl(t.position)) finger_ = t.fingerId;
+        if (t.phase == engine::TouchPhase::Began && finger_ < 0 && !onControl(t.position))
+            finger_ = t.fingerId;
         if (t.fingerId != finger_) continue;
         if (t.phase == engine::TouchPhase::Ended || t.phase == engine::TouchPhase::Canceled) {
             finger_ = -1;

@@ -138,7 +138,9 @@ void DragonAniController::setRootMotion(bool on) {
 
 void DragonAniController::onSwimEvent(SwimEvent e) {
     switch (e) {
-        case SwimEvent::Started: setConstraints(engine::kFreezeRotation | engine::kFreezePositionY); break;
+        case SwimEvent::Started:
+            setConstraints(engine::kFreezeRotation | engine::kFreezePositionY);
+            break;
         case SwimEvent::GroundUnderChest:
             setConstraints(engine::kFreezeRotation);
             if (engine::Rigidbody* rb = dragoRigidBody.get()) rb->setUseGravity(true);
@@ -147,7 +149,9 @@ void DragonAniController::onSwimEvent(SwimEvent e) {
             setRootMotion(false);
             setConstraints(engine::kFreezeRotation);
             break;
-        case SwimEvent::LeftWaterInJump: setConstraints(engine::kFreezeRotation); break;
+        case SwimEvent::LeftWaterInJump:
+            setConstraints(engine::kFreezeRotation);
+            break;
     }
 }
 

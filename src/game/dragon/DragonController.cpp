@@ -16,7 +16,8 @@ namespace math = engine::math;
 
 constexpr float kNoGroundMove = 0.01f;
 
-engine::RaycastHit castDown(const Vector3& from, const Vector3& down, float length, uint32_t mask, bool& hit) {
+engine::RaycastHit castDown(const Vector3& from, const Vector3& down, float length, uint32_t mask,
+                            bool& hit) {
     engine::RaycastHit h;
     hit = length > 0 && engine::Physics::raycast(from, down, h, length, mask);
     if (!hit) h = engine::RaycastHit{};
@@ -187,8 +188,8 @@ void DragonController::Update() {
 void DragonController::LinkingAnimator(engine::Animator& animator) {
     using H = HashIDsDragons;
     animator.setFloat(H::Vertical, speed * vertical);
-    animator.setFloat(H::FlySpeed,
-                      math::lerp(animator.getFloat(H::FlySpeed), flyspeedanimator, 5 * engine::Time::deltaTime()));
+    animator.setFloat(H::FlySpeed, math::lerp(animator.getFloat(H::FlySpeed), flyspeedanimator,
+                                              5 * engine::Time::deltaTime()));
     animator.setBool(H::Shift, shift);
     animator.setBool(H::Stand, stand);
     animator.setBool(H::Jump, jump);
@@ -234,14 +235,16 @@ bool DragonController::IsJumpTwiceState() const {
 
 bool DragonController::isJumping() const {
     const engine::Animator* a = anim.get();
-    return a && (a->getCurrentAnimatorStateInfo(0).isTag("Jump") || a->getNextAnimatorStateInfo(0).isTag("Jump"));
+    return a &&
+           (a->getCurrentAnimatorStateInfo(0).isTag("Jump") || a->getNextAnimatorStateInfo(0).isTag("Jump"));
 }
 
 bool DragonController::isJumping(float normalizedtime, bool half) const {
     const engine::Animator* a = anim.get();
     if (!a) return false;
     auto early = [&](const engine::AnimatorStateInfo& s) {
-        return s.isTag("Jump") && (half ? s.normalizedTime < normalizedtime : s.normalizedTime > normalizedtime);
+        return s.isTag("Jump") &&
+               (half ? s.normalizedTime < normalizedtime : s.normalizedTime > normalizedtime);
     };
     return early(a->getCurrentAnimatorStateInfo(0)) || early(a->getNextAnimatorStateInfo(0));
 }

@@ -3,9 +3,9 @@
 // and for how long.
 #include <string>
 
+#include "engine/core/FieldCodec.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
-#include "engine/core/FieldCodec.h"
 #include "engine/data/Template.h"
 
 namespace dragon {

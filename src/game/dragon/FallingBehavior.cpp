@@ -27,8 +27,9 @@ void FallingBehavior::OnStateUpdate(engine::Animator& animator, const engine::An
     d->maxHeight = std::max(d->maxHeight, hit.distance);
     if (d->maxHeight <= 0) return;  // standing on what the ray hit: nothing left to blend by
     const float current = animator.getFloat(HashIDsDragons::DragoFloat);
-    animator.setFloat(HashIDsDragons::DragoFloat,
-                      engine::math::lerp(current, hit.distance / d->maxHeight - 0.33f, 5 * engine::Time::deltaTime()));
+    animator.setFloat(
+        HashIDsDragons::DragoFloat,
+        engine::math::lerp(current, hit.distance / d->maxHeight - 0.33f, 5 * engine::Time::deltaTime()));
 }
 
 ENGINE_REGISTER_STATE_HOOK(FallingBehavior, "FallingBehavior") {}

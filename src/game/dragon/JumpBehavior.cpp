@@ -21,7 +21,8 @@ void JumpBehavior::OnStateUpdate(engine::Animator& animator, const engine::Anima
     DragonController* d = myDrago.get();
     if (!d) return;
     engine::RaycastHit hit;
-    if (engine::Physics::raycast(animator.transform().position(), -engine::vec3::up, hit, 10, d->GroundLayer.value))
+    if (engine::Physics::raycast(animator.transform().position(), -engine::vec3::up, hit, 10,
+                                 d->GroundLayer.value))
         animator.setInteger(HashIDsDragons::DragoInt, MaxJumpPoint - hit.point.y <= 0.03f ? 1 : 0);
 }
 
@@ -29,6 +30,8 @@ void JumpBehavior::OnStateExit(engine::Animator& animator, const engine::Animato
     if (auto* body = animator.getComponent<engine::Rigidbody>()) body->setUseGravity(true);
 }
 
-ENGINE_REGISTER_STATE_HOOK(JumpBehavior, "JumpBehavior") { t.field("MaxJumpPoint", &JumpBehavior::MaxJumpPoint); }
+ENGINE_REGISTER_STATE_HOOK(JumpBehavior, "JumpBehavior") {
+    t.field("MaxJumpPoint", &JumpBehavior::MaxJumpPoint);
+}
 
 }  // namespace dragon

@@ -45,7 +45,8 @@ void BloodSlideFollow::setUnitExist(bool set) {
 
 void BloodSlideFollow::SetProgress(int current, int bloodMax) {
     if (bloodMax == 0) return;  // a monster without health has no bar to fill
-    if (auto* bar = sliderSet.get()) bar->setValue(static_cast<float>(current) / static_cast<float>(bloodMax));
+    if (auto* bar = sliderSet.get())
+        bar->setValue(static_cast<float>(current) / static_cast<float>(bloodMax));
 }
 
 void BloodSlideFollow::SetProgressDied() {

@@ -28,7 +28,9 @@ void CameraFollow::playMove(int level, bool GameEnd, const char* normal, const c
     if (auto* moves = moveTOtarget.get()) moves->play(level == 7 ? seven : normal);
 }
 
-void CameraFollow::CameraMove(int level, bool GameEnd) { playMove(level, GameEnd, "CameraMove", "CameraMoveSeven"); }
+void CameraFollow::CameraMove(int level, bool GameEnd) {
+    playMove(level, GameEnd, "CameraMove", "CameraMoveSeven");
+}
 
 void CameraFollow::CameraMoveReset(int level, bool GameEnd) {
     playMove(level, GameEnd, "CameraMoveReset", "CameraSevenReset");

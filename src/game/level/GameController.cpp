@@ -145,8 +145,10 @@ void GameController::HideFireButton() {
 
 void GameController::SetAttackNumber(int number) {
     AttackNumber += number;
-    if (AttackNumber < 0) AttackNumber = 0;
-    else if (AttackNumber == 0) HideFireButton();
+    if (AttackNumber < 0)
+        AttackNumber = 0;
+    else if (AttackNumber == 0)
+        HideFireButton();
 }
 
 void GameController::DamageEffect() { Invicibility(); }

@@ -83,15 +83,19 @@ void GameUIController::PuseExit() {
 }
 
 void GameUIController::OnBack() {
-    if (shown(PausePanel)) PuseResume();
-    else if (!GameData::GameEnd && !shown(PointPanel)) Pause();
+    if (shown(PausePanel))
+        PuseResume();
+    else if (!GameData::GameEnd && !shown(PointPanel))
+        Pause();
 }
 
 void GameUIController::GameLose() {
     show(CommonPanel, false);
     setControls(false);
-    if (GameData::IsQuickMode) ShowLosePanel();
-    else ShowRevialPanel();
+    if (GameData::IsQuickMode)
+        ShowLosePanel();
+    else
+        ShowRevialPanel();
 }
 
 void GameUIController::ShowLosePanel() { show(LosePanel, true); }
@@ -186,8 +190,10 @@ void GameUIController::SetAudio() {
 void GameUIController::SetMusic() {
     const bool wasOff = GameData::GetMusic() != 0;
     if (auto* music = BackMusic.get()) {
-        if (wasOff) music->play();
-        else music->stop();
+        if (wasOff)
+            music->play();
+        else
+            music->stop();
     }
     showPair(MusicButton, wasOff);
     GameData::SetMusic(wasOff ? 0 : 1);

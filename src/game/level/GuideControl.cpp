@@ -27,8 +27,8 @@ void GuideControl::Update() {
     // A paused level stands still, hints included.
     if (IsInInvoke || engine::Time::timeScale() == 0) return;
     const engine::InputDevice& device = engine::InputManager::activeDevice();
-    if (!device.leftStick().wasPressed() && !device.action1().wasPressed() && !device.action2().wasPressed() &&
-        !device.action3().wasPressed())
+    if (!device.leftStick().wasPressed() && !device.action1().wasPressed() &&
+        !device.action2().wasPressed() && !device.action3().wasPressed())
         return;
     switch (CurrentStep) {
         case 0:
@@ -43,7 +43,9 @@ void GuideControl::Update() {
             CurrentStep = 3;
             HideGuideJump();
             break;
-        default: HideGuideGlide(); break;
+        default:
+            HideGuideGlide();
+            break;
     }
 }
 

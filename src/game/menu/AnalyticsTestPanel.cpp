@@ -20,7 +20,8 @@ void AnalyticsTestPanel::Start() {
 
 void AnalyticsTestPanel::show(const std::string& sent, platform::AnalyticsAnswer answer) {
     if (engine::Text* t = sentLabel.get()) t->setText("Sent: " + sent);
-    if (engine::Text* t = answerLabel.get()) t->setText(std::string("Answer: ") + platform::analyticsAnswerText(answer));
+    if (engine::Text* t = answerLabel.get())
+        t->setText(std::string("Answer: ") + platform::analyticsAnswerText(answer));
 }
 
 void AnalyticsTestPanel::SendTestEvent() {

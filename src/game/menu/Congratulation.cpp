@@ -65,7 +65,9 @@ int Congratulation::giftPeriod() const {
     return static_cast<int>(std::clamp<int64_t>(int64_t{every_con_time} * 60, INT32_MIN, INT32_MAX));
 }
 
-std::string Congratulation::getHeartTime() const { return PlayerPrefs::GetString(GameData::kCongratulationTime, "0"); }
+std::string Congratulation::getHeartTime() const {
+    return PlayerPrefs::GetString(GameData::kCongratulationTime, "0");
+}
 
 int Congratulation::timeChangeToSecond(int day, int hour, int minute, int second) const {
     return clockSecondCount(day, hour, minute, second);

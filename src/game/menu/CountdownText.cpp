@@ -2,7 +2,9 @@
 
 namespace dragon {
 
-std::string twoDigits(int v) { return v < 10 ? std::string("0").append(std::to_string(v)) : std::to_string(v); }
+std::string twoDigits(int v) {
+    return v < 10 ? std::string("0").append(std::to_string(v)) : std::to_string(v);
+}
 
 bool countdownHalves(int s, std::string& first, std::string& second) {
     if (s < 0 || s > 86399) return false;

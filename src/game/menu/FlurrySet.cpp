@@ -9,7 +9,9 @@ namespace dragon {
 
 void FlurrySet::Awake() {
     auto key = [&](const std::string& own, const char* setting) {
-        return own.empty() ? engine::GameSettings::text(engine().settings(), {"services", "analytics", setting}) : own;
+        return own.empty()
+                   ? engine::GameSettings::text(engine().settings(), {"services", "analytics", setting})
+                   : own;
     };
     auto& analytics = platform::Analytics::instance();
     analytics.setLogLevel(platform::AnalyticsLogLevel::All);

@@ -24,7 +24,9 @@ void setLabel(const engine::Handle<engine::Text>& label, const std::string& text
     if (auto* t = label.get()) t->setText(text);
 }
 
-void setLabel(const engine::Handle<engine::Text>& label, int value) { setLabel(label, std::to_string(value)); }
+void setLabel(const engine::Handle<engine::Text>& label, int value) {
+    setLabel(label, std::to_string(value));
+}
 
 // Level buttons carry their number as decimal text. Any whole 32-bit number goes through, even one
 // no level has: that is the scene's fault, and the catalogue lookup reports the missing scene.
@@ -49,8 +51,8 @@ bool MainSceneControl::showing(const engine::Handle<engine::GameObject>& go) {
 }
 
 std::vector<engine::Handle<engine::GameObject>*> MainSceneControl::panels() {
-    return {&QuitPanel,   &RatePanel,    &NoHeartPanel,     &GetCoinsPanel,
-            &GetDiamondsPanel, &UpgradePanel, &DailyReward, &SettingPanel};
+    return {&QuitPanel,        &RatePanel,    &NoHeartPanel, &GetCoinsPanel,
+            &GetDiamondsPanel, &UpgradePanel, &DailyReward,  &SettingPanel};
 }
 
 void MainSceneControl::openPanel(const engine::Handle<engine::GameObject>& panel) {
@@ -178,8 +180,10 @@ void MainSceneControl::SetMusic() {
     PlayAudio(ClickButton);
     const bool wasOff = GameData::GetMusic() != 0;
     if (auto* music = AudioMusic.get()) {
-        if (wasOff) music->play();
-        else music->pause();
+        if (wasOff)
+            music->play();
+        else
+            music->pause();
     }
     if (MusicButton.size() > 0) show(MusicButton[0], wasOff);
     if (MusicButton.size() > 1) show(MusicButton[1], !wasOff);
@@ -211,7 +215,8 @@ void MainSceneControl::HideRatePanel() {
 void MainSceneControl::OnBack() {
     for (auto* p : panels()) {
         if (!showing(*p)) continue;
-        if (p == &NoHeartPanel) CloseNoHeartPanel();
+        if (p == &NoHeartPanel)
+            CloseNoHeartPanel();
         else {
             PlayAudio(ClickButton);
             show(*p, false);
@@ -241,7 +246,8 @@ void MainSceneControl::fillUpgradeLabels(int level) {
     setLabel(PlayerHealth, shownHealth(level));
     setLabel(PlayerAttack, shownAttack(level));
     // A save from before the button stopped at the top may hold a higher level: nothing to sell there either.
-    setLabel(PlayerUpCoins, level >= kMaxPlayerLevel ? std::string("Max") : std::to_string(upgradePrice(level)));
+    setLabel(PlayerUpCoins,
+             level >= kMaxPlayerLevel ? std::string("Max") : std::to_string(upgradePrice(level)));
     setLabel(PlayerLevelNumber, level);
 }
 
@@ -338,7 +344,8 @@ void MainSceneControl::HideGetDiamondsPanel() {
 void MainSceneControl::ClickWatchTvDiamond() { startAdvert(DiamondAds); }
 
 void MainSceneControl::onAdvertFinish(std::string_view, platform::AdvertResult result) {
-    if (result == platform::AdvertResult::Failed) engine::Log::warning("The ad did not finish due to an error.");
+    if (result == platform::AdvertResult::Failed)
+        engine::Log::warning("The ad did not finish due to an error.");
     if (RewardAds) {
         {
             platform::PlayerPrefs::Transaction reward;

@@ -22,8 +22,8 @@ namespace dragon {
 class MainSceneControl : public engine::Behaviour, public platform::AdvertListener {
 public:
     // Panels.
-    engine::Handle<engine::GameObject> SettingPanel, DailyReward, UpgradePanel, ItemsPanel, LevelsPanel, NoHeartPanel,
-        GetDiamondsPanel, GetCoinsPanel;
+    engine::Handle<engine::GameObject> SettingPanel, DailyReward, UpgradePanel, ItemsPanel, LevelsPanel,
+        NoHeartPanel, GetDiamondsPanel, GetCoinsPanel;
     /// The thank-you card of "Rate us", the "quit the game?" card of the back key on the home
     /// page, and the short note shown when an advert is not ready yet.
     engine::Handle<engine::GameObject> RatePanel, QuitPanel, AdvertNotReady;

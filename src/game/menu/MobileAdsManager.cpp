@@ -9,7 +9,9 @@ namespace dragon {
 
 using platform::Adverts;
 
-MobileAdsManager* MobileAdsManager::Instance() { return engine::SingleInstance<MobileAdsManager>::instance(); }
+MobileAdsManager* MobileAdsManager::Instance() {
+    return engine::SingleInstance<MobileAdsManager>::instance();
+}
 
 void MobileAdsManager::Awake() {
     // A menu scene loaded again brings its own manager; the first one stays the only one.
@@ -49,7 +51,8 @@ void MobileAdsManager::ShowVideoAd() {
 }
 
 void MobileAdsManager::onAdvertFinish(std::string_view, platform::AdvertResult result) {
-    if (result == platform::AdvertResult::Failed) engine::Log::warning("The ad did not finish due to an error.");
+    if (result == platform::AdvertResult::Failed)
+        engine::Log::warning("The ad did not finish due to an error.");
 }
 
 ENGINE_REGISTER(MobileAdsManager, "MobileAdsManager") {

@@ -1,9 +1,9 @@
 #include "game/monsters/BossMoveAI.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/core/FieldCodec.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "engine/core/FieldCodec.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/math/MathUtil.h"
 #include "engine/physics/CharacterController.h"
@@ -23,11 +23,15 @@ constexpr float kArrivalDistance = 0.4f;
 std::string BossMoveAI::runParameter(MonsterType type) {
     switch (type) {
         case MonsterType::Boar:
-        case MonsterType::Keeper: return "Run";
-        case MonsterType::Rock: return "Move";
+        case MonsterType::Keeper:
+            return "Run";
+        case MonsterType::Rock:
+            return "Move";
         case MonsterType::Bat:
-        case MonsterType::Ghost: return "Fly Forward";
-        case MonsterType::Dragon: return "Walk";
+        case MonsterType::Ghost:
+            return "Fly Forward";
+        case MonsterType::Dragon:
+            return "Walk";
     }
     return {};
 }
@@ -122,10 +126,17 @@ void BossMoveAI::RandomAni() {
     static constexpr const char* kKeeper[] = {"Left Punch Attack", "Hit Ground Attack", "Spell Cast"};
     static constexpr const char* kRock[] = {"Right Punch Attack", "Shockwave Attack", "Spin Attack Once"};
     switch (typeMonster) {
-        case MonsterType::Ghost: animator->setTrigger("Bite Attack"); break;
-        case MonsterType::Keeper: animator->setTrigger(kKeeper[engine::Random::range(0, 3)]); break;
-        case MonsterType::Rock: animator->setTrigger(kRock[engine::Random::range(0, 3)]); break;
-        default: break;
+        case MonsterType::Ghost:
+            animator->setTrigger("Bite Attack");
+            break;
+        case MonsterType::Keeper:
+            animator->setTrigger(kKeeper[engine::Random::range(0, 3)]);
+            break;
+        case MonsterType::Rock:
+            animator->setTrigger(kRock[engine::Random::range(0, 3)]);
+            break;
+        default:
+            break;
     }
 }
 

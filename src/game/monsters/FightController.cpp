@@ -16,9 +16,10 @@ void FightController::Start() { invokeRepeating("MonsterAttack", 4, 4); }
 
 void FightController::MonsterAttack() {
     if (!Monster) return;
-    engine::Tweens::localMoveX(Monster.get(), kLungeX, kLungeSeconds).onComplete([h = engine::Handle<FightController>(this)] {
-        if (h) h->MonsterAttackStart();
-    });
+    engine::Tweens::localMoveX(Monster.get(), kLungeX, kLungeSeconds)
+        .onComplete([h = engine::Handle<FightController>(this)] {
+            if (h) h->MonsterAttackStart();
+        });
 }
 
 void FightController::MonsterAttackEnd() {

@@ -16,7 +16,9 @@ public:
 
 protected:
     Motion motion() const override;
-    std::array<std::string_view, 3> attackTriggers() const override { return {"Right Punch Attack", "Shockwave Attack", "Spin Attack Once"}; }
+    std::array<std::string_view, 3> attackTriggers() const override {
+        return {"Right Punch Attack", "Shockwave Attack", "Spin Attack Once"};
+    }
     void wake() override;
     void startFixedAttacks() override;
 };

@@ -7,19 +7,28 @@ namespace dragon {
 
 MonsterControl::Motion MonsterBoarControl::motion() const {
     switch (MoveType) {
-        case PathType::Liner: return Motion::Liner;
-        case PathType::Circle: return Motion::Circle;
-        case PathType::Fixed: return Motion::Fixed;
-        case PathType::None: break;
+        case PathType::Liner:
+            return Motion::Liner;
+        case PathType::Circle:
+            return Motion::Circle;
+        case PathType::Fixed:
+            return Motion::Fixed;
+        case PathType::None:
+            break;
     }
     return Motion::Still;
 }
 
 void MonsterBoarControl::wake() {
     switch (motion()) {
-        case Motion::Still: setWalk(true); break;  // trots on the spot
-        case Motion::Fixed: break;                 // a boar has no attacks
-        default: MonsterControl::wake(); break;
+        case Motion::Still:
+            setWalk(true);
+            break;  // trots on the spot
+        case Motion::Fixed:
+            break;  // a boar has no attacks
+        default:
+            MonsterControl::wake();
+            break;
     }
 }
 

@@ -95,7 +95,9 @@ void MonsterControl::OnBecameInvisible() {
 
 void MonsterControl::wake() {
     switch (motion()) {
-        case Motion::Fixed: startFixedAttacks(); break;
+        case Motion::Fixed:
+            startFixedAttacks();
+            break;
         case Motion::Circle:
             setWalk(true);
             playPath();
@@ -106,11 +108,14 @@ void MonsterControl::wake() {
             playPath();
             break;
         case Motion::Still:
-        case Motion::Other: break;
+        case Motion::Other:
+            break;
     }
 }
 
-void MonsterControl::startFixedAttacks() { invokeRepeating("FixedAni", kFirstAttackAfter, kPatternAttackPeriod); }
+void MonsterControl::startFixedAttacks() {
+    invokeRepeating("FixedAni", kFirstAttackAfter, kPatternAttackPeriod);
+}
 
 void MonsterControl::MoveEnd() {
     if (!dying_) pauseWalk(kPatternWalkPause);

@@ -9,12 +9,17 @@ namespace dragon {
 
 MonsterControl::Motion MonsterDragonControl::motion() const {
     switch (MoveType) {
-        case PathType::Liner: return Motion::Liner;
-        case PathType::Circle: return Motion::Circle;
-        case PathType::Fixed: return Motion::Fixed;
+        case PathType::Liner:
+            return Motion::Liner;
+        case PathType::Circle:
+            return Motion::Circle;
+        case PathType::Fixed:
+            return Motion::Fixed;
         case PathType::FireBall:
-        case PathType::FireBreath: return Motion::Other;
-        case PathType::None: break;
+        case PathType::FireBreath:
+            return Motion::Other;
+        case PathType::None:
+            break;
     }
     return Motion::Still;
 }
@@ -43,7 +48,8 @@ void MonsterDragonControl::FireBreathEnd() {
 
 void MonsterDragonControl::onDeath() { FireBreathEnd(); }
 
-ENGINE_ENUM_NAMES(MonsterDragonControl::PathType, "Liner", "Circle", "Fixed", "FireBall", "FireBreath", "None")
+ENGINE_ENUM_NAMES(MonsterDragonControl::PathType, "Liner", "Circle", "Fixed", "FireBall", "FireBreath",
+                  "None")
 
 ENGINE_REGISTER(MonsterDragonControl, "MonsterDragonControl") {
     t.base<MonsterControl>();

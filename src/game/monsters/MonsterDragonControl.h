@@ -31,7 +31,9 @@ public:
 
 protected:
     Motion motion() const override;
-    std::array<std::string_view, 3> attackTriggers() const override { return {"Left Punch Attack", "Hit Ground Attack", "Spell Cast"}; }
+    std::array<std::string_view, 3> attackTriggers() const override {
+        return {"Left Punch Attack", "Hit Ground Attack", "Spell Cast"};
+    }
     void wake() override;
     bool followsVisibility() const override { return false; }
     void onDeath() override;

@@ -2,32 +2,41 @@
 
 #include <string>
 
+#include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/FieldCodec.h"
 #include "engine/core/TypeRegistry.h"
 
 namespace dragon {
 
 MonsterControl::Motion MonsterGhostControl::motion() const {
     switch (MoveType) {
-        case PathType::Liner: return Motion::Liner;
-        case PathType::Circle: return Motion::Circle;
-        case PathType::Fixed: return Motion::Fixed;
-        case PathType::None: break;
+        case PathType::Liner:
+            return Motion::Liner;
+        case PathType::Circle:
+            return Motion::Circle;
+        case PathType::Fixed:
+            return Motion::Fixed;
+        case PathType::None:
+            break;
     }
     return Motion::Still;
 }
 
 void MonsterGhostControl::wake() {
     switch (motion()) {
-        case Motion::Fixed: startFixedAttacks(); break;
+        case Motion::Fixed:
+            startFixedAttacks();
+            break;
         case Motion::Liner:  // drifts off without "Walk"; only a rest and resume set it
             turnTo(SetVec2);
             playPath();
             break;
-        case Motion::Circle: playPath(); break;
-        default: break;
+        case Motion::Circle:
+            playPath();
+            break;
+        default:
+            break;
     }
 }
 

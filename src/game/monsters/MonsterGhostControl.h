@@ -16,7 +16,9 @@ public:
 
 protected:
     Motion motion() const override;
-    std::array<std::string_view, 3> attackTriggers() const override { return {"Bite Attack", "Cast Spell", "Surround Attack"}; }
+    std::array<std::string_view, 3> attackTriggers() const override {
+        return {"Bite Attack", "Cast Spell", "Surround Attack"};
+    }
     void wake() override;
     void startFixedAttacks() override;
     void onPlayerContact(engine::GameObject& player) override;

@@ -7,10 +7,14 @@ namespace dragon {
 
 MonsterControl::Motion MonsterKeeperControl::motion() const {
     switch (MoveType) {
-        case PathType::Liner: return Motion::Liner;
-        case PathType::Circle: return Motion::Circle;
-        case PathType::Fixed: return Motion::Fixed;
-        case PathType::None: break;
+        case PathType::Liner:
+            return Motion::Liner;
+        case PathType::Circle:
+            return Motion::Circle;
+        case PathType::Fixed:
+            return Motion::Fixed;
+        case PathType::None:
+            break;
     }
     return Motion::Still;
 }

@@ -14,7 +14,9 @@ public:
 
 protected:
     Motion motion() const override;
-    std::array<std::string_view, 3> attackTriggers() const override { return {"Left Punch Attack", "Hit Ground Attack", "Spell Cast"}; }
+    std::array<std::string_view, 3> attackTriggers() const override {
+        return {"Left Punch Attack", "Hit Ground Attack", "Spell Cast"};
+    }
 };
 
 }  // namespace dragon

@@ -7,22 +7,29 @@ namespace dragon {
 
 MonsterControl::Motion MonsterRockControl::motion() const {
     switch (MoveType) {
-        case PathType::Liner: return Motion::Liner;
-        case PathType::Circle: return Motion::Circle;
-        case PathType::Fixed: return Motion::Fixed;
-        case PathType::None: break;
+        case PathType::Liner:
+            return Motion::Liner;
+        case PathType::Circle:
+            return Motion::Circle;
+        case PathType::Fixed:
+            return Motion::Fixed;
+        case PathType::None:
+            break;
     }
     return Motion::Still;
 }
 
 void MonsterRockControl::wake() {
     switch (motion()) {
-        case Motion::Fixed: startFixedAttacks(); break;
+        case Motion::Fixed:
+            startFixedAttacks();
+            break;
         case Motion::Liner:  // rolls its path without the walk animation
             turnTo(SetVec2);
             playPath();
             break;
-        default: break;  // a circling golem starts nothing
+        default:
+            break;  // a circling golem starts nothing
     }
 }
 

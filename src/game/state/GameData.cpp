@@ -104,7 +104,8 @@ void GameData::setHrartTime(int current, int num) {
     if (!start) return;
     // Moving the start by exactly one period keeps the time already run towards the next heart.
     // A hand-edited clock text may sit at the edge of the whole-number range.
-    start->seconds = static_cast<int>(std::clamp<int64_t>(int64_t{start->seconds} + heartPeriod(), INT32_MIN, INT32_MAX));
+    start->seconds =
+        static_cast<int>(std::clamp<int64_t>(int64_t{start->seconds} + heartPeriod(), INT32_MIN, INT32_MAX));
     PlayerPrefs::SetString(kHeartTime, formatClockText(*start));
 }
 

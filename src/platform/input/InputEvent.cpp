@@ -40,24 +40,30 @@ Shape shapeOf(T t) {
         case T::KeyDown:
         case T::KeyUp:
         case T::Click:
-        case T::LoadScene: return Shape::Text;
+        case T::LoadScene:
+            return Shape::Text;
         case T::MouseDown:
         case T::MouseUp:
         case T::TouchBegan:
         case T::TouchMoved:
         case T::TouchEnded:
-        case T::TouchCanceled: return Shape::CodeXY;
+        case T::TouchCanceled:
+            return Shape::CodeXY;
         case T::MouseMove:
         case T::Stick:
-        case T::RightStick: return Shape::XY;
+        case T::RightStick:
+            return Shape::XY;
         case T::ButtonDown:
         case T::ButtonUp:
         case T::PadActive:
-        case T::ClockAdvance: return Shape::Code;
-        case T::ScreenSize: return Shape::CodeInt2;
+        case T::ClockAdvance:
+            return Shape::Code;
+        case T::ScreenSize:
+            return Shape::CodeInt2;
         case T::Back:
         case T::ReleaseAll:
-        case T::Quit: return Shape::None;
+        case T::Quit:
+            return Shape::None;
     }
     return Shape::None;
 }
@@ -91,12 +97,23 @@ std::string formatEvent(const InputEvent& e) {
         s += part;
     };
     switch (shapeOf(e.type)) {
-        case Shape::None: break;
-        case Shape::Text: add(e.text); break;
-        case Shape::Code: add(std::to_string(e.code)); break;
-        case Shape::XY: add(number(e.x)), add(number(e.y)); break;
-        case Shape::CodeXY: add(std::to_string(e.code)), add(number(e.x)), add(number(e.y)); break;
-        case Shape::CodeInt2: add(std::to_string(e.code)), add(std::to_string(static_cast<int>(e.x))); break;
+        case Shape::None:
+            break;
+        case Shape::Text:
+            add(e.text);
+            break;
+        case Shape::Code:
+            add(std::to_string(e.code));
+            break;
+        case Shape::XY:
+            add(number(e.x)), add(number(e.y));
+            break;
+        case Shape::CodeXY:
+            add(std::to_string(e.code)), add(number(e.x)), add(number(e.y));
+            break;
+        case Shape::CodeInt2:
+            add(std::to_string(e.code)), add(std::to_string(static_cast<int>(e.x)));
+            break;
     }
     return s;
 }
@@ -114,14 +131,21 @@ std::optional<InputEvent> parseEvent(std::string_view line, std::string& error) 
     e.type = *type;
     bool ok = true;
     switch (shapeOf(e.type)) {
-        case Shape::None: break;
+        case Shape::None:
+            break;
         case Shape::Text:
             std::getline(in >> std::ws, e.text);
             ok = !e.text.empty();
             break;
-        case Shape::Code: ok = static_cast<bool>(in >> e.code); break;
-        case Shape::XY: ok = static_cast<bool>(in >> e.x >> e.y); break;
-        case Shape::CodeXY: ok = static_cast<bool>(in >> e.code >> e.x >> e.y); break;
+        case Shape::Code:
+            ok = static_cast<bool>(in >> e.code);
+            break;
+        case Shape::XY:
+            ok = static_cast<bool>(in >> e.x >> e.y);
+            break;
+        case Shape::CodeXY:
+            ok = static_cast<bool>(in >> e.code >> e.x >> e.y);
+            break;
         case Shape::CodeInt2: {
             int h = 0;
             ok = static_cast<bool>(in >> e.code >> h);
@@ -137,4 +161,3 @@ std::optional<InputEvent> parseEvent(std::string_view line, std::string& error) 
 }
 
 }  // namespace platform
-

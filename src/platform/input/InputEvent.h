@@ -13,26 +13,26 @@ namespace platform {
 
 struct InputEvent {
     enum class Type : uint8_t {
-        KeyDown,      // text = key name
+        KeyDown,  // text = key name
         KeyUp,
-        MouseDown,    // code = button (0 left, 1 right, 2 middle), x, y
+        MouseDown,  // code = button (0 left, 1 right, 2 middle), x, y
         MouseUp,
-        MouseMove,    // x, y
-        TouchBegan,   // code = finger id, x, y
+        MouseMove,   // x, y
+        TouchBegan,  // code = finger id, x, y
         TouchMoved,
         TouchEnded,
         TouchCanceled,
-        Stick,        // x, y in -1..1 (the device's left stick)
-        RightStick,   // x, y in -1..1 (a game controller's right stick)
-        ButtonDown,   // code = action button 1..4
+        Stick,       // x, y in -1..1 (the device's left stick)
+        RightStick,  // x, y in -1..1 (a game controller's right stick)
+        ButtonDown,  // code = action button 1..4
         ButtonUp,
-        PadActive,    // code = 1 while a game controller is what the player uses
-        Back,         // Escape / controller back: "OnBack" on every behaviour
-        Click,        // text = object path of a UI element
-        ClockAdvance, // code = seconds
-        LoadScene,    // text = scene name
-        ScreenSize,   // code = width, x = height
-        ReleaseAll,   // the window lost focus: held keys and buttons go up, touches cancel
+        PadActive,     // code = 1 while a game controller is what the player uses
+        Back,          // Escape / controller back: "OnBack" on every behaviour
+        Click,         // text = object path of a UI element
+        ClockAdvance,  // code = seconds
+        LoadScene,     // text = scene name
+        ScreenSize,    // code = width, x = height
+        ReleaseAll,    // the window lost focus: held keys and buttons go up, touches cancel
         Quit,
     };
     Type type = Type::KeyDown;

@@ -16,7 +16,7 @@ namespace platform {
 namespace {
 
 constexpr float kBakeSize = 40.0f;  // em size in atlas pixels; labels scale from it with mipmaps
-constexpr int kAtlasSize = 2048;  // both faces with every range below fit with room to spare
+constexpr int kAtlasSize = 2048;    // both faces with every range below fit with room to spare
 
 struct Range {
     uint32_t first;
@@ -30,8 +30,8 @@ constexpr Range kRanges[] = {{32, 224}, {0x2010, 0x30}, {0x2190, 8}, {0x25A0, 0x
 struct FontAtlas::Face {
     std::vector<unsigned char> file;
     stbtt_fontinfo info{};
-    float scale = 1;  // font units → atlas pixels
-    float ascent = 0, descent = 0, lineGap = 0;  // atlas pixels
+    float scale = 1;                                   // font units → atlas pixels
+    float ascent = 0, descent = 0, lineGap = 0;        // atlas pixels
     std::vector<std::vector<stbtt_packedchar>> chars;  // per range
 
     const stbtt_packedchar* find(uint32_t cp) const {
@@ -160,23 +160,27 @@ void FontAtlas::layout(std::string_view text, float fontSize, bool bold, bool wr
     const float lineH = (f.ascent - f.descent + f.lineGap) * k;
     const float textH = lineH * static_cast<float>(lines.size()) - f.lineGap * k;
     float y = boxY;
-    if (valign == TextVAlign::Middle) y = boxY + (boxH - textH) * 0.5f;
-    else if (valign == TextVAlign::Bottom) y = boxY + boxH - textH;
+    if (valign == TextVAlign::Middle)
+        y = boxY + (boxH - textH) * 0.5f;
+    else if (valign == TextVAlign::Bottom)
+        y = boxY + boxH - textH;
     const float iw = 1.0f / static_cast<float>(width_), ih = 1.0f / static_cast<float>(height_);
     for (std::string_view line : lines) {
         const float baseline = y + f.ascent * k;
         const float lw = measure(line, fontSize, bold);
         float x = boxX;
-        if (align == TextAlign::Center) x = boxX + (boxW - lw) * 0.5f;
-        else if (align == TextAlign::Right) x = boxX + boxW - lw;
+        if (align == TextAlign::Center)
+            x = boxX + (boxW - lw) * 0.5f;
+        else if (align == TextAlign::Right)
+            x = boxX + boxW - lw;
         for (size_t i = 0; i < line.size();) {
             const uint32_t cp = nextCodePoint(line, i);
             const stbtt_packedchar* pc = f.find(cp);
             if (!pc) pc = f.find('?');
             if (!pc) continue;
             if (pc->x1 > pc->x0 && cp != ' ') {
-                out.push_back({x + pc->xoff * k, baseline + pc->yoff * k, x + pc->xoff2 * k, baseline + pc->yoff2 * k,
-                               pc->x0 * iw, pc->y0 * ih, pc->x1 * iw, pc->y1 * ih});
+                out.push_back({x + pc->xoff * k, baseline + pc->yoff * k, x + pc->xoff2 * k,
+                               baseline + pc->yoff2 * k, pc->x0 * iw, pc->y0 * ih, pc->x1 * iw, pc->y1 * ih});
             }
             x += pc->xadvance * k;
         }

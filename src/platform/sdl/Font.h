@@ -28,8 +28,9 @@ public:
     const std::vector<uint8_t>& pixels() const { return pixels_; }
 
     /// Lays out `text` inside the box; appends quads. Lines wrap at spaces when `wrap` is set.
-    void layout(std::string_view text, float fontSize, bool bold, bool wrap, TextAlign align, TextVAlign valign,
-                float boxX, float boxY, float boxW, float boxH, std::vector<GlyphQuad>& out) const;
+    void layout(std::string_view text, float fontSize, bool bold, bool wrap, TextAlign align,
+                TextVAlign valign, float boxX, float boxY, float boxW, float boxH,
+                std::vector<GlyphQuad>& out) const;
     /// Width in pixels of one line of text at `fontSize` (no wrapping).
     float measure(std::string_view text, float fontSize, bool bold) const;
     /// Line advance in pixels at `fontSize`.

@@ -8,11 +8,11 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/TouchStickControl.h"
 #include "engine/render/DebugLines.h"
 #include "platform/sdl/GlRenderer.h"
-#include "engine/core/Screen.h"
 #include "platform/sdl/ImageFile.h"
 #include "platform/sdl/SceneCollector.h"
 #include "platform/sdl/SdlAudio.h"
@@ -86,21 +86,28 @@ void Frontend::handle(const SDL_Event& ev, uint64_t frame, std::vector<InputEven
                       bool takeInput) {
     switch (ev.type) {
         case SDL_QUIT:
-        case SDL_APP_TERMINATING: life.quit = true; return;
+        case SDL_APP_TERMINATING:
+            life.quit = true;
+            return;
         case SDL_APP_WILLENTERBACKGROUND:
         case SDL_APP_DIDENTERBACKGROUND:
             life.pause = true;
             input_->forgetHeld();
             return;
-        case SDL_APP_WILLENTERFOREGROUND: return;
+        case SDL_APP_WILLENTERFOREGROUND:
+            return;
         case SDL_APP_DIDENTERFOREGROUND:
             // Android may have thrown the context away while we were in the background.
             life.resume = true;
             life.contextReset = true;
             return;
-        case SDL_APP_LOWMEMORY: life.lowMemory = true; return;
+        case SDL_APP_LOWMEMORY:
+            life.lowMemory = true;
+            return;
         case SDL_RENDER_DEVICE_RESET:
-        case SDL_RENDER_TARGETS_RESET: life.contextReset = true; return;
+        case SDL_RENDER_TARGETS_RESET:
+            life.contextReset = true;
+            return;
         case SDL_WINDOWEVENT:
             // Only this window's; a window closed earlier in the process may still have some queued.
             if (ev.window.windowID != SDL_GetWindowID(window_->handle())) return;
@@ -113,17 +120,23 @@ void Frontend::handle(const SDL_Event& ev, uint64_t frame, std::vector<InputEven
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                 case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_SHOWN: life.resume = true; break;
+                case SDL_WINDOWEVENT_SHOWN:
+                    life.resume = true;
+                    break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_RESIZED:
                     life.resized = true;
                     updateSizes();
                     break;
-                case SDL_WINDOWEVENT_CLOSE: life.quit = true; break;
-                default: break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    life.quit = true;
+                    break;
+                default:
+                    break;
             }
             return;
-        default: break;
+        default:
+            break;
     }
     translated_.clear();
     if (input_->translate(ev, frame, translated_) && takeInput)
@@ -163,7 +176,9 @@ void Frontend::render(engine::Engine& engine, const FeedState& feed) {
     auto* in = engine.findSystem<engine::InputSystem>();
     co.touchControls = !feed.padActive && (!in || in->touchControlsEnabled());
     co.helpOverlay = help_;
-    if (help_) co.helpLines = engine::Application::helpLines().empty() ? helpLines() : engine::Application::helpLines();
+    if (help_)
+        co.helpLines =
+            engine::Application::helpLines().empty() ? helpLines() : engine::Application::helpLines();
     // Arrow keys swipe only where the scene has no on-screen stick to move.
     bool stick = false;
     if (in)

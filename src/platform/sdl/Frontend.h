@@ -57,7 +57,8 @@ public:
     /// input); lifecycle signals always count.
     void pollEvents(uint64_t frame, std::vector<InputEvent>& input, Lifecycle& life, bool takeInput);
     /// Blocks until an event comes (at most `timeoutMs`, -1 for ever), then polls.
-    void waitEvents(int timeoutMs, uint64_t frame, std::vector<InputEvent>& input, Lifecycle& life, bool takeInput);
+    void waitEvents(int timeoutMs, uint64_t frame, std::vector<InputEvent>& input, Lifecycle& life,
+                    bool takeInput);
 
     /// Collects and draws the engine's frame into the back buffer.
     void render(engine::Engine& engine, const FeedState& feed);

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -215,7 +214,8 @@ void setColor3(int loc, const engine::Color& c, float k = 1) { glUniform3f(loc, 
 
 GlRenderer::GlRenderer(std::string fontDir) : fontDir_(std::move(fontDir)) {
     font_ = FontAtlas::load(fontDir_);
-    for (size_t i = 0; i < meshData_.size(); ++i) meshData_[i] = buildPrimitive(static_cast<PrimitiveMesh>(i));
+    for (size_t i = 0; i < meshData_.size(); ++i)
+        meshData_[i] = buildPrimitive(static_cast<PrimitiveMesh>(i));
 }
 
 GlRenderer::~GlRenderer() = default;  // GL names die with their context; releaseContext() frees them early
@@ -342,7 +342,8 @@ void GlRenderer::build() {
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
     glVertexAttribDivisor(1, 1);
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(4 * sizeof(float)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
+                          reinterpret_cast<void*>(4 * sizeof(float)));
     glVertexAttribDivisor(2, 1);
 
     glGenVertexArrays(1, &lineVao_);
@@ -365,7 +366,8 @@ void GlRenderer::build() {
     int offset = 0;
     for (int a = 0; a < 6; ++a) {
         glEnableVertexAttribArray(a);
-        glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<void*>(offset * sizeof(float)));
+        glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, uiStride,
+                              reinterpret_cast<void*>(offset * sizeof(float)));
         offset += sizes[a];
     }
     glBindVertexArray(0);
@@ -449,8 +451,10 @@ void GlRenderer::draw(const RenderFrame& frame) {
         if (i == uiAt) drawUi(frame, 0, canvasEnd);
         drawView(frame, frame.views[i]);
     }
-    if (uiAt >= frame.views.size()) drawUi(frame, 0, frame.ui.size());
-    else drawUi(frame, canvasEnd, frame.ui.size());
+    if (uiAt >= frame.views.size())
+        drawUi(frame, 0, frame.ui.size());
+    else
+        drawUi(frame, canvasEnd, frame.ui.size());
     glBindVertexArray(0);
 }
 
@@ -476,8 +480,8 @@ void GlRenderer::drawView(const RenderFrame& frame, const ViewSetup& view) {
     glUseProgram(meshProgram_.id);
     glUniformMatrix4fv(meshProgram_.uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform3f(meshProgram_.uEye, view.eye.x, view.eye.y, view.eye.z);
-    const engine::Vector3 dir = glm::length(l.lightDirection) > 0 ? glm::normalize(l.lightDirection)
-                                                                  : engine::Vector3(0, -1, 0);
+    const engine::Vector3 dir =
+        glm::length(l.lightDirection) > 0 ? glm::normalize(l.lightDirection) : engine::Vector3(0, -1, 0);
     glUniform3f(meshProgram_.uLightDir, dir.x, dir.y, dir.z);
     setColor3(meshProgram_.uLightColor, l.lightColor, l.hasLight ? l.lightIntensity : 0.0f);
     setColor3(meshProgram_.uAmbient, l.ambient);
@@ -562,7 +566,8 @@ void GlRenderer::drawBatch(const MeshBatch& b, size_t firstInstance) {
     const GLsizei stride = kInstanceFloats * sizeof(float);
     const size_t base = firstInstance * kInstanceFloats * sizeof(float);
     for (int c = 0; c < 4; ++c)
-        glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + c * 4 * sizeof(float)));
+        glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + c * 4 * sizeof(float)));
     for (int c = 0; c < 3; ++c)
         glVertexAttribPointer(6 + c, 3, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<void*>(base + (16 + c * 4) * sizeof(float)));
@@ -583,18 +588,20 @@ void GlRenderer::drawParticles(const ViewSetup& view) {
         if (pb.particles.empty()) continue;
         particleScratch_.clear();
         for (const auto& p : pb.particles)
-            particleScratch_.insert(particleScratch_.end(),
-                                    {p.position.x, p.position.y, p.position.z, p.size, p.color.r, p.color.g, p.color.b,
-                                     p.color.a});
+            particleScratch_.insert(particleScratch_.end(), {p.position.x, p.position.y, p.position.z, p.size,
+                                                             p.color.r, p.color.g, p.color.b, p.color.a});
         const size_t bytes = particleScratch_.size() * sizeof(float);
         glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
         if (bytes > particleCapacity_) {
             particleCapacity_ = std::max(bytes, particleCapacity_ * 2);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleCapacity_), nullptr, GL_DYNAMIC_DRAW);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleCapacity_), nullptr,
+                         GL_DYNAMIC_DRAW);
         }
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), particleScratch_.data());
-        if (pb.additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        if (pb.additive)
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        else
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(pb.particles.size()));
         stats_.drawCalls++;
         stats_.particles += static_cast<int>(pb.particles.size());
@@ -606,9 +613,10 @@ void GlRenderer::drawUi(const RenderFrame& frame, size_t begin, size_t end) {
     uiScratch_.clear();
     auto vertex = [&](float x, float y, float u, float v, const engine::Color& c, const float shape[4],
                       const float extra[4], const UiItem& it) {
-        uiScratch_.insert(uiScratch_.end(), {x, y, u, v, c.r, c.g, c.b, c.a, shape[0], shape[1], shape[2], shape[3],
-                                             extra[0], extra[1], extra[2], extra[3], it.clipX, it.clipY, it.clipW,
-                                             it.clipH});
+        uiScratch_.insert(uiScratch_.end(),
+                          {x,        y,        u,        v,        c.r,      c.g,      c.b,
+                           c.a,      shape[0], shape[1], shape[2], shape[3], extra[0], extra[1],
+                           extra[2], extra[3], it.clipX, it.clipY, it.clipW, it.clipH});
     };
     auto quad = [&](float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
                     const engine::Color& c, const float shape[4], const float extra[4], const UiItem& it) {
@@ -632,8 +640,8 @@ void GlRenderer::drawUi(const RenderFrame& frame, size_t begin, size_t end) {
         if (it.kind == UiItem::Kind::Text) {
             if (!font_ || it.text.empty()) continue;
             glyphScratch_.clear();
-            font_->layout(it.text, it.fontSize, it.bold, it.wrap, it.align, it.valign, it.x, it.y, it.width, it.height,
-                          glyphScratch_);
+            font_->layout(it.text, it.fontSize, it.bold, it.wrap, it.align, it.valign, it.x, it.y, it.width,
+                          it.height, glyphScratch_);
             const float shape[4] = {0, 0, 0, 1}, extra[4] = {0, 0, 0, 0};
             for (const GlyphQuad& g : glyphScratch_)
                 quad(g.x0, g.y0, g.x1, g.y1, g.s0, g.t0, g.s1, g.t1, it.color, shape, extra, it);
@@ -642,11 +650,11 @@ void GlRenderer::drawUi(const RenderFrame& frame, size_t begin, size_t end) {
             if (hw <= 0 || hh <= 0) continue;
             const float mode = it.kind == UiItem::Kind::Circle ? 2.0f : 0.0f;
             const float shape[4] = {hw, hh, it.cornerRadius, mode};
-            const float extra[4] = {static_cast<float>(it.fillMethod), std::clamp(it.fill, 0.0f, 1.0f), it.ring,
-                                    static_cast<float>(it.fillOrigin + (it.fillClockwise ? 0 : 4))};
+            const float extra[4] = {static_cast<float>(it.fillMethod), std::clamp(it.fill, 0.0f, 1.0f),
+                                    it.ring, static_cast<float>(it.fillOrigin + (it.fillClockwise ? 0 : 4))};
             // One pixel of margin so the anti-aliased edge is not cut.
-            quad(it.x - 1, it.y - 1, it.x + it.width + 1, it.y + it.height + 1, -hw - 1, -hh - 1, hw + 1, hh + 1,
-                 it.color, shape, extra, it);
+            quad(it.x - 1, it.y - 1, it.x + it.width + 1, it.y + it.height + 1, -hw - 1, -hh - 1, hw + 1,
+                 hh + 1, it.color, shape, extra, it);
         }
     }
     if (uiScratch_.empty()) return;

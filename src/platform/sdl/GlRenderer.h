@@ -47,8 +47,9 @@ public:
 private:
     struct Program {
         unsigned id = 0;
-        int uViewProj = -1, uView = -1, uEye = -1, uColor = -1, uEmission = -1, uLightDir = -1, uLightColor = -1,
-            uAmbient = -1, uFogColor = -1, uFogParams = -1, uFogMode = -1, uScreen = -1, uTex = -1;
+        int uViewProj = -1, uView = -1, uEye = -1, uColor = -1, uEmission = -1, uLightDir = -1,
+            uLightColor = -1, uAmbient = -1, uFogColor = -1, uFogParams = -1, uFogMode = -1, uScreen = -1,
+            uTex = -1;
     };
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ibo = 0;

@@ -46,8 +46,9 @@ void lathe(MeshData& m, const std::vector<Ring>& rings, int segments) {
         for (int s = 0; s < segments; ++s) {
             const auto a = static_cast<uint16_t>(base + i * stride + s);
             const auto b = static_cast<uint16_t>(a + stride);
-            m.indices.insert(m.indices.end(), {a, b, static_cast<uint16_t>(a + 1), static_cast<uint16_t>(a + 1), b,
-                                               static_cast<uint16_t>(b + 1)});
+            m.indices.insert(m.indices.end(),
+                             {a, b, static_cast<uint16_t>(a + 1), static_cast<uint16_t>(a + 1), b,
+                              static_cast<uint16_t>(b + 1)});
         }
     }
 }
@@ -69,7 +70,8 @@ std::vector<Ring> hemisphere(float cy, float radius, float dir, int steps) {
     std::vector<Ring> out;
     for (int i = 0; i <= steps; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(steps) * (kPi / 2);
-        out.push_back({radius * std::cos(t), cy + dir * radius * std::sin(t), std::cos(t), dir * std::sin(t)});
+        out.push_back(
+            {radius * std::cos(t), cy + dir * radius * std::sin(t), std::cos(t), dir * std::sin(t)});
     }
     return out;
 }
@@ -116,11 +118,16 @@ MeshData cone() {
 
 MeshData buildUnoriented(PrimitiveMesh mesh) {
     switch (mesh) {
-        case PrimitiveMesh::Cube: return cube();
-        case PrimitiveMesh::Sphere: return sphere();
-        case PrimitiveMesh::Capsule: return capsule();
-        case PrimitiveMesh::Cylinder: return cylinder();
-        case PrimitiveMesh::Cone: return cone();
+        case PrimitiveMesh::Cube:
+            return cube();
+        case PrimitiveMesh::Sphere:
+            return sphere();
+        case PrimitiveMesh::Capsule:
+            return capsule();
+        case PrimitiveMesh::Cylinder:
+            return cylinder();
+        case PrimitiveMesh::Cone:
+            return cone();
         case PrimitiveMesh::Plane: {
             MeshData m;
             quad(m, {0, 0, 0}, {5, 0, 0}, {0, 0, 5}, {0, 1, 0});
@@ -131,7 +138,8 @@ MeshData buildUnoriented(PrimitiveMesh mesh) {
             quad(m, {0, 0, 0}, {0.5f, 0, 0}, {0, 0.5f, 0}, {0, 0, -1});
             return m;
         }
-        case PrimitiveMesh::Count: break;
+        case PrimitiveMesh::Count:
+            break;
     }
     return cube();
 }

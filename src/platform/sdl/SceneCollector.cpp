@@ -137,8 +137,9 @@ void SceneCollector::collectViews(engine::Engine& engine, RenderFrame& out) {
                          [](const Transparent& a, const Transparent& b) { return a.depth > b.depth; });
         for (const Transparent& t : transparent_) {
             MeshBatch* last = v.batches.empty() ? nullptr : &v.batches.back();
-            if (!last || !last->transparent || static_cast<int>(last->mesh) != t.mesh || !(last->color == t.color) ||
-                !(last->emission == t.emission) || last->mirrored != t.mirrored) {
+            if (!last || !last->transparent || static_cast<int>(last->mesh) != t.mesh ||
+                !(last->color == t.color) || !(last->emission == t.emission) ||
+                last->mirrored != t.mirrored) {
                 last = &out.addBatch(v);
                 last->mesh = static_cast<PrimitiveMesh>(t.mesh);
                 last->color = t.color;
@@ -164,13 +165,18 @@ void SceneCollector::collectDebugLines(engine::Engine& engine, ViewSetup& view) 
         if (!c->inWorld()) continue;
         const engine::Transform& t = c->transform();
         const engine::ColliderShape s = c->shape(t.lossyScale());
-        const engine::Vector3 centre = t.position() + t.rotation() * engine::math::scale(c->center(), t.lossyScale());
+        const engine::Vector3 centre =
+            t.position() + t.rotation() * engine::math::scale(c->center(), t.lossyScale());
         const engine::Quaternion turn = s.upright ? engine::identityRotation() : t.rotation();
         const bool moves = dynamic_cast<engine::CharacterController*>(c) || c->attachedRigidbody();
         const engine::Color color = c->isTrigger() ? trigger : moves ? mover : solid;
         switch (s.kind) {
-            case engine::ColliderShape::Kind::Box: lines->wireBox(centre, s.halfExtents * 2.0f, turn, color); break;
-            case engine::ColliderShape::Kind::Sphere: lines->wireSphere(centre, s.radius, color); break;
+            case engine::ColliderShape::Kind::Box:
+                lines->wireBox(centre, s.halfExtents * 2.0f, turn, color);
+                break;
+            case engine::ColliderShape::Kind::Sphere:
+                lines->wireSphere(centre, s.radius, color);
+                break;
             case engine::ColliderShape::Kind::Capsule: {
                 engine::Vector3 axis{0};
                 axis[s.axis] = 1;
@@ -220,8 +226,8 @@ void SceneCollector::collectUi(engine::Engine& engine, RenderFrame& out) {
                     static thread_local std::vector<GlyphQuad> probe;
                     for (; size > lo; size -= 1) {
                         probe.clear();
-                        font_->layout(it.text, size, it.bold, it.wrap, it.align, TextVAlign::Top, 0, 0, it.width,
-                                      it.height, probe);
+                        font_->layout(it.text, size, it.bold, it.wrap, it.align, TextVAlign::Top, 0, 0,
+                                      it.width, it.height, probe);
                         float bottom = 0, right = 0;
                         for (const GlyphQuad& g : probe) {
                             bottom = std::max(bottom, g.y1);
@@ -239,12 +245,21 @@ void SceneCollector::collectUi(engine::Engine& engine, RenderFrame& out) {
             case engine::UiDrawKind::Rect:
             case engine::UiDrawKind::Sprite:
                 it.kind = UiItem::Kind::Rect;
-                if (d.kind == engine::UiDrawKind::Sprite) it.cornerRadius = std::min(it.width, it.height) * 0.15f;
+                if (d.kind == engine::UiDrawKind::Sprite)
+                    it.cornerRadius = std::min(it.width, it.height) * 0.15f;
                 switch (d.fillMethod) {
-                    case engine::FillMethod::None: it.fillMethod = 0; break;
-                    case engine::FillMethod::Horizontal: it.fillMethod = 1; break;
-                    case engine::FillMethod::Vertical: it.fillMethod = 2; break;
-                    case engine::FillMethod::Radial360: it.fillMethod = 3; break;
+                    case engine::FillMethod::None:
+                        it.fillMethod = 0;
+                        break;
+                    case engine::FillMethod::Horizontal:
+                        it.fillMethod = 1;
+                        break;
+                    case engine::FillMethod::Vertical:
+                        it.fillMethod = 2;
+                        break;
+                    case engine::FillMethod::Radial360:
+                        it.fillMethod = 3;
+                        break;
                 }
                 it.fill = d.fillAmount;
                 it.fillOrigin = static_cast<uint8_t>(d.fillOrigin);
@@ -281,8 +296,10 @@ void SceneCollector::collectTouchControls(engine::Engine& engine, RenderFrame& o
         circle(centre, r, {c->color.r, c->color.g, c->color.b, alpha}, 0);
         UiItem& label = out.addUi();
         label.kind = UiItem::Kind::Text;
-        label.text = c->label.empty() ? std::to_string(static_cast<int>(c->control)) : c->label;  // Action1 is 1
-        label.fontSize = c->label.empty() ? r * 0.8f : std::min(r * 0.8f, 1.7f * r / static_cast<float>(c->label.size()));
+        label.text =
+            c->label.empty() ? std::to_string(static_cast<int>(c->control)) : c->label;  // Action1 is 1
+        label.fontSize =
+            c->label.empty() ? r * 0.8f : std::min(r * 0.8f, 1.7f * r / static_cast<float>(c->label.size()));
         label.bold = true;
         label.wrap = false;
         label.align = TextAlign::Center;

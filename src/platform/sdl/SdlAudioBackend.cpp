@@ -42,7 +42,8 @@ Mix_Chunk* SdlAudioBackend::chunkFor(const std::shared_ptr<const engine::AudioCl
             const float t = static_cast<float>(src - static_cast<double>(i0));
             for (int k = 0; k < ch; ++k) {
                 const float a = clip->samples[i0 * ch + k], b = clip->samples[i1 * ch + k];
-                c.samples[f * ch + k] = static_cast<int16_t>(std::lround(std::clamp(a + (b - a) * t, -1.0f, 1.0f) * 32767));
+                c.samples[f * ch + k] =
+                    static_cast<int16_t>(std::lround(std::clamp(a + (b - a) * t, -1.0f, 1.0f) * 32767));
             }
         }
         it = chunks_.emplace(key, std::move(c)).first;
@@ -51,7 +52,8 @@ Mix_Chunk* SdlAudioBackend::chunkFor(const std::shared_ptr<const engine::AudioCl
 }
 
 bool SdlAudioBackend::owns(engine::VoiceId id, const Voice& v) const {
-    return v.channel >= 0 && static_cast<size_t>(v.channel) < channelOwner_.size() && channelOwner_[v.channel] == id;
+    return v.channel >= 0 && static_cast<size_t>(v.channel) < channelOwner_.size() &&
+           channelOwner_[v.channel] == id;
 }
 
 void SdlAudioBackend::applyPause(engine::VoiceId id, const Voice& v) {

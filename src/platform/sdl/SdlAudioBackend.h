@@ -58,7 +58,9 @@ private:
     struct ChunkKey {
         const engine::AudioClip* clip;
         int pitchStep;
-        bool operator<(const ChunkKey& o) const { return clip != o.clip ? clip < o.clip : pitchStep < o.pitchStep; }
+        bool operator<(const ChunkKey& o) const {
+            return clip != o.clip ? clip < o.clip : pitchStep < o.pitchStep;
+        }
     };
     struct Cached {
         std::shared_ptr<const engine::AudioClip> clip;  // keeps the key's address unique

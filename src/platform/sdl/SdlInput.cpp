@@ -23,54 +23,94 @@ std::string keyName(SDL_Keycode k) {
     if (k >= SDLK_F1 && k <= SDLK_F12) return std::string("F").append(std::to_string(k - SDLK_F1 + 1));
     if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return "Keypad" + std::to_string(k - SDLK_KP_1 + 1);
     switch (k) {
-        case SDLK_KP_0: return "Keypad0";
-        case SDLK_KP_ENTER: return "KeypadEnter";
-        case SDLK_BACKSPACE: return "Backspace";
-        case SDLK_TAB: return "Tab";
-        case SDLK_RETURN: return "Return";
-        case SDLK_ESCAPE: return "Escape";
-        case SDLK_SPACE: return "Space";
-        case SDLK_DELETE: return "Delete";
-        case SDLK_INSERT: return "Insert";
-        case SDLK_HOME: return "Home";
-        case SDLK_END: return "End";
-        case SDLK_PAGEUP: return "PageUp";
-        case SDLK_PAGEDOWN: return "PageDown";
-        case SDLK_UP: return "UpArrow";
-        case SDLK_DOWN: return "DownArrow";
-        case SDLK_RIGHT: return "RightArrow";
-        case SDLK_LEFT: return "LeftArrow";
-        case SDLK_LSHIFT: return "LeftShift";
-        case SDLK_RSHIFT: return "RightShift";
-        case SDLK_LCTRL: return "LeftControl";
-        case SDLK_RCTRL: return "RightControl";
-        case SDLK_LALT: return "LeftAlt";
-        case SDLK_RALT: return "RightAlt";
-        case SDLK_MINUS: return "Minus";
-        case SDLK_EQUALS: return "Equals";
-        case SDLK_COMMA: return "Comma";
-        case SDLK_PERIOD: return "Period";
-        case SDLK_SLASH: return "Slash";
-        case SDLK_SEMICOLON: return "Semicolon";
-        case SDLK_QUOTE: return "Quote";
-        case SDLK_LEFTBRACKET: return "LeftBracket";
-        case SDLK_RIGHTBRACKET: return "RightBracket";
-        case SDLK_BACKSLASH: return "Backslash";
-        case SDLK_BACKQUOTE: return "BackQuote";
-        default: return "";
+        case SDLK_KP_0:
+            return "Keypad0";
+        case SDLK_KP_ENTER:
+            return "KeypadEnter";
+        case SDLK_BACKSPACE:
+            return "Backspace";
+        case SDLK_TAB:
+            return "Tab";
+        case SDLK_RETURN:
+            return "Return";
+        case SDLK_ESCAPE:
+            return "Escape";
+        case SDLK_SPACE:
+            return "Space";
+        case SDLK_DELETE:
+            return "Delete";
+        case SDLK_INSERT:
+            return "Insert";
+        case SDLK_HOME:
+            return "Home";
+        case SDLK_END:
+            return "End";
+        case SDLK_PAGEUP:
+            return "PageUp";
+        case SDLK_PAGEDOWN:
+            return "PageDown";
+        case SDLK_UP:
+            return "UpArrow";
+        case SDLK_DOWN:
+            return "DownArrow";
+        case SDLK_RIGHT:
+            return "RightArrow";
+        case SDLK_LEFT:
+            return "LeftArrow";
+        case SDLK_LSHIFT:
+            return "LeftShift";
+        case SDLK_RSHIFT:
+            return "RightShift";
+        case SDLK_LCTRL:
+            return "LeftControl";
+        case SDLK_RCTRL:
+            return "RightControl";
+        case SDLK_LALT:
+            return "LeftAlt";
+        case SDLK_RALT:
+            return "RightAlt";
+        case SDLK_MINUS:
+            return "Minus";
+        case SDLK_EQUALS:
+            return "Equals";
+        case SDLK_COMMA:
+            return "Comma";
+        case SDLK_PERIOD:
+            return "Period";
+        case SDLK_SLASH:
+            return "Slash";
+        case SDLK_SEMICOLON:
+            return "Semicolon";
+        case SDLK_QUOTE:
+            return "Quote";
+        case SDLK_LEFTBRACKET:
+            return "LeftBracket";
+        case SDLK_RIGHTBRACKET:
+            return "RightBracket";
+        case SDLK_BACKSLASH:
+            return "Backslash";
+        case SDLK_BACKQUOTE:
+            return "BackQuote";
+        default:
+            return "";
     }
 }
 
 // The second set of action keys (J/K/L/I are the engine's own): Z fire, X or Space jump, C glide.
 int actionForKey(SDL_Keycode k) {
     switch (k) {
-        case SDLK_z: return 1;
+        case SDLK_z:
+            return 1;
         case SDLK_x:
-        case SDLK_SPACE: return 2;
-        case SDLK_c: return 3;
+        case SDLK_SPACE:
+            return 2;
+        case SDLK_c:
+            return 3;
         case SDLK_v:
-        case SDLK_SEMICOLON: return 4;
-        default: return 0;
+        case SDLK_SEMICOLON:
+            return 4;
+        default:
+            return 0;
     }
 }
 
@@ -177,16 +217,20 @@ bool SdlInput::translate(const SDL_Event& ev, uint64_t frame, std::vector<InputE
             if (down && k == SDLK_F3) debugDrawToggled_ = true;
             const std::string name = keyName(k);
             if (!name.empty()) out.push_back(InputEvent::make(down ? T::KeyDown : T::KeyUp, 0, 0, 0, name));
-            if (const int action = extraKeys ? actionForKey(k) : 0) out.push_back(InputEvent::make(down ? T::ButtonDown : T::ButtonUp, action));
+            if (const int action = extraKeys ? actionForKey(k) : 0)
+                out.push_back(InputEvent::make(down ? T::ButtonDown : T::ButtonUp, action));
             if (down && k == SDLK_ESCAPE) out.push_back(InputEvent::make(T::Back));
-            if (down && arrowSwipes_ && (k == SDLK_UP || k == SDLK_DOWN || k == SDLK_LEFT || k == SDLK_RIGHT)) {
+            if (down && arrowSwipes_ &&
+                (k == SDLK_UP || k == SDLK_DOWN || k == SDLK_LEFT || k == SDLK_RIGHT)) {
                 // A short drag from the middle of the screen, over three frames.
-                const float cx = static_cast<float>(drawableW_) * 0.5f, cy = static_cast<float>(drawableH_) * 0.5f;
+                const float cx = static_cast<float>(drawableW_) * 0.5f,
+                            cy = static_cast<float>(drawableH_) * 0.5f;
                 const float d = static_cast<float>(drawableH_) * kSwipeFraction;
                 const float dx = k == SDLK_LEFT ? -d : k == SDLK_RIGHT ? d : 0;
                 const float dy = k == SDLK_UP ? d : k == SDLK_DOWN ? -d : 0;
                 out.push_back(touch(T::TouchBegan, kSwipeFinger, cx, cy));
-                later_.push_back({frame + 1, touch(T::TouchMoved, kSwipeFinger, cx + dx * 0.5f, cy + dy * 0.5f)});
+                later_.push_back(
+                    {frame + 1, touch(T::TouchMoved, kSwipeFinger, cx + dx * 0.5f, cy + dy * 0.5f)});
                 later_.push_back({frame + 2, touch(T::TouchMoved, kSwipeFinger, cx + dx, cy + dy)});
                 later_.push_back({frame + 3, touch(T::TouchEnded, kSwipeFinger, cx + dx, cy + dy)});
             }
@@ -195,14 +239,17 @@ bool SdlInput::translate(const SDL_Event& ev, uint64_t frame, std::vector<InputE
         case SDL_MOUSEMOTION:
             if (ev.motion.which == SDL_TOUCH_MOUSEID) return false;
             out.push_back(InputEvent::make(T::MouseMove, 0, px(ev.motion.x), py(ev.motion.y)));
-            if (mouseHeld_) out.push_back(touch(T::TouchMoved, kMouseFinger, px(ev.motion.x), py(ev.motion.y)));
+            if (mouseHeld_)
+                out.push_back(touch(T::TouchMoved, kMouseFinger, px(ev.motion.x), py(ev.motion.y)));
             return true;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             if (ev.button.which == SDL_TOUCH_MOUSEID) return false;
             const bool down = ev.type == SDL_MOUSEBUTTONDOWN;
-            const int b = ev.button.button == SDL_BUTTON_LEFT ? 0 : ev.button.button == SDL_BUTTON_RIGHT ? 1
-                          : ev.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+            const int b = ev.button.button == SDL_BUTTON_LEFT     ? 0
+                          : ev.button.button == SDL_BUTTON_RIGHT  ? 1
+                          : ev.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                                  : -1;
             if (b < 0) return false;
             const float x = px(ev.button.x), y = py(ev.button.y);
             setPadActive(false, out);
@@ -234,7 +281,9 @@ bool SdlInput::translate(const SDL_Event& ev, uint64_t frame, std::vector<InputE
             }
             return true;
         }
-        case SDL_CONTROLLERDEVICEADDED: openController(ev.cdevice.which); return true;
+        case SDL_CONTROLLERDEVICEADDED:
+            openController(ev.cdevice.which);
+            return true;
         case SDL_CONTROLLERDEVICEREMOVED:
             closeController(ev.cdevice.which);
             if (controllers_.empty()) {
@@ -247,8 +296,10 @@ bool SdlInput::translate(const SDL_Event& ev, uint64_t frame, std::vector<InputE
             const float v = std::max(-1.0f, static_cast<float>(ev.caxis.value) / 32767.0f);
             if (ev.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTX || ev.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTY) {
                 float rx = padRX_, ry = padRY_;
-                if (ev.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTX) rx = v;
-                else ry = -v;
+                if (ev.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTX)
+                    rx = v;
+                else
+                    ry = -v;
                 // A resting stick reads as exactly zero, so a camera does not creep.
                 auto rest = [](float a) { return std::abs(a) < 0.19f ? 0.0f : a; };
                 rx = rest(rx);
@@ -261,9 +312,12 @@ bool SdlInput::translate(const SDL_Event& ev, uint64_t frame, std::vector<InputE
                 return true;
             }
             float x = padX_, y = padY_;
-            if (ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) x = v;
-            else if (ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) y = -v;  // SDL's y points down
-            else return true;
+            if (ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+                x = v;
+            else if (ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+                y = -v;  // SDL's y points down
+            else
+                return true;
             // Small jitter of a resting stick would flood a recording; report real changes.
             if (std::abs(x - padX_) < 0.01f && std::abs(y - padY_) < 0.01f) return true;
             padX_ = x;
@@ -278,27 +332,46 @@ bool SdlInput::translate(const SDL_Event& ev, uint64_t frame, std::vector<InputE
             if (down) setPadActive(true, out);
             // The thumb rests on A, so A jumps (action 2); X breathes fire (1), B glides (3).
             switch (ev.cbutton.button) {
-                case SDL_CONTROLLER_BUTTON_X: out.push_back(InputEvent::make(down ? T::ButtonDown : T::ButtonUp, 1)); break;
-                case SDL_CONTROLLER_BUTTON_A: out.push_back(InputEvent::make(down ? T::ButtonDown : T::ButtonUp, 2)); break;
-                case SDL_CONTROLLER_BUTTON_B: out.push_back(InputEvent::make(down ? T::ButtonDown : T::ButtonUp, 3)); break;
-                case SDL_CONTROLLER_BUTTON_Y: out.push_back(InputEvent::make(down ? T::ButtonDown : T::ButtonUp, 4)); break;
+                case SDL_CONTROLLER_BUTTON_X:
+                    out.push_back(InputEvent::make(down ? T::ButtonDown : T::ButtonUp, 1));
+                    break;
+                case SDL_CONTROLLER_BUTTON_A:
+                    out.push_back(InputEvent::make(down ? T::ButtonDown : T::ButtonUp, 2));
+                    break;
+                case SDL_CONTROLLER_BUTTON_B:
+                    out.push_back(InputEvent::make(down ? T::ButtonDown : T::ButtonUp, 3));
+                    break;
+                case SDL_CONTROLLER_BUTTON_Y:
+                    out.push_back(InputEvent::make(down ? T::ButtonDown : T::ButtonUp, 4));
+                    break;
                 case SDL_CONTROLLER_BUTTON_BACK:
                 case SDL_CONTROLLER_BUTTON_START:
                     if (down) out.push_back(InputEvent::make(T::Back));
                     break;
-                case SDL_CONTROLLER_BUTTON_DPAD_LEFT: dpadX_ = down ? -1 : 0; break;
-                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: dpadX_ = down ? 1 : 0; break;
-                case SDL_CONTROLLER_BUTTON_DPAD_UP: dpadY_ = down ? 1 : 0; break;
-                case SDL_CONTROLLER_BUTTON_DPAD_DOWN: dpadY_ = down ? -1 : 0; break;
-                default: break;
+                case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+                    dpadX_ = down ? -1 : 0;
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+                    dpadX_ = down ? 1 : 0;
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_UP:
+                    dpadY_ = down ? 1 : 0;
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+                    dpadY_ = down ? -1 : 0;
+                    break;
+                default:
+                    break;
             }
             const uint8_t b = ev.cbutton.button;
             if (b == SDL_CONTROLLER_BUTTON_DPAD_LEFT || b == SDL_CONTROLLER_BUTTON_DPAD_RIGHT ||
                 b == SDL_CONTROLLER_BUTTON_DPAD_UP || b == SDL_CONTROLLER_BUTTON_DPAD_DOWN)
-                out.push_back(InputEvent::make(T::Stick, 0, static_cast<float>(dpadX_), static_cast<float>(dpadY_)));
+                out.push_back(
+                    InputEvent::make(T::Stick, 0, static_cast<float>(dpadX_), static_cast<float>(dpadY_)));
             return true;
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 

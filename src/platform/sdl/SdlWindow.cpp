@@ -1,7 +1,7 @@
 #include "platform/sdl/SdlWindow.h"
 
-#include <SDL2/SDL.h>
 #include <GLES3/gl3.h>
+#include <SDL2/SDL.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -69,8 +69,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& o, std::string& 
     w->vsync_ = o.vsync;
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.hidden) flags |= SDL_WINDOW_HIDDEN;
-    w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
-                                  flags);
+    w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                                  o.height, flags);
     if (!w->window_) {
         error = SDL_GetError();
         return nullptr;
@@ -125,9 +125,7 @@ void SdlWindow::followOrientation(engine::Orientation o) {
     if ((o == engine::Orientation::Landscape) != wide) resize(h, w);
 }
 
-void SdlWindow::resize(int width, int height) {
-    SDL_SetWindowSize(window_, width, height);
-}
+void SdlWindow::resize(int width, int height) { SDL_SetWindowSize(window_, width, height); }
 
 void SdlWindow::swap() { SDL_GL_SwapWindow(window_); }
 

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/data/GameSettings.h"
 #include "engine/core/System.h"
+#include "engine/data/GameSettings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -31,13 +30,13 @@ std::vector<LocalAdvertService*>& liveServices() {
 // Ticks the local services attached to its engine, after the frame's updates, so callbacks land
 // on the game thread at a fixed place in the frame.
 class AdvertPump final : public engine::System {
-  public:
+public:
     explicit AdvertPump(engine::Engine& e) : engine_(e) {}
     ~AdvertPump() override { LocalAdvertService::engineGone(engine_); }
     int order() const override { return 50; }
     void lateTick(float) override { LocalAdvertService::tickAll(engine_, engine_.time().unscaledDeltaTime); }
 
-  private:
+private:
     engine::Engine& engine_;
 };
 
@@ -51,8 +50,8 @@ bool isGameId(std::string_view id) {
     return id.size() == 7 && std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-GameObject& uiChild(engine::Engine& e, std::string name, GameObject& parent, Vector2 anchorMin, Vector2 anchorMax,
-                    Vector2 size, Vector2 at) {
+GameObject& uiChild(engine::Engine& e, std::string name, GameObject& parent, Vector2 anchorMin,
+                    Vector2 anchorMax, Vector2 size, Vector2 at) {
     GameObject& go = e.createObject(std::move(name), &parent);
     auto& rp = go.addComponent<engine::RectPlacement>();
     rp.setAnchors(anchorMin, anchorMax);
@@ -87,9 +86,12 @@ engine::Text& label(GameObject& go, std::string_view text, int size, Color color
 
 const char* advertResultName(AdvertResult r) {
     switch (r) {
-        case AdvertResult::Failed: return "Failed";
-        case AdvertResult::Skipped: return "Skipped";
-        case AdvertResult::Finished: return "Finished";
+        case AdvertResult::Failed:
+            return "Failed";
+        case AdvertResult::Skipped:
+            return "Skipped";
+        case AdvertResult::Finished:
+            return "Finished";
     }
     return "?";
 }
@@ -108,10 +110,14 @@ LocalAdvertSettings LocalAdvertSettings::fromJson(const nlohmann::json& j) {
     if (auto it = j.find("testMode"); it != j.end() && it->is_boolean()) s.testMode = it->get<bool>();
     if (auto it = j.find("behaviour"); it != j.end() && it->is_string()) {
         const std::string b = it->get<std::string>();
-        if (b == "fail") s.behaviour = Behaviour::Fail;
-        else if (b == "neverReady") s.behaviour = Behaviour::NeverReady;
-        else if (b == "play") s.behaviour = Behaviour::Play;
-        else engine::Log::warning("adverts: unknown behaviour \"{}\", playing adverts normally", b);
+        if (b == "fail")
+            s.behaviour = Behaviour::Fail;
+        else if (b == "neverReady")
+            s.behaviour = Behaviour::NeverReady;
+        else if (b == "play")
+            s.behaviour = Behaviour::Play;
+        else
+            engine::Log::warning("adverts: unknown behaviour \"{}\", playing adverts normally", b);
     }
     return s;
 }
@@ -144,10 +150,12 @@ void LocalAdvertService::initialize(std::string_view gameId, std::optional<bool>
     if (initialized_) return;
     if (!configured_) {
         if (engine::Engine* e = engine::Engine::currentOrNull())
-            settings_ = LocalAdvertSettings::fromJson(engine::GameSettings::find(e->settings(), {"services", "adverts"}));
+            settings_ = LocalAdvertSettings::fromJson(
+                engine::GameSettings::find(e->settings(), {"services", "adverts"}));
     }
     if (!isGameId(gameId)) {
-        queue(Event::Error, "adverts: the game identifier \"" + std::string(gameId) + "\" is not 7 decimal digits");
+        queue(Event::Error,
+              "adverts: the game identifier \"" + std::string(gameId) + "\" is not 7 decimal digits");
         return;
     }
     gameId_ = std::string(gameId);
@@ -206,7 +214,8 @@ void LocalAdvertService::finish(AdvertResult result) {
 }
 
 void LocalAdvertService::tick(float dt) {
-    if (initialized_ && !ready_ && settings_.behaviour != LocalAdvertSettings::Behaviour::NeverReady && !showing_) {
+    if (initialized_ && !ready_ && settings_.behaviour != LocalAdvertSettings::Behaviour::NeverReady &&
+        !showing_) {
         untilReady_ -= dt;
         if (untilReady_ <= 0) {
             ready_ = true;
@@ -219,8 +228,10 @@ void LocalAdvertService::tick(float dt) {
             finish(AdvertResult::Failed);
         } else {
             elapsed_ += dt;
-            if (elapsed_ >= settings_.videoSeconds) finish(AdvertResult::Finished);
-            else updateOverlay();
+            if (elapsed_ >= settings_.videoSeconds)
+                finish(AdvertResult::Finished);
+            else
+                updateOverlay();
         }
     }
     deliver();
@@ -273,10 +284,18 @@ void LocalAdvertService::deliver() {
             // Skip listeners removed by an earlier callback of this event.
             if (std::find(listeners_.begin(), listeners_.end(), l) == listeners_.end()) continue;
             switch (ev.kind) {
-                case Event::Ready: l->onAdvertReady(ev.text); break;
-                case Event::Error: l->onAdvertError(ev.text); break;
-                case Event::Start: l->onAdvertStart(ev.text); break;
-                case Event::Finish: l->onAdvertFinish(ev.text, ev.result); break;
+                case Event::Ready:
+                    l->onAdvertReady(ev.text);
+                    break;
+                case Event::Error:
+                    l->onAdvertError(ev.text);
+                    break;
+                case Event::Start:
+                    l->onAdvertStart(ev.text);
+                    break;
+                case Event::Finish:
+                    l->onAdvertFinish(ev.text, ev.result);
+                    break;
             }
         }
         std::erase(listeners_, nullptr);
@@ -341,7 +360,8 @@ void LocalAdvertService::updateOverlay() {
     const float video = std::max(settings_.videoSeconds, 0.001f);
     if (auto* p = progress_.get()) p->setFillAmount(std::clamp(elapsed_ / video, 0.0f, 1.0f));
     if (auto* c = countdown_.get())
-        c->setText(fmt::format("Reward in {} s", static_cast<int>(std::ceil(std::max(0.0f, video - elapsed_)))));
+        c->setText(
+            fmt::format("Reward in {} s", static_cast<int>(std::ceil(std::max(0.0f, video - elapsed_)))));
     const float untilSkip = settings_.skippableAfterSeconds - elapsed_;
     if (auto* b = skipButton_.get()) b->setInteractable(untilSkip <= 0);
     if (auto* l = skipLabel_.get())

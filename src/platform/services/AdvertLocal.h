@@ -5,11 +5,10 @@
 // or never become ready) come from "services.adverts" in game.json or from configure().
 #include <deque>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Object.h"
 #include "platform/services/AdvertService.h"
@@ -37,7 +36,7 @@ struct LocalAdvertSettings {
 };
 
 class LocalAdvertService final : public AdvertService {
-  public:
+public:
     LocalAdvertService();
     ~LocalAdvertService() override;
 
@@ -66,7 +65,7 @@ class LocalAdvertService final : public AdvertService {
     static void tickAll(engine::Engine& from, float unscaledDt);
     static void engineGone(engine::Engine& engine);
 
-  private:
+private:
     struct Event {
         enum Kind { Ready, Error, Start, Finish } kind;
         std::string text;  // placement or message

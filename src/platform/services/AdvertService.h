@@ -15,7 +15,7 @@ enum class AdvertResult { Failed = 0, Skipped = 1, Finished = 2 };
 const char* advertResultName(AdvertResult r);
 
 class AdvertListener {
-  public:
+public:
     virtual ~AdvertListener() = default;
     virtual void onAdvertReady(std::string_view /*placement*/) {}
     virtual void onAdvertError(std::string_view /*message*/) {}
@@ -24,7 +24,7 @@ class AdvertListener {
 };
 
 class AdvertService {
-  public:
+public:
     virtual ~AdvertService() = default;
     /// Listeners are not owned; a listener must remove itself before it goes away.
     virtual void addListener(AdvertListener* listener) = 0;

@@ -1,7 +1,6 @@
 #include "platform/services/AnalyticsLocal.h"
 
 #include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
@@ -53,12 +52,14 @@ void LocalAnalyticsService::startSession(std::string_view iosKey, std::string_vi
                         {"platform", platformName()},
                         {"apiKey", apiKey_}};
     write(line.dump());
-    if (says(AnalyticsLogLevel::Debug)) engine::Log::info("analytics: session started for {}", platformName());
+    if (says(AnalyticsLogLevel::Debug))
+        engine::Log::info("analytics: session started for {}", platformName());
 }
 
 AnalyticsAnswer LocalAnalyticsService::logEvent(std::string_view name, const Params& params) {
     if (!started_) {
-        if (says(AnalyticsLogLevel::Debug)) engine::Log::info("analytics: event \"{}\" before the session, dropped", name);
+        if (says(AnalyticsLogLevel::Debug))
+            engine::Log::info("analytics: event \"{}\" before the session, dropped", name);
         return AnalyticsAnswer::NoSession;
     }
     nlohmann::json line{{"time", WallClock::now().toString()}, {"event", std::string(name)}};

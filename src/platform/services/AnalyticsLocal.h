@@ -10,7 +10,7 @@
 namespace platform {
 
 class LocalAnalyticsService final : public AnalyticsService {
-  public:
+public:
     LocalAnalyticsService();
 
     void setLogLevel(AnalyticsLogLevel level) override { level_ = level; }
@@ -31,9 +31,11 @@ class LocalAnalyticsService final : public AnalyticsService {
     static std::filesystem::path logFile();
     static const char* platformName();
 
-  private:
+private:
     bool write(const std::string& line);
-    bool says(AnalyticsLogLevel atLeast) const { return level_ != AnalyticsLogLevel::None && level_ >= atLeast; }
+    bool says(AnalyticsLogLevel atLeast) const {
+        return level_ != AnalyticsLogLevel::None && level_ >= atLeast;
+    }
 
     AnalyticsLogLevel level_ = AnalyticsLogLevel::CriticalOnly;
     bool started_ = false;

@@ -22,7 +22,7 @@ const char* analyticsAnswerText(AnalyticsAnswer answer);
 AnalyticsLogLevel analyticsLogLevelFromName(std::string_view name);
 
 class AnalyticsService {
-  public:
+public:
     using Params = std::map<std::string, std::string>;
     virtual ~AnalyticsService() = default;
     virtual void setLogLevel(AnalyticsLogLevel level) = 0;

@@ -6,7 +6,7 @@
 namespace platform {
 
 class DataFolder {
-  public:
+public:
     static void set(std::filesystem::path folder);
     /// Empty until set.
     static const std::filesystem::path& get();

@@ -8,7 +8,7 @@
 namespace platform {
 
 class InstanceLock {
-  public:
+public:
     enum class Result { Acquired, HeldElsewhere, Unavailable };
 
     /// Unavailable: the folder cannot hold a lock file (read-only); nothing can be written there
@@ -18,7 +18,7 @@ class InstanceLock {
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
-  private:
+private:
     explicit InstanceLock(int fd) : fd_(fd) {}
     int fd_;
 };

@@ -10,7 +10,7 @@
 namespace platform {
 
 class PlayerPrefs {
-  public:
+public:
     /// The store the calls go to; not owned. Null detaches.
     static void use(PreferenceStore* store);
     static PreferenceStore* store();
@@ -27,13 +27,13 @@ class PlayerPrefs {
     /// The writes of one player action, committed together when it goes out of scope: a reward's
     /// coins, syrup and diamonds are all saved or none is.
     class Transaction {
-      public:
+    public:
         Transaction();
         ~Transaction();
         Transaction(const Transaction&) = delete;
         Transaction& operator=(const Transaction&) = delete;
 
-      private:
+    private:
         PreferenceStore* store_;
     };
 };

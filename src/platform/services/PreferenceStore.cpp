@@ -25,13 +25,13 @@ bool isCorruption(int rc) {
 // Resets a statement when a call is done with it, so no read transaction stays open between calls
 // (an open one would pin the log and stop checkpoints).
 class Use {
-  public:
+public:
     explicit Use(sqlite3_stmt* s) : s_(s) {}
     ~Use() { sqlite3_reset(s_); }
     Use(const Use&) = delete;
     Use& operator=(const Use&) = delete;
 
-  private:
+private:
     sqlite3_stmt* s_;
 };
 
@@ -169,7 +169,8 @@ bool PreferenceStore::readWithoutWriting() {
     std::string reason;
     if (!hasDatabaseHeader(file_, reason)) return false;
     sqlite3* db = nullptr;
-    bool ok = sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK &&
+    bool ok = sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) ==
+                  SQLITE_OK &&
               loadValues(db);
     sqlite3_close_v2(db);
     if (!ok) {
@@ -190,8 +191,9 @@ bool PreferenceStore::readWithoutWriting() {
         }
     }
     readOnly_ = true;
-    Log::warning("The saved game {} cannot be written: it is shown, but progress will not be kept after this run",
-                 file_.string());
+    Log::warning(
+        "The saved game {} cannot be written: it is shown, but progress will not be kept after this run",
+        file_.string());
     return true;
 }
 
@@ -368,8 +370,10 @@ bool PreferenceStore::writeThrough(const std::string& key) {
     Use use(s);
     int rc = bindText(s, 1, key);
     if (rc == SQLITE_OK && it != values_.end()) {
-        if (const auto* i = std::get_if<int32_t>(&it->second)) rc = sqlite3_bind_int64(s, 2, *i);
-        else rc = bindText(s, 2, std::get<std::string>(it->second));
+        if (const auto* i = std::get_if<int32_t>(&it->second))
+            rc = sqlite3_bind_int64(s, 2, *i);
+        else
+            rc = bindText(s, 2, std::get<std::string>(it->second));
     }
     if (rc == SQLITE_OK) rc = sqlite3_step(s);
     return rc == SQLITE_DONE;
@@ -393,16 +397,20 @@ void PreferenceStore::afterWrite(const std::string& key, bool ok) {
 void PreferenceStore::setInt(std::string_view key, int32_t value) {
     if (depth_ == 0) retryPendingWrites();
     auto it = values_.find(key);
-    if (it == values_.end()) it = values_.emplace(std::string(key), value).first;
-    else it->second = value;
+    if (it == values_.end())
+        it = values_.emplace(std::string(key), value).first;
+    else
+        it->second = value;
     afterWrite(it->first, writeThrough(it->first));
 }
 
 void PreferenceStore::setString(std::string_view key, std::string_view value) {
     if (depth_ == 0) retryPendingWrites();
     auto it = values_.find(key);
-    if (it == values_.end()) it = values_.emplace(std::string(key), std::string(value)).first;
-    else it->second = std::string(value);
+    if (it == values_.end())
+        it = values_.emplace(std::string(key), std::string(value)).first;
+    else
+        it->second = std::string(value);
     afterWrite(it->first, writeThrough(it->first));
 }
 
@@ -433,7 +441,9 @@ void PreferenceStore::deleteAll() {
     if (!ok) refused("delete");
 }
 
-bool PreferenceStore::execute(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+bool PreferenceStore::execute(const char* sql) {
+    return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
 
 void PreferenceStore::begin() {
     if (depth_++ > 0) return;

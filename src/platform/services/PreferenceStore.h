@@ -22,7 +22,7 @@ struct sqlite3_stmt;
 namespace platform {
 
 class PreferenceStore {
-  public:
+public:
     using Value = std::variant<int32_t, std::string>;
 
     /// Opens (or creates) `<dataDir>/prefs.db`, creating the folder. A file that is not a database of
@@ -65,7 +65,7 @@ class PreferenceStore {
     /// True when the save was read from a file that cannot be written: changes last this run only.
     bool readOnly() const { return readOnly_; }
 
-  private:
+private:
     struct Statements;
     enum class OpenResult { Ok, NotOurs, Unusable };
     explicit PreferenceStore(std::filesystem::path file);

@@ -40,7 +40,7 @@ int daysInMonth(int year, int month);
 
 /// Process-wide clock; meant for the single game thread, but guarded so a stray reader is safe.
 class WallClock {
-  public:
+public:
     static DateTime now();
     /// Frozen at `moment` until advanced or switched.
     static void setFixed(DateTime moment);

@@ -1,7 +1,7 @@
 #include "AnimTestKit.h"
 
-#include "engine/core/TypeRegistry.h"
 #include "engine/core/LoadContext.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace engine::animtest {
 
@@ -16,12 +16,16 @@ void note(const TestRecorder& r, const char* what, const std::string& state) {
 }
 }  // namespace
 
-void TestRecorder::OnStateEnter(Animator& a, const AnimatorStateInfo& i, int layer) { note(*this, "enter", stateName(a, i, layer)); }
+void TestRecorder::OnStateEnter(Animator& a, const AnimatorStateInfo& i, int layer) {
+    note(*this, "enter", stateName(a, i, layer));
+}
 void TestRecorder::OnStateUpdate(Animator& a, const AnimatorStateInfo& i, int layer) {
     ++updates;
     note(*this, "update", stateName(a, i, layer));
 }
-void TestRecorder::OnStateExit(Animator& a, const AnimatorStateInfo& i, int layer) { note(*this, "exit", stateName(a, i, layer)); }
+void TestRecorder::OnStateExit(Animator& a, const AnimatorStateInfo& i, int layer) {
+    note(*this, "exit", stateName(a, i, layer));
+}
 void TestRecorder::OnStateMachineEnter(Animator&, int hash) {
     note(*this, hash == Animator::stringToHash("Base") ? "machine Base" : "machine ?", "");
 }
@@ -62,7 +66,8 @@ std::string stateName(const Animator& a, const AnimatorStateInfo& info, int laye
 
 std::shared_ptr<const AnimatorController> controllerFrom(const std::string& json) {
     try {
-        return AnimatorController::fromJson(nlohmann::json::parse(json, nullptr, true, true), "inline.controller.json",
+        return AnimatorController::fromJson(nlohmann::json::parse(json, nullptr, true, true),
+                                            "inline.controller.json",
                                             Engine::currentOrNull() ? &Engine::current().assets() : nullptr);
     } catch (const DataError& e) {
         ADD_FAILURE() << e.what();

@@ -1,11 +1,11 @@
 #pragma once
 // Shared pieces of the animation tests: a primitive character (Hero → Body → ArmL, Head), a hook
 // that writes what it hears to a journal, and a component that records the clip events it gets.
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"

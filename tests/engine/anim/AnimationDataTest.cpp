@@ -27,11 +27,19 @@ TEST(ClipCurve, InterpolatesBetweenKeysAndHoldsOutside) {
     };
     // Keys: 0 → 0, 1 → 10, 2 → 30.
     const Case cases[] = {
-        {"linear", -1, 0},     {"linear", 0.5f, 5},    {"linear", 1.5f, 20},   {"linear", 3, 30},
-        {"constant", 0.99f, 0}, {"constant", 1, 10},   {"constant", 1.5f, 10},
+        {"linear", -1, 0},
+        {"linear", 0.5f, 5},
+        {"linear", 1.5f, 20},
+        {"linear", 3, 30},
+        {"constant", 0.99f, 0},
+        {"constant", 1, 10},
+        {"constant", 1.5f, 10},
         // Smooth: passes through the keys, flat at the ends, the middle key's slope from its
         // neighbours (30 - 0) / 2; half way through the first span 5 - 15 / 8.
-        {"smooth", 1, 10},     {"smooth", 0.5f, 3.125f}, {"smooth", 2, 30},   {"smooth", 0.01f, 0.0015f},
+        {"smooth", 1, 10},
+        {"smooth", 0.5f, 3.125f},
+        {"smooth", 2, 30},
+        {"smooth", 0.01f, 0.0015f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.interpolation) + " at " + std::to_string(c.time));
@@ -42,7 +50,8 @@ TEST(ClipCurve, InterpolatesBetweenKeysAndHoldsOutside) {
 }
 
 TEST(ClipCurve, RotationSamplesTurnLikeTheEngineEulerConvention) {
-    const Vector3 angles[] = {{0, 0, 0}, {90, 0, 0}, {0, 90, 0}, {0, 0, 90}, {30, -45, 60}, {-170, 200, 15}, {400, 10, -720}};
+    const Vector3 angles[] = {{0, 0, 0},     {90, 0, 0},      {0, 90, 0},     {0, 0, 90},
+                              {30, -45, 60}, {-170, 200, 15}, {400, 10, -720}};
     for (const Vector3& a : angles) {
         SCOPED_TRACE(testing::PrintToString(std::vector<float>{a.x, a.y, a.z}));
         EXPECT_NEAR(math::angle(anim::eulerRotation(a), math::euler(a)), 0, 0.01);
@@ -59,7 +68,8 @@ TEST(ClipTiming, LengthDefaultsAndLoopingWrapsThePlayhead) {
     // Looping, a curve's travel accumulates over whole loops.
     EXPECT_NEAR(clip->unwrappedValue(clip->curves[0], 2.0, true).x, 1 + 2 * 1 + 0.5f, 1e-5);
 
-    EXPECT_FLOAT_EQ(clipFrom(R"({"events": [{"time": 0, "operation": "Ping"}]})")->length, 1) << "nothing timed: 1 s";
+    EXPECT_FLOAT_EQ(clipFrom(R"({"events": [{"time": 0, "operation": "Ping"}]})")->length, 1)
+        << "nothing timed: 1 s";
     EXPECT_EQ(clipFrom("{}")->name, "inline");
     EXPECT_EQ(clipFrom(R"({"name": "wave"})")->name, "wave");
 }
@@ -87,11 +97,13 @@ TEST(ClipEvents, EachCrossingFiresOnceInPlayOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<std::string> fired;
-        clip->forEachEventCrossed(c.from, c.to, c.loop, [&](const ClipEvent& e) { fired.push_back(e.operation); });
+        clip->forEachEventCrossed(c.from, c.to, c.loop,
+                                  [&](const ClipEvent& e) { fired.push_back(e.operation); });
         EXPECT_THAT(fired, ElementsAreArray(c.fired));
     }
     // Arguments keep their kind.
-    const auto args = clipFrom(R"({"events": [{"time": 0, "operation": "a", "arg": 3}, {"time": 0, "operation": "b", "arg": 0.5},
+    const auto args = clipFrom(
+        R"({"events": [{"time": 0, "operation": "a", "arg": 3}, {"time": 0, "operation": "b", "arg": 0.5},
         {"time": 0, "operation": "c", "arg": "x"}, {"time": 0, "operation": "d", "arg": true}, {"time": 0, "operation": "e", "arg": [1, 2, 3]},
         {"time": 0, "operation": "f"}]})");
     ASSERT_EQ(args->events.size(), 6u);
@@ -105,10 +117,12 @@ TEST(ClipEvents, EachCrossingFiresOnceInPlayOrder) {
 
 TEST(ClipData, BrokenClipsNameTheProblem) {
     const std::pair<const char*, const char*> cases[] = {
-        {R"({"curves": [{"path": "A", "property": "localPosition", "keys": [[1, [0, 0, 0]], [0.5, [1, 1, 1]]]}]})", "key times must increase"},
+        {R"({"curves": [{"path": "A", "property": "localPosition", "keys": [[1, [0, 0, 0]], [0.5, [1, 1, 1]]]}]})",
+         "key times must increase"},
         {R"({"curves": [{"path": "A", "property": "position", "keys": [[0, [0, 0, 0]]]}]})", "property is"},
         {R"({"curves": [{"path": "A", "property": "localScale", "keys": []}]})", "expected a list of keys"},
-        {R"({"curves": [{"path": "A", "property": "localScale", "keys": [[0, [1, 1]]]}]})", "expected [x, y, z]"},
+        {R"({"curves": [{"path": "A", "property": "localScale", "keys": [[0, [1, 1]]]}]})",
+         "expected [x, y, z]"},
         {R"({"curves": [{"path": "A", "keys": [[0, [1, 1, 1]]]}]})", "needs a property"},
         {R"({"length": 1, "events": [{"time": 2, "operation": "Late"}]})", "after the clip's end"},
         {R"({"events": [{"time": 0.1}]})", "an event is"},
@@ -148,15 +162,21 @@ TEST(ControllerData, BrokenControllersNameTheFileThePlaceAndTheProblem) {
     auto transition = [](nlohmann::json& c) -> nlohmann::json& { return c["layers"][0]["transitions"][0]; };
     auto state = [](nlohmann::json& c, int i) -> nlohmann::json& { return c["layers"][0]["states"][i]; };
     const Case cases[] = {
-        {"unknown target", [&](auto& c) { transition(c)["to"] = "Run"; }, "transitions[0].to", "no state 'Run'"},
+        {"unknown target", [&](auto& c) { transition(c)["to"] = "Run"; }, "transitions[0].to",
+         "no state 'Run'"},
         {"unknown parameter", [&](auto& c) { transition(c)["conditions"][0]["parameter"] = "Fly"; },
          "conditions[0].parameter", "no parameter 'Fly'"},
         {"number mode on a bool", [&](auto& c) { transition(c)["conditions"][0]["mode"] = "Greater"; },
          "conditions[0].mode", "use If or IfNot"},
         {"flag mode on a float",
-         [&](auto& c) { transition(c)["conditions"][0] = {{"parameter", "Speed"}, {"mode", "If"}}; },
+         [&](auto& c) {
+             transition(c)["conditions"][0] = {{"parameter", "Speed"}, {"mode", "If"}};
+         },
          "conditions[0].mode", "use Greater, Less"},
-        {"no threshold", [&](auto& c) { transition(c)["conditions"][0] = {{"parameter", "Speed"}, {"mode", "Less"}}; },
+        {"no threshold",
+         [&](auto& c) {
+             transition(c)["conditions"][0] = {{"parameter", "Speed"}, {"mode", "Less"}};
+         },
          "conditions[0]", "needs a threshold"},
         {"nothing to wait for", [&](auto& c) { transition(c).erase("conditions"); }, "transitions[0]",
          "needs a condition or an exit time"},
@@ -172,14 +192,20 @@ TEST(ControllerData, BrokenControllersNameTheFileThePlaceAndTheProblem) {
          "has no such field"},
         {"hook value of the wrong kind", [&](auto& c) { state(c, 0)["hooks"][0]["threshold"] = "high"; },
          "hooks[0].threshold", ""},
-        {"missing clip", [&](auto& c) { state(c, 1)["clip"] = "anim/test/none"; }, "states[1].clip", "no clip"},
+        {"missing clip", [&](auto& c) { state(c, 1)["clip"] = "anim/test/none"; }, "states[1].clip",
+         "no clip"},
         {"two states of one name", [&](auto& c) { state(c, 1)["name"] = "Idle"; }, "states", "two states"},
         {"misspelt key", [&](auto& c) { state(c, 1)["sped"] = 2; }, "states[1].sped", "unknown key"},
-        {"unknown default", [&](auto& c) { c["layers"][0]["defaultState"] = "Run"; }, "defaultState", "no state 'Run'"},
-        {"speed parameter not a float", [&](auto& c) { state(c, 1)["speedParameter"] = "Walk"; }, "speedParameter",
-         "no float parameter 'Walk'"},
-        {"parameter type", [&](auto& c) { c["parameters"][0]["type"] = "boolean"; }, "parameters[0].type", "type is"},
-        {"trigger default", [&](auto& c) { c["parameters"][0] = {{"name", "T"}, {"type", "trigger"}, {"default", true}}; },
+        {"unknown default", [&](auto& c) { c["layers"][0]["defaultState"] = "Run"; }, "defaultState",
+         "no state 'Run'"},
+        {"speed parameter not a float", [&](auto& c) { state(c, 1)["speedParameter"] = "Walk"; },
+         "speedParameter", "no float parameter 'Walk'"},
+        {"parameter type", [&](auto& c) { c["parameters"][0]["type"] = "boolean"; }, "parameters[0].type",
+         "type is"},
+        {"trigger default",
+         [&](auto& c) {
+             c["parameters"][0] = {{"name", "T"}, {"type", "trigger"}, {"default", true}};
+         },
          "parameters[0].default", "no default"},
         {"no layers", [&](auto& c) { c.erase("layers"); }, "", "needs a list of layers"},
     };
@@ -196,7 +222,8 @@ TEST(ControllerData, BrokenControllersNameTheFileThePlaceAndTheProblem) {
             EXPECT_THAT(e.what(), HasSubstr(c.problem));
         }
     }
-    EXPECT_NO_THROW(AnimatorController::fromJson(goodController(), "anim/good.controller.json", &engine.assets()));
+    EXPECT_NO_THROW(
+        AnimatorController::fromJson(goodController(), "anim/good.controller.json", &engine.assets()));
 }
 
 TEST(ControllerData, AssetsLoadOnceAndResolveStatesAndParameters) {
@@ -209,7 +236,8 @@ TEST(ControllerData, AssetsLoadOnceAndResolveStatesAndParameters) {
     const int idle = base.findState(Animator::stringToHash("Idle"));
     ASSERT_GE(idle, 0);
     EXPECT_EQ(base.findState(Animator::stringToHash("Base.Idle")), idle);
-    EXPECT_EQ(base.states[idle].clip, engine.assets().load<AnimationClip>("anim/test/bob")) << "clips are shared assets";
+    EXPECT_EQ(base.states[idle].clip, engine.assets().load<AnimationClip>("anim/test/bob"))
+        << "clips are shared assets";
     EXPECT_EQ(base.anyStateTransitions.size(), 1u);
     EXPECT_EQ(a->findParameter(Animator::stringToHash("Jump")), 1);
 
@@ -224,7 +252,8 @@ TEST(CommonClips, EveryPartTheyNameMovesOnAPrimitiveCharacter) {
     GameObject& character = engine.createObject("Character");
     GameObject& body = engine.createObject("Body", &character);
     for (const char* part : {"LegL", "LegR"}) engine.createObject(part, &character);
-    for (const char* part : {"ArmL", "ArmR", "WingL", "WingR"}) engine.createObject(part, &body).transform().setLocalPosition({0, 0.5f, 0});
+    for (const char* part : {"ArmL", "ArmR", "WingL", "WingR"})
+        engine.createObject(part, &body).transform().setLocalPosition({0, 0.5f, 0});
     auto& player = character.addComponent<LegacyAnimation>();
     for (const char* name : {"idle", "walk", "flap", "attack", "die"}) {
         SCOPED_TRACE(name);

@@ -52,8 +52,9 @@ TEST(AnimatorHooks, EnterThenUpdatesThenExitAndTheOldStateUpdatesUntilTheBlendEn
     int guard = 0;
     while (r.currentName() != "A" && ++guard < 40) r.frames(1);
     ASSERT_GE(journal().size(), 5u);
-    EXPECT_THAT(std::vector<std::string>(journal().end() - 5, journal().end()),
-                ElementsAre("machine:machine Base", "a:enter A", "machine:enter A", "b:exit B", "machine:exit B"));
+    EXPECT_THAT(
+        std::vector<std::string>(journal().end() - 5, journal().end()),
+        ElementsAre("machine:machine Base", "a:enter A", "machine:enter A", "b:exit B", "machine:exit B"));
 }
 
 TEST(AnimatorHooks, EachAnimatorHasItsOwnHooksWithTheControllersFieldValues) {
@@ -69,7 +70,8 @@ TEST(AnimatorHooks, EachAnimatorHasItsOwnHooksWithTheControllersFieldValues) {
     EXPECT_FLOAT_EQ(mine["b"]->threshold, 0.5f);
     EXPECT_FLOAT_EQ(mine["a"]->threshold, 0);
     ASSERT_NE(second.getBehaviour<TestRecorder>(), nullptr);
-    for (const auto& h : second.behaviours()) EXPECT_NE(mine[static_cast<TestRecorder*>(h.get())->label], h.get());
+    for (const auto& h : second.behaviours())
+        EXPECT_NE(mine[static_cast<TestRecorder*>(h.get())->label], h.get());
 
     r.frames(3);
     const int before = second.getBehaviour<TestRecorder>()->updates;
@@ -227,7 +229,8 @@ TEST(AnimatorLayers, UpperLayersOverrideByTheirWeight) {
 }
 
 TEST(AnimatorRootMotion, MovesTheObjectAlongItsFacingOrPlacesItWhenOff) {
-    const char* run = R"({"layers": [{"name": "Base", "states": [{"name": "Run", "clip": {"length": 1, "loop": true,
+    const char* run =
+        R"({"layers": [{"name": "Base", "states": [{"name": "Run", "clip": {"length": 1, "loop": true,
         "curves": [{"path": "", "property": "localPosition", "keys": [[0, [0, 0, 0]], [1, [0, 0, 2]]]}]}}]}]})";
     for (const bool rootMotion : {true, false}) {
         SCOPED_TRACE(rootMotion);
@@ -266,7 +269,8 @@ TEST(AnimatorCurves, RelativeCurvesOffsetTheRestPoseAndNamesFindNestedParts) {
           {"path": "Tail", "property": "localPosition", "keys": [[0, [9, 9, 9]]]}]}}]}]})"));
     r.frames(2);
     EXPECT_EQ(r.arm->localPosition(), Vector3(2, 1, 0));
-    EXPECT_NEAR(degreesBetween(r.arm->localRotation(), math::euler(0, 90, 0) * math::euler(30, 0, 0)), 0, 0.01);
+    EXPECT_NEAR(degreesBetween(r.arm->localRotation(), math::euler(0, 90, 0) * math::euler(30, 0, 0)), 0,
+                0.01);
     EXPECT_EQ(r.arm->localScale(), Vector3(1, 2, 2));
     EXPECT_EQ(r.head->localPosition(), Vector3(0, 3, 0));
 }

@@ -119,8 +119,8 @@ std::string exitTimeController(bool loop, float exitTime, bool withCondition) {
         "layers": [{"name": "Base", "states": [{"name": "A", "loop": )" +
            std::string(loop ? "true" : "false") + R"(}, {"name": "B"}],
         "transitions": [{"from": "A", "to": "B", "hasExitTime": true, "exitTime": )" +
-           std::to_string(exitTime) + (withCondition ? R"(, "conditions": [{"parameter": "Go", "mode": "If"}])" : "") +
-           "}]}]}";
+           std::to_string(exitTime) +
+           (withCondition ? R"(, "conditions": [{"parameter": "Go", "mode": "If"}])" : "") + "}]}]}";
 }
 
 TEST(AnimatorExitTime, LeavesAtTheExitPointOrWhenTheConditionArrivesAfterIt) {
@@ -238,7 +238,8 @@ TEST(AnimatorBlend, BothStatesAreReportedAndThePoseIsMixed) {
     // The arm is Walk's alone (40 degrees in its first quarter second): it fades in from rest.
     const float walkSeconds = r.next().normalizedTime * 0.5f;
     ASSERT_LT(walkSeconds, 0.25f);
-    EXPECT_NEAR(degreesBetween(r.arm->localRotation(), identityRotation()), w * 40 * walkSeconds / 0.25f, 0.05f);
+    EXPECT_NEAR(degreesBetween(r.arm->localRotation(), identityRotation()), w * 40 * walkSeconds / 0.25f,
+                0.05f);
 
     const auto from = r.anim->getCurrentAnimatorClipInfo(0);
     const auto to = r.anim->getNextAnimatorClipInfo(0);
@@ -266,15 +267,24 @@ TEST(AnimatorConditions, EachModeComparesItsParameter) {
         bool moves;
     };
     const Case cases[] = {
-        {R"([{"parameter": "f", "mode": "Greater", "threshold": 0.5}])", [](Animator& a) { a.setFloat("f", 0.5f); }, false},
-        {R"([{"parameter": "f", "mode": "Greater", "threshold": 0.5}])", [](Animator& a) { a.setFloat("f", 0.51f); }, true},
-        {R"([{"parameter": "f", "mode": "Less", "threshold": 0.5}])", [](Animator& a) { a.setFloat("f", 0.49f); }, true},
-        {R"([{"parameter": "f", "mode": "Less", "threshold": 0.5}])", [](Animator& a) { a.setFloat("f", 0.5f); }, false},
-        {R"([{"parameter": "i", "mode": "Equals", "threshold": 2}])", [](Animator& a) { a.setInteger("i", 2); }, true},
-        {R"([{"parameter": "i", "mode": "Equals", "threshold": 2}])", [](Animator& a) { a.setInteger("i", 3); }, false},
-        {R"([{"parameter": "i", "mode": "NotEqual", "threshold": 2}])", [](Animator& a) { a.setInteger("i", 3); }, true},
-        {R"([{"parameter": "i", "mode": "NotEqual", "threshold": 2}])", [](Animator& a) { a.setInteger("i", 2); }, false},
-        {R"([{"parameter": "i", "mode": "Greater", "threshold": 1}])", [](Animator& a) { a.setInteger("i", 2); }, true},
+        {R"([{"parameter": "f", "mode": "Greater", "threshold": 0.5}])",
+         [](Animator& a) { a.setFloat("f", 0.5f); }, false},
+        {R"([{"parameter": "f", "mode": "Greater", "threshold": 0.5}])",
+         [](Animator& a) { a.setFloat("f", 0.51f); }, true},
+        {R"([{"parameter": "f", "mode": "Less", "threshold": 0.5}])",
+         [](Animator& a) { a.setFloat("f", 0.49f); }, true},
+        {R"([{"parameter": "f", "mode": "Less", "threshold": 0.5}])",
+         [](Animator& a) { a.setFloat("f", 0.5f); }, false},
+        {R"([{"parameter": "i", "mode": "Equals", "threshold": 2}])",
+         [](Animator& a) { a.setInteger("i", 2); }, true},
+        {R"([{"parameter": "i", "mode": "Equals", "threshold": 2}])",
+         [](Animator& a) { a.setInteger("i", 3); }, false},
+        {R"([{"parameter": "i", "mode": "NotEqual", "threshold": 2}])",
+         [](Animator& a) { a.setInteger("i", 3); }, true},
+        {R"([{"parameter": "i", "mode": "NotEqual", "threshold": 2}])",
+         [](Animator& a) { a.setInteger("i", 2); }, false},
+        {R"([{"parameter": "i", "mode": "Greater", "threshold": 1}])",
+         [](Animator& a) { a.setInteger("i", 2); }, true},
         {R"([{"parameter": "b", "mode": "If"}])", [](Animator& a) { a.setBool("b", true); }, true},
         {R"([{"parameter": "b", "mode": "If"}])", [](Animator&) {}, false},
         {R"([{"parameter": "b", "mode": "IfNot"}])", [](Animator&) {}, true},
@@ -297,7 +307,8 @@ TEST(AnimatorConditions, EachModeComparesItsParameter) {
             {"name": "f", "type": "float"}, {"name": "i", "type": "int"},
             {"name": "b", "type": "bool"}, {"name": "t", "type": "trigger"}],
           "layers": [{"name": "Base", "states": [{"name": "A"}, {"name": "B"}],
-            "transitions": [{"from": "A", "to": "B", "conditions": )") + c.conditions + "}]}]}"));
+            "transitions": [{"from": "A", "to": "B", "conditions": )") +
+                                             c.conditions + "}]}]}"));
         c.set(*r.anim);
         r.frames(2);
         EXPECT_EQ(r.currentName(), c.moves ? "B" : "A");

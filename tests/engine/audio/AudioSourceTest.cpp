@@ -32,7 +32,8 @@ protected:
 };
 
 TEST_F(AudioTest, SourcesFromSceneDataPlayOnAwakeWithTheirSettings) {
-    writeAsset("sounds/beep.wav", audiotest::asText(audiotest::wavBytes({1, 1, 1000, 16}, std::vector<uint8_t>(1000))));
+    writeAsset("sounds/beep.wav",
+               audiotest::asText(audiotest::wavBytes({1, 1, 1000, 16}, std::vector<uint8_t>(1000))));
     writeScene("Room", R"({"objects": [
         {"name": "Music", "components": [{"type": "AudioSource", "clip": "sounds/beep", "volume": 0.5, "loop": true}]},
         {"name": "Quiet", "components": [{"type": "AudioSource", "clip": "sounds/beep", "playOnAwake": false}]}]})");

@@ -44,7 +44,8 @@ inline std::vector<uint8_t> wavBytes(const WavFormat& s, const std::vector<uint8
         put16(out, s.bits);
         put32(out, s.channels == 1 ? 4 : 3);
         put16(out, s.format);  // the sub-format GUID starts with the format code
-        const uint8_t rest[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+        const uint8_t rest[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                  0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
         out.insert(out.end(), rest, rest + 14);
     }
     if (s.oddChunk) {
@@ -60,6 +61,8 @@ inline std::vector<uint8_t> wavBytes(const WavFormat& s, const std::vector<uint8
     return out;
 }
 
-inline std::string asText(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+inline std::string asText(const std::vector<uint8_t>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
 
 }  // namespace audiotest

@@ -4,16 +4,16 @@
 #include <cstring>
 #include <filesystem>
 
+#include "WavBytes.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Engine.h"
 #include "engine/core/LoadContext.h"
-#include "WavBytes.h"
 
 namespace engine {
 namespace {
 
-using audiotest::WavFormat;
 using audiotest::wavBytes;
+using audiotest::WavFormat;
 
 std::vector<uint8_t> i16(std::initializer_list<int16_t> v) {
     std::vector<uint8_t> out;
@@ -41,7 +41,11 @@ struct Decoded {
 TEST(Wav, DecodesEachSampleFormatToUnitFloats) {
     const Decoded cases[] = {
         {"8-bit mono", {1, 1, 8000, 8}, {128, 255, 0}, 3, {0, 127 / 128.0f, -1}},
-        {"16-bit stereo", {1, 2, 22050, 16}, i16({0, 16384, -32768, 32767}), 2, {0, 0.5f, -1, 32767 / 32768.0f}},
+        {"16-bit stereo",
+         {1, 2, 22050, 16},
+         i16({0, 16384, -32768, 32767}),
+         2,
+         {0, 0.5f, -1, 32767 / 32768.0f}},
         {"24-bit mono", {1, 1, 48000, 24}, {0x00, 0x00, 0x40, 0x00, 0x00, 0x80}, 2, {0.5f, -1}},
         {"float mono", {3, 1, 44100, 32}, f32({0.25f, -0.75f}), 2, {0.25f, -0.75f}},
         {"extensible 16-bit", {1, 1, 11025, 16, /*extensible=*/true}, i16({-16384}), 1, {-0.5f}},
@@ -70,8 +74,8 @@ TEST(Wav, RefusesWhatItCannotPlayNamingTheFile) {
     std::memcpy(notRiff.data(), "RIFX", 4);
     auto noData = wavBytes({1, 1, 8000, 16}, {});
     noData.resize(36);  // header and format chunk only
-    const std::vector<uint8_t> noFormat = {'R', 'I', 'F', 'F', 12, 0, 0, 0, 'W', 'A', 'V', 'E',
-                                           'd', 'a', 't', 'a', 0, 0, 0, 0};
+    const std::vector<uint8_t> noFormat = {'R', 'I', 'F', 'F', 12,  0,   0, 0, 'W', 'A',
+                                           'V', 'E', 'd', 'a', 't', 'a', 0, 0, 0,   0};
     const std::pair<const char*, std::vector<uint8_t>> cases[] = {
         {"not a WAV", notRiff},
         {"no data chunk", noData},

@@ -55,13 +55,16 @@ protected:
     void SetUp() override {
         CopyProbe::awakes = 0;
         writeTemplate("t/Leaf", R"({"name": "Leaf", "tag": "Ground", "layer": 3})");
-        writeTemplate("t/Tree", R"({"name": "Tree", "components": [{"type": "CopyProbe", "count": 4, "label": "oak",
+        writeTemplate("t/Tree",
+                      R"({"name": "Tree", "components": [{"type": "CopyProbe", "count": 4, "label": "oak",
             "offset": [1, 2, 3], "partner": "Branch/Leaf", "other": {"object": "Branch", "component": "CopyProbe"},
             "parts": ["Branch", "Branch/Leaf"], "spawn": "t/Leaf", "onPoke": [{"target": "Branch", "op": "Poke"}]}],
           "children": [{"name": "Branch", "active": false, "transform": {"position": [0, 5, 0], "scale": [-1, 1, 1]},
                         "components": [{"type": "CopyProbe", "enabled": false}],
                         "children": [{"template": "t/Leaf"}]}]})");
-        writeTemplate("t/Setter", R"({"name": "Setter", "components": [{"type": "SetterProbe", "branch": {"target": "Kid"}}],
+        writeTemplate(
+            "t/Setter",
+            R"({"name": "Setter", "components": [{"type": "SetterProbe", "branch": {"target": "Kid"}}],
           "children": [{"name": "Kid"}]})");
         writeScene("Empty", R"({"objects": []})");
     }
@@ -118,7 +121,8 @@ TEST_F(CompiledTemplateTest, ATemplateThatCannotBeCopiedMemberWiseIsBuilt) {
         GameObject* s = engine().instantiateCompiled(*tpl);
         ASSERT_TRUE(s);
         EXPECT_EQ(s->name(), "Setter");
-        EXPECT_EQ(s->getComponent<SetterProbe>()->branch.target.get(), &s->transform().child(0)->gameObject());
+        EXPECT_EQ(s->getComponent<SetterProbe>()->branch.target.get(),
+                  &s->transform().child(0)->gameObject());
     }
 }
 

@@ -1,8 +1,8 @@
 #include "CoreProbes.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "engine/core/TypeRegistry.h"
 
@@ -25,7 +25,8 @@ std::vector<std::string> callsOf(std::string_view object) {
 
 std::vector<std::string> lifecycleOf(std::string_view object) {
     auto out = callsOf(object);
-    std::erase_if(out, [](const std::string& c) { return c == "FixedUpdate" || c == "Update" || c == "LateUpdate"; });
+    std::erase_if(
+        out, [](const std::string& c) { return c == "FixedUpdate" || c == "Update" || c == "LateUpdate"; });
     return out;
 }
 
@@ -73,7 +74,9 @@ void Probe::Hit(int amount) {
 void Probe::Say(std::string text) { note("Say(" + text + ")"); }
 void Probe::Scale(float factor) { note(fmt::format("Scale({})", factor)); }
 void Probe::Move(Vector3 by) { note(fmt::format("Move({},{},{})", by.x, by.y, by.z)); }
-void Probe::Take(GameObject* object) { note("Take(" + (object ? object->name() : std::string("null")) + ")"); }
+void Probe::Take(GameObject* object) {
+    note("Take(" + (object ? object->name() : std::string("null")) + ")");
+}
 void Probe::Flag(bool on) { note(on ? "Flag(true)" : "Flag(false)"); }
 
 void Probe::Aim(int level, bool ended) { note(fmt::format("Aim({},{})", level, ended)); }

@@ -13,7 +13,9 @@
 // Vectors print as numbers in test names and failures, not as bytes. In this header because every
 // file of these tests that prints a vector must see the same printer.
 namespace glm {
-inline void PrintTo(const vec3& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ", " << v.z << ")"; }
+inline void PrintTo(const vec3& v, std::ostream* os) {
+    *os << "(" << v.x << ", " << v.y << ", " << v.z << ")";
+}
 }  // namespace glm
 
 namespace coretest {

@@ -43,11 +43,12 @@ TEST_P(FindByName, FindsActiveObjectsByNameOrPath) {
 
 INSTANTIATE_TEST_SUITE_P(Queries, FindByName,
                          testing::Values(FindCase{"Root", "Root"}, FindCase{"Leaf", "Root/Mid/Leaf"},
-                                         FindCase{"Root/Mid/Leaf", "Root/Mid/Leaf"}, FindCase{"/Root/Mid", "Root/Mid"},
-                                         FindCase{"/Mid", "Mid"}, FindCase{"Mid/Leaf", "Root/Mid/Leaf"},
-                                         FindCase{"/Leaf", "(none)"}, FindCase{"Hidden", "(none)"},
-                                         FindCase{"Root/Hidden", "(none)"}, FindCase{"Root/Nothing", "(none)"},
-                                         FindCase{"Nothing", "(none)"}, FindCase{"", "(none)"}));
+                                         FindCase{"Root/Mid/Leaf", "Root/Mid/Leaf"},
+                                         FindCase{"/Root/Mid", "Root/Mid"}, FindCase{"/Mid", "Mid"},
+                                         FindCase{"Mid/Leaf", "Root/Mid/Leaf"}, FindCase{"/Leaf", "(none)"},
+                                         FindCase{"Hidden", "(none)"}, FindCase{"Root/Hidden", "(none)"},
+                                         FindCase{"Root/Nothing", "(none)"}, FindCase{"Nothing", "(none)"},
+                                         FindCase{"", "(none)"}));
 
 TEST_F(Find, ByTagSkipsInactiveObjects) {
     std::vector<std::string> gems;

@@ -4,9 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/core/SceneBuilder.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneBuilder.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/data/Template.h"
 #include "support/EngineTest.h"
@@ -93,7 +93,8 @@ TEST_F(GridPatternTest, BrokenFilesAreNamedWithLineAndColumnAndLeftOut) {
     const Case cases[] = {
         {"Unknown", "rows: 2\ngrid:\n##\n#Q\n", "pat/Unknown.pattern.txt:4:2: 'Q' is not in the legend"},
         {"Ragged", "rows: 2\ngrid:\n###\n#.\n", "pat/Ragged.pattern.txt:4:3: row is 2 cells wide"},
-        {"Counted", "type: Easy\nrows: 3\ngrid:\n##\n##\n", "pat/Counted.pattern.txt:2:1: 'rows' says 3, the grid has 2"},
+        {"Counted", "type: Easy\nrows: 3\ngrid:\n##\n##\n",
+         "pat/Counted.pattern.txt:2:1: 'rows' says 3, the grid has 2"},
         {"NoGrid", "rows: 2\n", "pat/NoGrid.pattern.txt:1:1: no 'grid:' line"},
         {"Header", "rows 2\ngrid:\n#\n", "pat/Header.pattern.txt:1:1: expected 'field: value'"},
         {"Twice", "rows: 1\nrows: 1\ngrid:\n#\n", "pat/Twice.pattern.txt:2:1: 'rows' is given twice"},
@@ -101,7 +102,8 @@ TEST_F(GridPatternTest, BrokenFilesAreNamedWithLineAndColumnAndLeftOut) {
     };
     for (const Case& c : cases) writeAsset(std::string("pat/") + c.name + ".pattern.txt", c.text);
     writeAsset("pat/Good.pattern.txt", "rows: 1\ngrid:\n#\n");
-    writeTemplate("pat/Json", R"({"name": "Json", "components": [{"class": "GridRootProbe", "type": "Start"}]})");
+    writeTemplate("pat/Json",
+                  R"({"name": "Json", "components": [{"class": "GridRootProbe", "type": "Start"}]})");
     ASSERT_TRUE(start("Empty"));
 
     LogCapture log;
@@ -134,7 +136,8 @@ TEST_F(GridPatternTest, BrokenLegendIsNamedAndANearerLegendWins) {
 TEST_F(GridPatternTest, RootValuesAreReadWithoutBuilding) {
     writeAsset("pat/Walk.pattern.txt", "type: End\nrows: 1\nmask: 31\ngrid:\n#\n");
     // A JSON template that is an instance of the drawn one, changing one value.
-    writeTemplate("pat/Derived", R"({"template": "pat/Walk", "components": [{"class": "GridRootProbe", "mask": 4}]})");
+    writeTemplate("pat/Derived",
+                  R"({"template": "pat/Walk", "components": [{"class": "GridRootProbe", "mask": 4}]})");
     writeTemplate("pat/Plain", R"({"name": "Plain"})");
     writeTemplate("pat/Wrong", R"({"components": [{"class": "GridRootProbe", "rows": "many"}]})");
     ASSERT_TRUE(start("Empty"));
@@ -162,7 +165,9 @@ TEST_F(GridPatternTest, RootValuesAreReadWithoutBuilding) {
 }
 
 TEST_F(GridPatternTest, AFieldNamedTypeSurvivesSceneDataAndACopy) {
-    writeScene("Typed", R"({"objects": [{"name": "P", "components": [{"class": "GridRootProbe", "type": "Hard", "rows": 3}]}]})");
+    writeScene(
+        "Typed",
+        R"({"objects": [{"name": "P", "components": [{"class": "GridRootProbe", "type": "Hard", "rows": 3}]}]})");
     ASSERT_TRUE(start("Typed"));
     GameObject* p = engine().find("P");
     ASSERT_TRUE(p);

@@ -32,7 +32,8 @@ TEST_F(Lifecycle, CallsArriveInFrameOrderThroughDeactivationAndDestruction) {
     calls().clear();
     p.gameObject().setActive(true);
     engine().step(0.02f);
-    EXPECT_EQ(callsOf("A"), (Calls{"OnEnable", "FixedUpdate", "Update", "LateUpdate"})) << "no second Awake or Start";
+    EXPECT_EQ(callsOf("A"), (Calls{"OnEnable", "FixedUpdate", "Update", "LateUpdate"}))
+        << "no second Awake or Start";
 
     calls().clear();
     engine().destroy(&p.gameObject());
@@ -119,7 +120,8 @@ TEST_F(Lifecycle, DestroyAskedDuringUpdateTakesEffectAtFrameEnd) {
 
     engine().step(0.01f);
     EXPECT_TRUE(aliveInLateUpdate) << "the object lives on until the end of the frame";
-    EXPECT_EQ(withoutFixedUpdate(callsOf("Victim")), (Calls{"Update", "LateUpdate", "OnDisable", "OnDestroy"}));
+    EXPECT_EQ(withoutFixedUpdate(callsOf("Victim")),
+              (Calls{"Update", "LateUpdate", "OnDisable", "OnDestroy"}));
     EXPECT_EQ(calls().back(), "Victim.OnDestroy") << "destroys run after every LateUpdate";
     EXPECT_FALSE(victimObject);
     EXPECT_FALSE(victimProbe);
@@ -199,7 +201,8 @@ TEST_F(Lifecycle, DestroyingAParentEndsItsChildrenAndEveryHandleToThem) {
     for (auto& h : objects) EXPECT_FALSE(h);
     for (auto& h : probes) EXPECT_FALSE(h);
     EXPECT_FALSE(kidTransform);
-    for (const char* name : {"Root", "Kid", "GrandKid"}) EXPECT_EQ(lifecycleOf(name).back(), "OnDestroy") << name;
+    for (const char* name : {"Root", "Kid", "GrandKid"})
+        EXPECT_EQ(lifecycleOf(name).back(), "OnDestroy") << name;
     EXPECT_TRUE(engine().objects().empty());
 }
 

@@ -38,24 +38,26 @@ TEST_P(SmoothDamp, ApproachesWithoutOvershootAndArrives) {
         }
         prev = x;
         p = math::smoothDamp(p, target, pv, c.smoothTime, c.dt, c.maxSpeed);
-        ASSERT_LE(glm::dot(p - target, target - Vector3(c.from, 0, -c.from)), 1e-5f) << c.what << ": vector overshot";
+        ASSERT_LE(glm::dot(p - target, target - Vector3(c.from, 0, -c.from)), 1e-5f)
+            << c.what << ": vector overshot";
     }
     EXPECT_NEAR(x, c.to, 1e-3f * std::max(1.0f, std::abs(c.to - c.from))) << c.what;
     EXPECT_LT(glm::length(p - target), 1e-3f * std::max(1.0f, std::abs(c.to - c.from))) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SmoothDamp,
-    testing::Values(DampCase{"camera follow", 0, 10, 0.3f, 1 / 60.0f, math::kMaxFloat},
-                    DampCase{"downwards", 5, -5, 0.2f, 1 / 60.0f, math::kMaxFloat},
-                    DampCase{"long frames", 0, 1, 0.1f, 0.2f, math::kMaxFloat},
-                    DampCase{"speed capped", 0, 100, 0.5f, 1 / 30.0f, 20.0f},
-                    DampCase{"tiny smooth time", 3, 4, 0.0f, 1 / 60.0f, math::kMaxFloat}),
-    [](const auto& info) {
-        std::string n = info.param.what;
-        std::erase_if(n, [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); });
-        return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, SmoothDamp,
+                         testing::Values(DampCase{"camera follow", 0, 10, 0.3f, 1 / 60.0f, math::kMaxFloat},
+                                         DampCase{"downwards", 5, -5, 0.2f, 1 / 60.0f, math::kMaxFloat},
+                                         DampCase{"long frames", 0, 1, 0.1f, 0.2f, math::kMaxFloat},
+                                         DampCase{"speed capped", 0, 100, 0.5f, 1 / 30.0f, 20.0f},
+                                         DampCase{"tiny smooth time", 3, 4, 0.0f, 1 / 60.0f,
+                                                  math::kMaxFloat}),
+                         [](const auto& info) {
+                             std::string n = info.param.what;
+                             std::erase_if(
+                                 n, [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); });
+                             return n;
+                         });
 
 TEST(SmoothDampAtRest, StaysPutOnTheTarget) {
     float v = 0;

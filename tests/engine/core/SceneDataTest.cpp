@@ -40,8 +40,8 @@ class LoadError : public SceneData, public testing::WithParamInterface<ErrorCase
 // 100 000 nested lists: reading, copying or freeing that recursively ends the process.
 const std::string& deeplyNestedScene() {
     static const std::string text =
-        R"({"objects": [{"name": "Root", "components": [{"type": "Probe", "label": )" + std::string(100000, '[') +
-        std::string(100000, ']') + "}]}]}";
+        R"({"objects": [{"name": "Root", "components": [{"type": "Probe", "label": )" +
+        std::string(100000, '[') + std::string(100000, ']') + "}]}]}";
     return text;
 }
 
@@ -61,60 +61,80 @@ TEST_P(LoadError, NamesTheFileTheObjectAndTheField) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, LoadError,
     testing::Values(
-        ErrorCase{"unknown type",
-                  R"({"objects": [{"name": "Root", "children": [{"name": "Kid", "components": [{"type": "Probe"}, {"type": "NoSuchType"}]}]}]})",
-                  {"scenes/Bad.scene.json", "object 'Root/Kid'", "field 'components[1]'", "unknown type 'NoSuchType'"}},
-        ErrorCase{"unknown field",
-                  R"({"objects": [{"name": "Root", "children": [{"name": "Kid", "components": [{"type": "Probe", "nosuch": 1}]}]}]})",
-                  {"scenes/Bad.scene.json", "object 'Root/Kid'", "field 'Probe.nosuch'", "unknown field"}},
-        ErrorCase{"unknown operation in an event listener",
-                  R"({"objects": [{"name": "Root", "components": [{"type": "Probe", "onPing": [{"target": "Root", "op": "Fly"}]}]}]})",
-                  {"scenes/Bad.scene.json", "object 'Root'", "field 'Probe.onPing'", "'Fly'"}},
-        ErrorCase{"unknown operation of a named component",
-                  R"({"objects": [{"name": "Root", "components": [{"type": "Probe", "onPing": [{"target": "Root", "component": "Echo", "op": "Fly"}]}, {"type": "Echo"}]}]})",
-                  {"object 'Root'", "field 'Probe.onPing'", "Echo has no operation 'Fly'"}},
-        ErrorCase{"listener constant the operation cannot take",
-                  R"({"objects": [{"name": "Root", "components": [{"type": "Probe", "onPing": [{"target": "Root", "op": "Move", "arg": "north"}]}]}]})",
-                  {"object 'Root'", "field 'Probe.onPing'", "'Move' takes vector"}},
-        ErrorCase{"one argument for an operation of two",
-                  R"({"objects": [{"name": "Root", "components": [{"type": "Probe", "onPing": [{"target": "Root", "op": "Aim", "arg": 7}]}]}]})",
-                  {"object 'Root'", "field 'Probe.onPing'", "'Aim' takes int and bool"}},
-        ErrorCase{"two arguments for an operation of one",
-                  R"({"objects": [{"name": "Root", "components": [{"type": "Probe", "onPing": [{"target": "Root", "component": "Probe", "op": "Hit", "args": [1, 2]}]}]}]})",
-                  {"object 'Root'", "field 'Probe.onPing'", "'Hit' takes int"}},
-        ErrorCase{"three arguments",
-                  R"({"objects": [{"name": "Root", "components": [{"type": "Probe", "onPing": [{"target": "Root", "op": "Aim", "args": [1, true, 3]}]}]}]})",
-                  {"object 'Root'", "field 'Probe.onPing'", "a list of two constants"}},
-        ErrorCase{"malformed JSON", "{\"objects\": [\n  {\"name\": \"Root\",, }\n]}",
+        ErrorCase{
+            "unknown type",
+            R"({"objects": [{"name": "Root", "children": [{"name": "Kid", "components": [{"type": "Probe"}, {"type": "NoSuchType"}]}]}]})",
+            {"scenes/Bad.scene.json", "object 'Root/Kid'", "field 'components[1]'",
+             "unknown type 'NoSuchType'"}},
+        ErrorCase{
+            "unknown field",
+            R"({"objects": [{"name": "Root", "children": [{"name": "Kid", "components": [{"type": "Probe", "nosuch": 1}]}]}]})",
+            {"scenes/Bad.scene.json", "object 'Root/Kid'", "field 'Probe.nosuch'", "unknown field"}},
+        ErrorCase{
+            "unknown operation in an event listener",
+            R"({"objects": [{"name": "Root", "components": [{"type": "Probe", "onPing": [{"target": "Root", "op": "Fly"}]}]}]})",
+            {"scenes/Bad.scene.json", "object 'Root'", "field 'Probe.onPing'", "'Fly'"}},
+        ErrorCase{
+            "unknown operation of a named component",
+            R"({"objects": [{"name": "Root", "components": [{"type": "Probe", "onPing": [{"target": "Root", "component": "Echo", "op": "Fly"}]}, {"type": "Echo"}]}]})",
+            {"object 'Root'", "field 'Probe.onPing'", "Echo has no operation 'Fly'"}},
+        ErrorCase{
+            "listener constant the operation cannot take",
+            R"({"objects": [{"name": "Root", "components": [{"type": "Probe", "onPing": [{"target": "Root", "op": "Move", "arg": "north"}]}]}]})",
+            {"object 'Root'", "field 'Probe.onPing'", "'Move' takes vector"}},
+        ErrorCase{
+            "one argument for an operation of two",
+            R"({"objects": [{"name": "Root", "components": [{"type": "Probe", "onPing": [{"target": "Root", "op": "Aim", "arg": 7}]}]}]})",
+            {"object 'Root'", "field 'Probe.onPing'", "'Aim' takes int and bool"}},
+        ErrorCase{
+            "two arguments for an operation of one",
+            R"({"objects": [{"name": "Root", "components": [{"type": "Probe", "onPing": [{"target": "Root", "component": "Probe", "op": "Hit", "args": [1, 2]}]}]}]})",
+            {"object 'Root'", "field 'Probe.onPing'", "'Hit' takes int"}},
+        ErrorCase{
+            "three arguments",
+            R"({"objects": [{"name": "Root", "components": [{"type": "Probe", "onPing": [{"target": "Root", "op": "Aim", "args": [1, true, 3]}]}]}]})",
+            {"object 'Root'", "field 'Probe.onPing'", "a list of two constants"}},
+        ErrorCase{"malformed JSON",
+                  "{\"objects\": [\n  {\"name\": \"Root\",, }\n]}",
                   {"scenes/Bad.scene.json", "malformed JSON", "line 2"}},
-        ErrorCase{"dangling reference",
-                  R"({"objects": [{"name": "Root", "children": [{"name": "Kid", "components": [{"type": "Probe", "other": "Root/Missing"}]}]}]})",
-                  {"scenes/Bad.scene.json", "object 'Root/Kid'", "field 'Probe.other'", "'Root/Missing'"}},
-        ErrorCase{"reference to an object without the component",
-                  R"({"objects": [{"name": "Root"}, {"name": "User", "components": [{"type": "Probe", "peer": "Root"}]}]})",
-                  {"object 'User'", "field 'Probe.peer'", "'Root' has no component"}},
+        ErrorCase{
+            "dangling reference",
+            R"({"objects": [{"name": "Root", "children": [{"name": "Kid", "components": [{"type": "Probe", "other": "Root/Missing"}]}]}]})",
+            {"scenes/Bad.scene.json", "object 'Root/Kid'", "field 'Probe.other'", "'Root/Missing'"}},
+        ErrorCase{
+            "reference to an object without the component",
+            R"({"objects": [{"name": "Root"}, {"name": "User", "components": [{"type": "Probe", "peer": "Root"}]}]})",
+            {"object 'User'", "field 'Probe.peer'", "'Root' has no component"}},
         ErrorCase{"wrong kind of value",
                   R"({"objects": [{"name": "Root", "components": [{"type": "Probe", "hits": "many"}]}]})",
                   {"object 'Root'", "field 'Probe.hits'", "expected a whole number"}},
-        ErrorCase{"enumeration number past its names",
-                  R"({"objects": [{"name": "Root", "components": [{"type": "Probe", "mood": 3}]}]})",
-                  {"scenes/Bad.scene.json", "object 'Root'", "field 'Probe.mood'", "value 3 is out of range"}},
+        ErrorCase{
+            "enumeration number past its names",
+            R"({"objects": [{"name": "Root", "components": [{"type": "Probe", "mood": 3}]}]})",
+            {"scenes/Bad.scene.json", "object 'Root'", "field 'Probe.mood'", "value 3 is out of range"}},
         ErrorCase{"negative enumeration number",
                   R"({"objects": [{"name": "Root", "components": [{"type": "Probe", "mood": -1}]}]})",
                   {"object 'Root'", "field 'Probe.mood'", "out of range"}},
         ErrorCase{"unknown enumeration name",
                   R"({"objects": [{"name": "Root", "components": [{"type": "Probe", "mood": "Furious"}]}]})",
                   {"object 'Root'", "field 'Probe.mood'", "expected one of Calm, Angry, Asleep"}},
-        ErrorCase{"unknown object key", R"({"objects": [{"name": "Root", "colour": "red"}]})",
+        ErrorCase{"unknown object key",
+                  R"({"objects": [{"name": "Root", "colour": "red"}]})",
                   {"object 'Root'", "field 'colour'", "unknown key"}},
-        ErrorCase{"unknown layer name", R"({"objects": [{"name": "Root", "layer": "Lava"}]})",
+        ErrorCase{"unknown layer name",
+                  R"({"objects": [{"name": "Root", "layer": "Lava"}]})",
                   {"object 'Root'", "field 'layer'"}},
-        ErrorCase{"unknown template", R"({"objects": [{"template": "templates/Nope", "name": "T"}]})",
-                  {"scenes/Bad.scene.json", "object 'T'", "field 'template'", "no template 'templates/Nope'"}},
-        ErrorCase{"fault inside a template's own file", R"({"objects": [{"template": "templates/Bad"}]})",
-                  {"templates/Bad.prefab.json", "object 'Bad/Inner'", "field 'Probe.speed'", "expected a number"},
-                  R"({"children": [{"name": "Inner", "components": [{"type": "Probe", "speed": true}]}]})"},
-        ErrorCase{"values nested without bound", deeplyNestedScene().c_str(),
+        ErrorCase{
+            "unknown template",
+            R"({"objects": [{"template": "templates/Nope", "name": "T"}]})",
+            {"scenes/Bad.scene.json", "object 'T'", "field 'template'", "no template 'templates/Nope'"}},
+        ErrorCase{
+            "fault inside a template's own file",
+            R"({"objects": [{"template": "templates/Bad"}]})",
+            {"templates/Bad.prefab.json", "object 'Bad/Inner'", "field 'Probe.speed'", "expected a number"},
+            R"({"children": [{"name": "Inner", "components": [{"type": "Probe", "speed": true}]}]})"},
+        ErrorCase{"values nested without bound",
+                  deeplyNestedScene().c_str(),
                   {"scenes/Bad.scene.json", "nest deeper than 512 levels"}},
         ErrorCase{"position beyond the float range",
                   R"({"objects": [{"name": "Root", "transform": {"position": [0, 1e308, 0]}}]})",
@@ -125,10 +145,11 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"whole number beyond 32 bits",
                   R"({"objects": [{"name": "Root", "components": [{"type": "Probe", "hits": 1e10}]}]})",
                   {"object 'Root'", "field 'Probe.hits'", "out of the 32-bit range"}},
-        ErrorCase{"override of a child the template lacks",
-                  R"({"objects": [{"template": "templates/Bad", "name": "T", "overrides": {"Ghost": {"tag": "X"}}}]})",
-                  {"scenes/Bad.scene.json", "object 'T'", "field 'overrides'", "no child 'Ghost'"},
-                  R"({"children": [{"name": "Inner"}]})"}),
+        ErrorCase{
+            "override of a child the template lacks",
+            R"({"objects": [{"template": "templates/Bad", "name": "T", "overrides": {"Ghost": {"tag": "X"}}}]})",
+            {"scenes/Bad.scene.json", "object 'T'", "field 'overrides'", "no child 'Ghost'"},
+            R"({"children": [{"name": "Inner"}]})"}),
     [](const auto& info) {
         std::string n = info.param.what;
         std::erase_if(n, [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); });
@@ -140,7 +161,8 @@ TEST_F(SceneData, TemplatesThatFanOutStopAtTheObjectCapInsteadOfBuildingForEver)
     for (int level = 1; level < 7; ++level) {
         std::string kids;
         for (int i = 0; i < 8; ++i)
-            kids += std::string(i ? ", " : "") + R"({"template": "templates/L)" + std::to_string(level + 1) + R"("})";
+            kids += std::string(i ? ", " : "") + R"({"template": "templates/L)" + std::to_string(level + 1) +
+                    R"("})";
         writeTemplate("templates/L" + std::to_string(level), R"({"children": [)" + kids + "]}");
     }
     writeTemplate("templates/L7", R"({"components": [{"type": "Probe"}]})");
@@ -352,9 +374,9 @@ TEST_F(SceneData, EventListenersCallWithTheirConstantOrThePassedValue) {
     calls().clear();
 
     sender.onHit.invoke(3);
-    EXPECT_EQ(callsOf("Receiver"), (Calls{"Hit(7)", "Hit(3)", "Say(hello)", "Say(3)", "Scale(2)", "Flag(true)",
-                                          "Move(1,2,3)", "Take(Sender)", "Ping", "Echo.Ping", "Echo.Ping",
-                                          "OnDisable"}));
+    EXPECT_EQ(callsOf("Receiver"),
+              (Calls{"Hit(7)", "Hit(3)", "Say(hello)", "Say(3)", "Scale(2)", "Flag(true)", "Move(1,2,3)",
+                     "Take(Sender)", "Ping", "Echo.Ping", "Echo.Ping", "OnDisable"}));
     EXPECT_FALSE(receiver->activeSelf());
     EXPECT_EQ(runtime, 3);
 

@@ -106,13 +106,17 @@ TEST_F(SceneLoad, AnObjectMarkedToSurviveKeepsItsStateChildrenAndRoutines) {
     ASSERT_EQ(engine().find("Survivor"), &survivor.gameObject());
     EXPECT_EQ(engine().find("Survivor/Kid"), &kid.gameObject());
     EXPECT_EQ(survivor.hits, 7);
-    EXPECT_TRUE(lifecycleOf("Survivor") == (Calls{"tick", "tick"})) << "no OnDisable, OnDestroy or second Awake";
+    EXPECT_TRUE(lifecycleOf("Survivor") == (Calls{"tick", "tick"}))
+        << "no OnDisable, OnDestroy or second Awake";
     EXPECT_TRUE(lifecycleOf("Kid").empty());
 }
 
 TEST_F(SceneLoad, TheNewSceneCanReferToASurvivorButNotToWhatItReplaces) {
-    writeScene("C", R"({"objects": [{"name": "User", "components": [{"type": "Probe", "other": "Survivor/Kid"}]}]})");
-    writeScene("D", R"({"objects": [{"name": "User", "components": [{"type": "Probe", "other": "Stuff"}]}]})");
+    writeScene(
+        "C",
+        R"({"objects": [{"name": "User", "components": [{"type": "Probe", "other": "Survivor/Kid"}]}]})");
+    writeScene("D",
+               R"({"objects": [{"name": "User", "components": [{"type": "Probe", "other": "Stuff"}]}]})");
     ASSERT_TRUE(start("A"));
     Probe& survivor = addProbe("Survivor");
     Probe& kid = addProbe("Kid", &survivor.gameObject());
@@ -196,7 +200,8 @@ TEST_P(BrokenScene, KeepsTheCurrentSceneWhole) {
 INSTANTIATE_TEST_SUITE_P(
     Files, BrokenScene,
     testing::Values(BrokenCase{"malformed", R"({"objects": [{"name": "Half", }]})", "malformed JSON"},
-                    BrokenCase{"unknown type", R"({"objects": [{"name": "Half", "components": [{"type": "Probe"}]},
+                    BrokenCase{"unknown type",
+                               R"({"objects": [{"name": "Half", "components": [{"type": "Probe"}]},
                                                    {"name": "Bad", "components": [{"type": "NoSuchType"}]}]})",
                                "unknown type 'NoSuchType'"},
                     BrokenCase{"dangling reference", R"({"objects": [

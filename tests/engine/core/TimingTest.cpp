@@ -13,7 +13,8 @@ using Calls = std::vector<std::string>;
 class Timing : public CoreTest {};
 
 Calls withoutFrameCalls(Calls c) {
-    std::erase_if(c, [](const std::string& s) { return s == "FixedUpdate" || s == "Update" || s == "LateUpdate"; });
+    std::erase_if(
+        c, [](const std::string& s) { return s == "FixedUpdate" || s == "Update" || s == "LateUpdate"; });
     return c;
 }
 
@@ -43,22 +44,23 @@ TEST_P(FixedSteps, AsManyAsTheScaledCappedTimeHolds) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Accumulator, FixedSteps,
-    testing::Values(FixedCase{"one step a frame", 0.02f, 10, 1, 10},
-                    FixedCase{"60 fps for a second", 1 / 60.0f, 60, 1, 50},
-                    FixedCase{"slow frames catch up", 0.05f, 4, 1, 10},
-                    FixedCase{"short frames carry the remainder", 0.01f, 3, 1, 1},
-                    FixedCase{"a long frame counts as a third of a second", 1.0f, 1, 1, 16},
-                    FixedCase{"the cap leaves no debt behind", 1.0f, 3, 1, 50},
-                    FixedCase{"half speed", 1 / 60.0f, 60, 0.5f, 25},
-                    FixedCase{"double speed", 1 / 60.0f, 30, 2, 50},
-                    FixedCase{"paused", 1 / 60.0f, 60, 0, 0}),
-    [](const auto& info) {
-        std::string n = info.param.what;
-        std::erase_if(n, [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); });
-        return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Accumulator, FixedSteps,
+                         testing::Values(FixedCase{"one step a frame", 0.02f, 10, 1, 10},
+                                         FixedCase{"60 fps for a second", 1 / 60.0f, 60, 1, 50},
+                                         FixedCase{"slow frames catch up", 0.05f, 4, 1, 10},
+                                         FixedCase{"short frames carry the remainder", 0.01f, 3, 1, 1},
+                                         FixedCase{"a long frame counts as a third of a second", 1.0f, 1, 1,
+                                                   16},
+                                         FixedCase{"the cap leaves no debt behind", 1.0f, 3, 1, 50},
+                                         FixedCase{"half speed", 1 / 60.0f, 60, 0.5f, 25},
+                                         FixedCase{"double speed", 1 / 60.0f, 30, 2, 50},
+                                         FixedCase{"paused", 1 / 60.0f, 60, 0, 0}),
+                         [](const auto& info) {
+                             std::string n = info.param.what;
+                             std::erase_if(
+                                 n, [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); });
+                             return n;
+                         });
 
 TEST_F(Timing, TimeScaleScalesDeltaAndTimeButNotUnscaledTime) {
     addProbe("A");
@@ -90,23 +92,24 @@ TEST_P(DelayedCalls, RunWhenTheirScaledTimeComes) {
     const InvokeCase c = GetParam();
     Probe& p = addProbe("A");
     Time::setTimeScale(c.timeScale);
-    if (c.period < 0) p.invoke("Ping", c.delay);
-    else p.invokeRepeating("Ping", c.delay, c.period);
+    if (c.period < 0)
+        p.invoke("Ping", c.delay);
+    else
+        p.invokeRepeating("Ping", c.delay, c.period);
     engine().runFrames(c.frames, 0.1f);
     EXPECT_EQ(countOf("A", "Ping"), c.calls) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TimeScales, DelayedCalls,
-    testing::Values(InvokeCase{"once, waited out", 0.5f, -1, 1, 10, 1},
-                    InvokeCase{"once, not yet due", 0.5f, -1, 1, 4, 0},
-                    InvokeCase{"once, at double speed", 0.5f, -1, 2, 3, 1},
-                    InvokeCase{"once, at double speed, too early", 0.5f, -1, 2, 2, 0},
-                    InvokeCase{"once, paused", 0.5f, -1, 0, 50, 0},
-                    InvokeCase{"repeating: 0.2, 0.5, 0.8", 0.2f, 0.3f, 1, 10, 3},
-                    InvokeCase{"repeating every frame", 0.05f, 0.1f, 1, 10, 10},
-                    InvokeCase{"repeating at half speed", 0.2f, 0.3f, 0.5f, 20, 3},
-                    InvokeCase{"repeating, paused", 0.1f, 0.1f, 0, 20, 0}));
+INSTANTIATE_TEST_SUITE_P(TimeScales, DelayedCalls,
+                         testing::Values(InvokeCase{"once, waited out", 0.5f, -1, 1, 10, 1},
+                                         InvokeCase{"once, not yet due", 0.5f, -1, 1, 4, 0},
+                                         InvokeCase{"once, at double speed", 0.5f, -1, 2, 3, 1},
+                                         InvokeCase{"once, at double speed, too early", 0.5f, -1, 2, 2, 0},
+                                         InvokeCase{"once, paused", 0.5f, -1, 0, 50, 0},
+                                         InvokeCase{"repeating: 0.2, 0.5, 0.8", 0.2f, 0.3f, 1, 10, 3},
+                                         InvokeCase{"repeating every frame", 0.05f, 0.1f, 1, 10, 10},
+                                         InvokeCase{"repeating at half speed", 0.2f, 0.3f, 0.5f, 20, 3},
+                                         InvokeCase{"repeating, paused", 0.1f, 0.1f, 0, 20, 0}));
 
 TEST_F(Timing, APausedDelayedCallResumesWhereItStood) {
     Probe& p = addProbe("A");
@@ -264,8 +267,8 @@ Routine parent(Probe& p) {
 Calls routineNotes(std::string_view object) {
     Calls out;
     for (auto& c : callsOf(object))
-        if (c[0] == 'r' || c[0] == 'p' || c[0] == 'c' || c == "done" || c == "wait" || c == "woke" || c == "until" ||
-            c == "while")
+        if (c[0] == 'r' || c[0] == 'p' || c[0] == 'c' || c == "done" || c == "wait" || c == "woke" ||
+            c == "until" || c == "while")
             out.push_back(c);
     return out;
 }
@@ -319,7 +322,8 @@ TEST_P(WaitSeconds, ResumesOnTheFrameItsScaledTimeIsReached) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TimeScales, WaitSeconds,
-                         testing::Values(WaitCase{"normal speed", 0.5f, 1, 5}, WaitCase{"half speed", 0.5f, 0.5f, 10},
+                         testing::Values(WaitCase{"normal speed", 0.5f, 1, 5},
+                                         WaitCase{"half speed", 0.5f, 0.5f, 10},
                                          WaitCase{"double speed", 0.5f, 2, 3}, WaitCase{"paused", 0.5f, 0, 0},
                                          WaitCase{"zero seconds wait for the next frame", 0.0f, 1, 1}));
 
@@ -418,7 +422,8 @@ TEST_F(Timing, RoutinesEndWithTheirDestroyedOrDeactivatedOwner) {
     EXPECT_TRUE(goneFreed);
     EXPECT_TRUE(asleepFreed);
     EXPECT_EQ(countOf("Asleep", "r2"), 0) << "reactivation does not bring a routine back";
-    EXPECT_EQ(countOf("Disabled", "done"), 1) << "a disabled behaviour's routines go on while its object is active";
+    EXPECT_EQ(countOf("Disabled", "done"), 1)
+        << "a disabled behaviour's routines go on while its object is active";
     EXPECT_EQ(engine().runningRoutines(), 0u);
 }
 

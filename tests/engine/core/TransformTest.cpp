@@ -1,6 +1,7 @@
 // Placement maths: local and world, reparenting, scale, look-at and the Euler convention
 // (z, then x, then y; left-handed, Y up, +Z forward).
 #include <gtest/gtest.h>
+
 #include <cmath>
 
 #include "CoreProbes.h"
@@ -12,8 +13,8 @@ using namespace engine;
 
 ::testing::AssertionResult near(const Vector3& a, const Vector3& b, float tol = 1e-4f) {
     if (glm::length(a - b) <= tol) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", " << b.y
-                                         << ", " << b.z << ")";
+    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x
+                                         << ", " << b.y << ", " << b.z << ")";
 }
 
 class TransformMaths : public CoreTest {
@@ -50,10 +51,11 @@ TEST_P(WorldPlacement, ChildWorldPositionFollowsTheParent) {
 
 INSTANTIATE_TEST_SUITE_P(
     Parents, WorldPlacement,
-    testing::Values(PlacementCase{"turned right and doubled", {10, 0, 0}, {0, 90, 0}, {2, 2, 2}, {1, 0, 0}, {10, 0, -2}},
-                    PlacementCase{"rolled left", {0, 1, 0}, {0, 0, 90}, {1, 1, 1}, {1, 0, 0}, {0, 2, 0}},
-                    PlacementCase{"pitched down", {0, 0, 0}, {90, 0, 0}, {1, 1, 1}, {0, 0, 1}, {0, -1, 0}},
-                    PlacementCase{"scaled unevenly", {1, 1, 1}, {0, 0, 0}, {1, 2, 3}, {1, 1, 1}, {2, 3, 4}}));
+    testing::Values(
+        PlacementCase{"turned right and doubled", {10, 0, 0}, {0, 90, 0}, {2, 2, 2}, {1, 0, 0}, {10, 0, -2}},
+        PlacementCase{"rolled left", {0, 1, 0}, {0, 0, 90}, {1, 1, 1}, {1, 0, 0}, {0, 2, 0}},
+        PlacementCase{"pitched down", {0, 0, 0}, {90, 0, 0}, {1, 1, 1}, {0, 0, 1}, {0, -1, 0}},
+        PlacementCase{"scaled unevenly", {1, 1, 1}, {0, 0, 0}, {1, 2, 3}, {1, 1, 1}, {2, 3, 4}}));
 
 TEST_F(TransformMaths, SetParentKeepsWorldPlacementOrLocalValuesAsAsked) {
     Transform& parent = make("Parent");
@@ -178,7 +180,11 @@ struct SignedAngleCase {
     float degrees;
 };
 void PrintTo(const SignedAngleCase& c, std::ostream* os) {
-    *os << "(" << c.from.x << ", " << c.from.y << ", " << c.from.z << ")" << " to " << "(" << c.to.x << ", " << c.to.y << ", " << c.to.z << ")" << " about " << "(" << c.axis.x << ", " << c.axis.y << ", " << c.axis.z << ")";
+    *os << "(" << c.from.x << ", " << c.from.y << ", " << c.from.z << ")"
+        << " to "
+        << "(" << c.to.x << ", " << c.to.y << ", " << c.to.z << ")"
+        << " about "
+        << "(" << c.axis.x << ", " << c.axis.y << ", " << c.axis.z << ")";
 }
 
 class SignedAngle : public testing::TestWithParam<SignedAngleCase> {};

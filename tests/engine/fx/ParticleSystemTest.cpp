@@ -30,13 +30,14 @@ TEST_F(ParticleTest, TheRateEmitsItsShareOfEachSecond) {
         float rate, seconds, cycle;
         int expected;
     };
-    for (const Case c : {Case{10, 1, 100, 10}, Case{10, 2.5f, 100, 25}, Case{3, 1, 100, 3}, Case{48, 0.5f, 100, 24},
-                         Case{8, 1, 0.25f, 8}}) {
+    for (const Case c : {Case{10, 1, 100, 10}, Case{10, 2.5f, 100, 25}, Case{3, 1, 100, 3},
+                         Case{48, 0.5f, 100, 24}, Case{8, 1, 0.25f, 8}}) {
         ParticleSystem& ps = system();
         ps.setEmissionRate(c.rate);
         ps.duration = c.cycle;
         seconds(c.seconds);
-        EXPECT_EQ(ps.particleCount(), c.expected) << c.rate << "/s for " << c.seconds << " s, cycle " << c.cycle;
+        EXPECT_EQ(ps.particleCount(), c.expected)
+            << c.rate << "/s for " << c.seconds << " s, cycle " << c.cycle;
         engine.destroy(&ps.gameObject());
     }
 }

@@ -6,7 +6,7 @@ namespace engine::test {
 namespace {
 
 class CharacterControllerTest : public PhysicsTest {
-  protected:
+protected:
     // A standard capsule: radius 0.5, height 2, so it stands with its origin 1 above the ground.
     CharacterController& character(const Vector3& at) {
         GameObject& go = engine->createObject("Hero");

@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "PhysicsFixture.h"
-#include "engine/core/Log.h"
 #include "engine/core/LoadContext.h"
+#include "engine/core/Log.h"
 #include "support/EngineTest.h"
 
 namespace engine::test {
@@ -14,7 +14,7 @@ namespace {
 constexpr int kDefault = 0, kGround = 8, kPlayer = 9, kMonster = 10, kPickup = 12;
 
 class CollisionMatrixTest : public PhysicsTest {
-  protected:
+protected:
     void TearDown() override { Layers::resetCollisions(); }
     void read(const char* json) { Layers::readCollisionMatrix(nlohmann::json::parse(json), "game.json"); }
 
@@ -74,7 +74,8 @@ TEST_F(CollisionMatrixTest, ABrokenMatrixNamesTheFileAndTheEntryAndKeepsTheOldOn
             read(c.matrix);
             ADD_FAILURE() << "accepted " << c.matrix;
         } catch (const DataError& e) {
-            EXPECT_NE(std::string(e.what()).find(std::string("game.json: ") + c.where), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(std::string("game.json: ") + c.where), std::string::npos)
+                << e.what();
         }
         EXPECT_FALSE(Layers::collides(kPickup, kGround)) << "a failed read must not change the matrix";
     }
@@ -157,7 +158,7 @@ TEST_F(CollisionMatrixTest, ACharacterControllerWalksThroughWhatItsLayerDoesNotT
 }
 
 class GameSettingsMatrixTest : public testsupport::EngineTest {
-  protected:
+protected:
     void TearDown() override {
         EngineTest::TearDown();
         Layers::resetCollisions();

@@ -14,7 +14,7 @@ struct Walker {
 };
 
 class TriggerTest : public PhysicsTest {
-  protected:
+protected:
     Walker walker(const Vector3& at, bool withBody = true) {
         GameObject& go = box("Walker", at, Vector3(0.8f));
         if (withBody) body(go, true);
@@ -121,7 +121,7 @@ TEST_F(TriggerTest, DestroyedColliderLeavesWithAnExitAndNoDanglingCall) {
 
 // Destroys whatever enters it, at once.
 class Crusher : public Component {
-  public:
+public:
     int entered = 0;
     void OnTriggerEnter(Collider& other) override {
         ++entered;

@@ -22,7 +22,7 @@ namespace engine::test {
 
 /// Writes every contact call its object receives as "event:other".
 class ContactLog : public Component {
-  public:
+public:
     std::vector<std::string> events;
     int count(const std::string& e) const {
         return static_cast<int>(std::count(events.begin(), events.end(), e));
@@ -40,7 +40,7 @@ class ContactLog : public Component {
 };
 
 class PhysicsTest : public ::testing::Test {
-  public:
+public:
     static constexpr float kStep = 0.02f;  // one fixed step per frame
 
     std::unique_ptr<Engine> engine = std::make_unique<Engine>();

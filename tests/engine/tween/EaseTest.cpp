@@ -24,15 +24,13 @@ TEST_P(EaseKnownValues, MatchesTheCurve) {
 
 INSTANTIATE_TEST_SUITE_P(
     Curves, EaseKnownValues,
-    testing::Values(Known{Ease::Linear, 0.25f, 0.25},
-                    Known{Ease::InQuad, 0.5f, 0.25}, Known{Ease::OutQuad, 0.5f, 0.75},
-                    Known{Ease::InOutQuad, 0.25f, 0.125}, Known{Ease::InOutQuad, 0.75f, 0.875},
-                    Known{Ease::InCubic, 0.5f, 0.125}, Known{Ease::OutCubic, 0.5f, 0.875},
-                    Known{Ease::InOutCubic, 0.25f, 0.0625},
+    testing::Values(Known{Ease::Linear, 0.25f, 0.25}, Known{Ease::InQuad, 0.5f, 0.25},
+                    Known{Ease::OutQuad, 0.5f, 0.75}, Known{Ease::InOutQuad, 0.25f, 0.125},
+                    Known{Ease::InOutQuad, 0.75f, 0.875}, Known{Ease::InCubic, 0.5f, 0.125},
+                    Known{Ease::OutCubic, 0.5f, 0.875}, Known{Ease::InOutCubic, 0.25f, 0.0625},
                     Known{Ease::InQuart, 0.5f, 0.0625}, Known{Ease::OutQuart, 0.5f, 0.9375},
-                    Known{Ease::InOutQuart, 0.25f, 0.03125},
-                    Known{Ease::InQuint, 0.5f, 0.03125}, Known{Ease::OutQuint, 0.5f, 0.96875},
-                    Known{Ease::InOutQuint, 0.25f, 0.015625},
+                    Known{Ease::InOutQuart, 0.25f, 0.03125}, Known{Ease::InQuint, 0.5f, 0.03125},
+                    Known{Ease::OutQuint, 0.5f, 0.96875}, Known{Ease::InOutQuint, 0.25f, 0.015625},
                     // 1 - cos(pi/4), sin(pi/4), (1 - cos(pi/4)) / 2
                     Known{Ease::InSine, 0.5f, 0.29289322}, Known{Ease::OutSine, 0.5f, 0.70710678},
                     Known{Ease::InOutSine, 0.25f, 0.14644661},
@@ -54,11 +52,16 @@ INSTANTIATE_TEST_SUITE_P(
                     Known{Ease::InBounce, 0.5f, 0.234375}, Known{Ease::InOutBounce, 0.25f, 0.1171875}));
 
 constexpr Ease kFamilies[][3] = {
-    {Ease::InQuad, Ease::OutQuad, Ease::InOutQuad},       {Ease::InCubic, Ease::OutCubic, Ease::InOutCubic},
-    {Ease::InQuart, Ease::OutQuart, Ease::InOutQuart},    {Ease::InQuint, Ease::OutQuint, Ease::InOutQuint},
-    {Ease::InSine, Ease::OutSine, Ease::InOutSine},       {Ease::InExpo, Ease::OutExpo, Ease::InOutExpo},
-    {Ease::InCirc, Ease::OutCirc, Ease::InOutCirc},       {Ease::InBack, Ease::OutBack, Ease::InOutBack},
-    {Ease::InElastic, Ease::OutElastic, Ease::InOutElastic}, {Ease::InBounce, Ease::OutBounce, Ease::InOutBounce},
+    {Ease::InQuad, Ease::OutQuad, Ease::InOutQuad},
+    {Ease::InCubic, Ease::OutCubic, Ease::InOutCubic},
+    {Ease::InQuart, Ease::OutQuart, Ease::InOutQuart},
+    {Ease::InQuint, Ease::OutQuint, Ease::InOutQuint},
+    {Ease::InSine, Ease::OutSine, Ease::InOutSine},
+    {Ease::InExpo, Ease::OutExpo, Ease::InOutExpo},
+    {Ease::InCirc, Ease::OutCirc, Ease::InOutCirc},
+    {Ease::InBack, Ease::OutBack, Ease::InOutBack},
+    {Ease::InElastic, Ease::OutElastic, Ease::InOutElastic},
+    {Ease::InBounce, Ease::OutBounce, Ease::InOutBounce},
 };
 
 TEST(Ease, EveryCurveRunsFromZeroToOneAndClampsTime) {

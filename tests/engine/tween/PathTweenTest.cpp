@@ -5,8 +5,8 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/TypeRegistry.h"
 #include "engine/core/Time.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/tween/PathTween.h"
 #include "engine/tween/Tween.h"
 #include "support/EngineTest.h"
@@ -39,11 +39,13 @@ protected:
     GameObject& walker(const nlohmann::json& path, Vector3 at = {1, 0, 0}) {
         nlohmann::json component = path;
         component["type"] = "PathTween";
-        component["onWaypointChanged"] = nlohmann::json::parse(R"([{"target": "Walker", "op": "OnStep", "pass": true}])");
+        component["onWaypointChanged"] =
+            nlohmann::json::parse(R"([{"target": "Walker", "op": "OnStep", "pass": true}])");
         component["onComplete"] = nlohmann::json::parse(R"([{"target": "Walker", "op": "MoveEnd"}])");
-        const nlohmann::json object = {{"name", "Walker"},
-                                       {"transform", {{"position", {at.x, at.y, at.z}}}},
-                                       {"components", nlohmann::json::array({component, {{"type", "PathProbe"}}})}};
+        const nlohmann::json object = {
+            {"name", "Walker"},
+            {"transform", {{"position", {at.x, at.y, at.z}}}},
+            {"components", nlohmann::json::array({component, {{"type", "PathProbe"}}})}};
         resetEngine();
         writeScene("Walk", nlohmann::json{{"objects", {object}}}.dump());
         EXPECT_TRUE(start("Walk"));
@@ -137,7 +139,8 @@ TEST_F(PathTweenTest, CurvedPathsBendYetPassThroughEveryWaypoint) {
     nlohmann::json p = {{"waypoints", {{2, 0, 2}, {4, 0, 0}}}, {"pathType", 1}, {"duration", 2}};
     GameObject& go = walker(p, {0, 0, 0});
     PathTween& pt = path(go);
-    for (int i = 0; i < 3; ++i) expectNear(pt.pointAt(pt.pointDistance(i) / pt.pathLength()), pt.pathPoints()[i]);
+    for (int i = 0; i < 3; ++i)
+        expectNear(pt.pointAt(pt.pointDistance(i) / pt.pathLength()), pt.pathPoints()[i]);
     // Half way along the first leg the curve stands off the straight line from (0,0,0) to (2,0,2).
     const Vector3 mid = pt.pointAt(pt.pointDistance(1) / pt.pathLength() * 0.5f);
     EXPECT_GT(std::abs(mid.x - mid.z), 0.1f);

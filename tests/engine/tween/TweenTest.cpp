@@ -140,7 +140,9 @@ TEST_F(TweenTest, ATweenStartedDuringAFrameCountsFromItsStartLikeADelayedCall) {
         void Update() override {
             if (started) return;
             started = true;
-            Tweens::moveTo(gameObject(), {1, 0, 0}, 0.25f).onComplete([this] { tweenFrame = int(Time::frameCount()); });
+            Tweens::moveTo(gameObject(), {1, 0, 0}, 0.25f).onComplete([this] {
+                tweenFrame = int(Time::frameCount());
+            });
             engine().invokeFunction([this] { invokeFrame = int(Time::frameCount()); }, 0.25f, this);
         }
         bool started = false;
@@ -158,12 +160,14 @@ TEST_F(TweenTest, LoopsEndWhereTheirTypeSaysAndCompleteOnce) {
         int loops;
         float end;
     };
-    for (const Case c : {Case{LoopType::Restart, 3, 2}, Case{LoopType::Yoyo, 2, 0}, Case{LoopType::Yoyo, 3, 2},
-                         Case{LoopType::Incremental, 3, 6}}) {
+    for (const Case c : {Case{LoopType::Restart, 3, 2}, Case{LoopType::Yoyo, 2, 0},
+                         Case{LoopType::Yoyo, 3, 2}, Case{LoopType::Incremental, 3, 6}}) {
         GameObject& go = object();
         int completed = 0;
         float lowest = 0;
-        Tweens::localMoveX(go, 2, 0.25f).setEase(Ease::Linear).setLoops(c.loops, c.type).onComplete([&] { ++completed; });
+        Tweens::localMoveX(go, 2, 0.25f).setEase(Ease::Linear).setLoops(c.loops, c.type).onComplete([&] {
+            ++completed;
+        });
         for (int i = 0; i < 8 * c.loops - 1; ++i) {
             frames(1);
             lowest = std::min(lowest, go.transform().localPosition().x);

@@ -1,9 +1,9 @@
 // Value controls: sliders (range, whole numbers, dragging, notifications), toggles and progress
 // bars.
+#include "UiFixture.h"
 #include "engine/ui/ProgressBar.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
-#include "UiFixture.h"
 
 namespace uitest {
 namespace {
@@ -78,7 +78,8 @@ TEST_F(UiTest, SliderFollowsThePointerAndReportsEachChange) {
 }
 
 TEST_F(UiTest, SliderFromDataKeepsAValueWrittenBeforeItsRange) {
-    writeScene("Settings", R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    writeScene("Settings",
+               R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
         {"name": "Volume", "components": [{"type": "RectPlacement"},
             {"type": "Slider", "value": 40, "minValue": 0, "maxValue": 100, "wholeNumbers": true}]}]}]})");
     ASSERT_TRUE(start("Settings"));

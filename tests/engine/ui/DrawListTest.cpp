@@ -2,10 +2,10 @@
 // unchanged UI is not rebuilt.
 #include <algorithm>
 
+#include "UiFixture.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
-#include "UiFixture.h"
 
 namespace uitest {
 namespace {

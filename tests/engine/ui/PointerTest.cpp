@@ -2,12 +2,12 @@
 // and designer-wired listeners.
 #include <functional>
 
+#include "UiFixture.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
-#include "UiFixture.h"
 
 namespace uitest {
 
@@ -27,8 +27,8 @@ ENGINE_REGISTER(LevelMenu, "UiTestLevelMenu") {
 
 namespace {
 
-const Place kLeft{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {-50, 0}, {200, 100}};   // x 490..690
-const Place kRight{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {50, 0}, {200, 100}};   // x 590..790
+const Place kLeft{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {-50, 0}, {200, 100}};  // x 490..690
+const Place kRight{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {50, 0}, {200, 100}};  // x 590..790
 const Vector2 kOverlap{640, 360};
 const Vector2 kLeftOnly{520, 360};
 
@@ -88,10 +88,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BlockedCase{"not_interactable", [](Button& b, GameObject&) { b.setInteractable(false); }},
                     BlockedCase{"component_disabled", [](Button& b, GameObject&) { b.setEnabled(false); }},
                     BlockedCase{"parent_inactive", [](Button&, GameObject& p) { p.setActive(false); }},
-                    BlockedCase{"group_not_interactable",
-                                [](Button&, GameObject& p) { p.addComponent<CanvasGroup>().setInteractable(false); }},
+                    BlockedCase{
+                        "group_not_interactable",
+                        [](Button&, GameObject& p) { p.addComponent<CanvasGroup>().setInteractable(false); }},
                     BlockedCase{"canvas_disabled",
-                                [](Button& b, GameObject&) { b.gameObject().getComponentInParent<Canvas>()->setEnabled(false); }}),
+                                [](Button& b, GameObject&) {
+                                    b.gameObject().getComponentInParent<Canvas>()->setEnabled(false);
+                                }}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(UiTest, WhatIsOnTopBlocksTheButtonUnderIt) {

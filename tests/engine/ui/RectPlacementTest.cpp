@@ -2,9 +2,9 @@
 // scaling, and how placements follow screen changes, reparenting and Transform scale.
 #include <cmath>
 
+#include "UiFixture.h"
 #include "engine/math/MathUtil.h"
 #include "engine/ui/Text.h"
-#include "UiFixture.h"
 
 namespace uitest {
 namespace {
@@ -35,23 +35,58 @@ INSTANTIATE_TEST_SUITE_P(
     Anchors, PlacementTable,
     testing::Values(
         PlacementCase{"centred fixed, scale 1", 1280, 720, {1280, 720}, 0, {}, {590, 310, 100, 100}},
-        PlacementCase{"centred fixed, twice the reference", 2560, 1440, {1280, 720}, 0,
-                      {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, -20}, {200, 100}}, {1080 + 20, 620 - 40, 400, 200}},
+        PlacementCase{"centred fixed, twice the reference",
+                      2560,
+                      1440,
+                      {1280, 720},
+                      0,
+                      {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, -20}, {200, 100}},
+                      {1080 + 20, 620 - 40, 400, 200}},
         // A wide screen matched on height keeps scale 1; the corner anchor follows the wider canvas.
-        PlacementCase{"top-right corner, match height", 1920, 720, {1280, 720}, 1,
-                      {{1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 50}}, {1810, 660, 100, 50}},
+        PlacementCase{"top-right corner, match height",
+                      1920,
+                      720,
+                      {1280, 720},
+                      1,
+                      {{1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 50}},
+                      {1810, 660, 100, 50}},
         // Matched on width the scale is 1.5 and the canvas is 1280 x 480 units.
-        PlacementCase{"top-right corner, match width", 1920, 720, {1280, 720}, 0,
-                      {{1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 50}}, {1755, 630, 150, 75}},
-        PlacementCase{"stretched with margins, scale 2", 2560, 1440, {1280, 720}, 0,
-                      {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -20}}, {40, 20, 2480, 1400}},
-        PlacementCase{"bottom bar stretched across", 1280, 720, {1280, 720}, 0,
-                      {{0, 0}, {1, 0}, {0.5f, 0}, {0, 10}, {0, 80}}, {0, 10, 1280, 80}},
+        PlacementCase{"top-right corner, match width",
+                      1920,
+                      720,
+                      {1280, 720},
+                      0,
+                      {{1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 50}},
+                      {1755, 630, 150, 75}},
+        PlacementCase{"stretched with margins, scale 2",
+                      2560,
+                      1440,
+                      {1280, 720},
+                      0,
+                      {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -20}},
+                      {40, 20, 2480, 1400}},
+        PlacementCase{"bottom bar stretched across",
+                      1280,
+                      720,
+                      {1280, 720},
+                      0,
+                      {{0, 0}, {1, 0}, {0.5f, 0}, {0, 10}, {0, 80}},
+                      {0, 10, 1280, 80}},
         // Offset margins: left 100 units, right 300 units; the pivot point moves with the offset.
-        PlacementCase{"stretched, uneven margins", 1280, 720, {1280, 720}, 0,
-                      {{0, 0}, {1, 1}, {0, 0}, {100, 0}, {-400, 0}}, {100, 0, 880, 720}},
+        PlacementCase{"stretched, uneven margins",
+                      1280,
+                      720,
+                      {1280, 720},
+                      0,
+                      {{0, 0}, {1, 1}, {0, 0}, {100, 0}, {-400, 0}},
+                      {100, 0, 880, 720}},
         // Twice as wide, same height, halfway match: scale sqrt(2).
-        PlacementCase{"halfway match", 2560, 720, {1280, 720}, 0.5f, {},
+        PlacementCase{"halfway match",
+                      2560,
+                      720,
+                      {1280, 720},
+                      0.5f,
+                      {},
                       {1280 - 50 * kRoot2, 360 - 50 * kRoot2, 100 * kRoot2, 100 * kRoot2}}),
     [](const auto& info) {
         std::string n = info.param.what;
@@ -67,9 +102,9 @@ TEST_F(UiTest, AnExpandingCanvasKeepsTheWholeReferenceOnEveryScreenShape) {
         Vector2 size;  // canvas units
     };
     const Case cases[] = {
-        {2400, 1080, 1.5f, {1600, 720}},   // 20:9: room at the sides
-        {1920, 1080, 1.5f, {1280, 720}},   // the reference's own shape
-        {1024, 768, 0.8f, {1280, 960}},    // 4:3: room above and below
+        {2400, 1080, 1.5f, {1600, 720}},  // 20:9: room at the sides
+        {1920, 1080, 1.5f, {1280, 720}},  // the reference's own shape
+        {1024, 768, 0.8f, {1280, 960}},   // 4:3: room above and below
         {800, 480, 0.625f, {1280, 768}},
     };
     Canvas& canvas = makeCanvas();

@@ -1,7 +1,7 @@
 // The UI camera: its view is the screen in pixels, so its world points are where the canvas puts
 // its elements, whatever the camera object's own placement.
-#include "engine/render/Camera.h"
 #include "UiFixture.h"
+#include "engine/render/Camera.h"
 
 namespace uitest {
 namespace {

@@ -44,8 +44,9 @@ TEST_F(AnalyticsTestPanelTest, EachCallShowsTheServiceAnswer) {
         std::filesystem::remove(folder() / "analytics.jsonl");
         if (c.session) platform::Analytics::instance().startSession("ios", "android");
         AnalyticsTestPanel& panel = makePanel();
-        for (void (AnalyticsTestPanel::*call)() : {&AnalyticsTestPanel::SendTestEvent, &AnalyticsTestPanel::SendEventWithParams,
-                                                   &AnalyticsTestPanel::SendUserProperty, &AnalyticsTestPanel::SendTestError}) {
+        for (void (AnalyticsTestPanel::*call)() :
+             {&AnalyticsTestPanel::SendTestEvent, &AnalyticsTestPanel::SendEventWithParams,
+              &AnalyticsTestPanel::SendUserProperty, &AnalyticsTestPanel::SendTestError}) {
             (panel.*call)();
             EXPECT_EQ(panel.answerLabel->text(), c.answer);
         }
@@ -60,8 +61,8 @@ TEST_F(AnalyticsTestPanelTest, WithoutADataFolderTheAnswerSaysNothingWasStored) 
     platform::Analytics::instance().startSession("ios", "android");
     AnalyticsTestPanel& panel = makePanel();
     panel.SendTestEvent();
-    EXPECT_EQ(panel.answerLabel->text(), std::string("Answer: ") +
-                                             platform::analyticsAnswerText(platform::AnalyticsAnswer::NotStored));
+    EXPECT_EQ(panel.answerLabel->text(),
+              std::string("Answer: ") + platform::analyticsAnswerText(platform::AnalyticsAnswer::NotStored));
 }
 
 TEST_F(AnalyticsTestPanelTest, DebugOnlyEntryShowsOnlyWithTheDebugOption) {

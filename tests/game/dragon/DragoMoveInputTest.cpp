@@ -21,12 +21,9 @@ TEST(DragoMoveInputAngleTest, SignedAngleAboutAnAxisOfThePartsAcrossIt) {
     };
     const Vector3 up(0, 1, 0), fwd(0, 0, 1), right(1, 0, 0);
     const Case cases[] = {
-        {fwd, right, up, 90},
-        {fwd, -right, up, -90},
-        {fwd, -fwd, up, 180},
-        {fwd, Vector3(0, 5, 2), up, 0},   // the part along the axis does not count
-        {fwd, right + fwd, up, 45},
-        {fwd, up, up, 0},                 // nothing left across the axis: no angle, no NaN
+        {fwd, right, up, 90},       {fwd, -right, up, -90},
+        {fwd, -fwd, up, 180},       {fwd, Vector3(0, 5, 2), up, 0},  // the part along the axis does not count
+        {fwd, right + fwd, up, 45}, {fwd, up, up, 0},  // nothing left across the axis: no angle, no NaN
         {fwd, right, -up, -90},
     };
     for (const Case& c : cases)
@@ -133,11 +130,13 @@ TEST_F(DragoMoveInputTest, EveryWayOutOfAGlideGivesTheGravityBack) {
     };
     const Case cases[] = {
         // As the contact rules and the level controller call them: the flag first.
-        {"death", [this] {
+        {"death",
+         [this] {
              GameData::PlayerDead = true;
              input->PlayerDead();
          }},
-        {"win", [this] {
+        {"win",
+         [this] {
              GameData::GameEnd = true;
              input->PlayerWin();
          }},
@@ -195,14 +194,18 @@ TEST_F(DragoMoveInputTest, TheBreathIsClosedInCodeWhateverTheAnimationDid) {
     };
     const Case cases[] = {
         {"window over", [] {}, 80},
-        {"death", [this] {
+        {"death",
+         [this] {
              GameData::PlayerDead = true;
              input->PlayerDead();
-         }, 0},
-        {"win", [this] {
+         },
+         0},
+        {"win",
+         [this] {
              GameData::GameEnd = true;
              input->PlayerWin();
-         }, 0},
+         },
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -225,7 +228,8 @@ TEST_F(DragoMoveInputTest, StickGivesTheLargerAxisAndTurnsTheDragonWithoutCoasti
     struct Case {
         float x, y, vertical;
     };
-    for (const Case& c : {Case{0.7071f, 0.7071f, 0.7071f}, Case{0.3f, -0.8f, 0.8f}, Case{-1, 0, 1}, Case{0, 0, 0}}) {
+    for (const Case& c :
+         {Case{0.7071f, 0.7071f, 0.7071f}, Case{0.3f, -0.8f, 0.8f}, Case{-1, 0, 1}, Case{0, 0, 0}}) {
         stick(c.x, c.y);
         frames(1);
         EXPECT_FLOAT_EQ(drago->vertical, c.vertical) << c.x << "," << c.y;

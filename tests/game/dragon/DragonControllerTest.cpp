@@ -80,7 +80,7 @@ TEST_F(DragonControllerTest, DeathFiresOncePerRequest) {
         "layers": [{"name": "Base", "states": [{"name": "Idle"}, {"name": "Dead", "hooks": [{"type": "DeathCounter"}]}],
           "transitions": [{"from": "Any State", "to": "Dead", "canTransitionToSelf": true,
                            "conditions": [{"parameter": "Death", "mode": "If"}]}]}]})"),
-                                                              "test", nullptr));
+                                                             "test", nullptr));
     DeathCounter::enters = 0;
     drago->death = true;
     frames(1);
@@ -197,8 +197,9 @@ TEST_F(DragonControllerTest, CameraMoveGivesTurnAndForwardInTheDragonsFrame) {
         Vector3 move;
         float turn, forward;
     };
-    for (const Case& c : {Case{{0, 0, 1}, 0, 1}, Case{{1, 0, 0}, engine::math::kPi / 2, 0},
-                          Case{{0, 0, -3}, engine::math::kPi, -1}, Case{{3, 0, 3}, engine::math::kPi / 4, 0.7071f}}) {
+    for (const Case& c :
+         {Case{{0, 0, 1}, 0, 1}, Case{{1, 0, 0}, engine::math::kPi / 2, 0},
+          Case{{0, 0, -3}, engine::math::kPi, -1}, Case{{3, 0, 3}, engine::math::kPi / 4, 0.7071f}}) {
         drago->CameraMove(c.move);
         EXPECT_NEAR(drago->turnAmount, c.turn, 1e-3f) << c.move.x << "," << c.move.z;
         EXPECT_NEAR(drago->forwardAmount, c.forward, 1e-3f) << "longer than 1: normalised first";

@@ -8,13 +8,13 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "game/state/GameData.h"
-#include "support/TempDir.h"
 #include "platform/services/AdvertService.h"
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/DataFolder.h"
 #include "platform/services/PlayerPrefs.h"
 #include "platform/services/PreferenceStore.h"
 #include "platform/services/WallClock.h"
+#include "support/TempDir.h"
 
 namespace dragon::testing_support {
 

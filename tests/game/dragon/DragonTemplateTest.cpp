@@ -62,12 +62,14 @@ TEST_F(DragonTemplateTest, TheWholeBodyFlickersWhenHurt) {
 }
 
 TEST_F(DragonTemplateTest, TheAnimationSetUpHasTheParametersStatesAndWaysOutTheCodeRelies) {
-    for (int id : {HashIDsDragons::Vertical, HashIDsDragons::Horizontal, HashIDsDragons::UpDown, HashIDsDragons::FlySpeed,
-                   HashIDsDragons::Shift, HashIDsDragons::Stand, HashIDsDragons::Jump, HashIDsDragons::Attack1,
-                   HashIDsDragons::Attack2, HashIDsDragons::Damaged, HashIDsDragons::Fly, HashIDsDragons::Fall,
-                   HashIDsDragons::Dodge, HashIDsDragons::Stunned, HashIDsDragons::Swim, HashIDsDragons::Underwater,
-                   HashIDsDragons::Action, HashIDsDragons::ActionID, HashIDsDragons::DragoFloat, HashIDsDragons::DragoInt,
-                   HashIDsDragons::Grounded, HashIDsDragons::Death, HashIDsDragons::Type, HashIDsDragons::JumpEnter,
+    for (int id : {HashIDsDragons::Vertical,       HashIDsDragons::Horizontal, HashIDsDragons::UpDown,
+                   HashIDsDragons::FlySpeed,       HashIDsDragons::Shift,      HashIDsDragons::Stand,
+                   HashIDsDragons::Jump,           HashIDsDragons::Attack1,    HashIDsDragons::Attack2,
+                   HashIDsDragons::Damaged,        HashIDsDragons::Fly,        HashIDsDragons::Fall,
+                   HashIDsDragons::Dodge,          HashIDsDragons::Stunned,    HashIDsDragons::Swim,
+                   HashIDsDragons::Underwater,     HashIDsDragons::Action,     HashIDsDragons::ActionID,
+                   HashIDsDragons::DragoFloat,     HashIDsDragons::DragoInt,   HashIDsDragons::Grounded,
+                   HashIDsDragons::Death,          HashIDsDragons::Type,       HashIDsDragons::JumpEnter,
                    HashIDsDragons::JumpTwiceEnter, HashIDsDragons::DeathExit})
         EXPECT_TRUE(anim->hasParameter(id)) << id;
 
@@ -85,7 +87,8 @@ TEST_F(DragonTemplateTest, TheAnimationSetUpHasTheParametersStatesAndWaysOutTheC
             ASSERT_EQ(t.conditions.size(), 1u);
             EXPECT_EQ(t.conditions[0].parameter, deathExit) << "death is left only through DeathExit";
         }
-        if (t.from == engine::AnimatorTransition::kAnyState) EXPECT_EQ(t.to, death) << "nothing else may cut in";
+        if (t.from == engine::AnimatorTransition::kAnyState)
+            EXPECT_EQ(t.to, death) << "nothing else may cut in";
         if (t.to == jump && t.from >= 0 && base.states[t.from].tag == "Locomotion")
             EXPECT_FALSE(t.hasExitTime) << base.states[t.from].name << " must jump at once";
     }
@@ -121,16 +124,14 @@ TEST_F(DragonTemplateTest, PlayingEveryMoveWritesNoWarning) {
     GameData::PlayerDead = false;
     input->PlayerRevival();
     frames(90);
-    for (const auto& line : log.lines())
-        EXPECT_LT(line.level, engine::LogLevel::Warning) << line.text;
+    for (const auto& line : log.lines()) EXPECT_LT(line.level, engine::LogLevel::Warning) << line.text;
 }
 
 TEST_F(DragonTemplateTest, TheTestYardLoadsCleanly) {
     engine::LogCapture log;
     ASSERT_TRUE(engine().loadSceneNow("DragonTest"));
     frames(30);
-    for (const auto& line : log.lines())
-        EXPECT_LT(line.level, engine::LogLevel::Warning) << line.text;
+    for (const auto& line : log.lines()) EXPECT_LT(line.level, engine::LogLevel::Warning) << line.text;
     EXPECT_TRUE(engine::GameObject::findWithTag("Player"));
 }
 

@@ -43,11 +43,11 @@ TEST_F(FireTest, TheBreathKillsAMonsterByTheFirstNameItsModelMatches) {
         {"Toon Wild Boar", "MonsterBoarControl", "Monster", true},
         {"Toon Ghost", "MonsterGhostControl", "Monster", true},
         {"Toon Rock Golem", "MonsterRockControl", "Monster", true},
-        {"Toon Dragon", "MonsterBatControl", "Monster", false},       // the name's component is missing
+        {"Toon Dragon", "MonsterBatControl", "Monster", false},         // the name's component is missing
         {"Toon Bat Dragon", "MonsterDragonControl", "Monster", false},  // the first name part decides
         {"Goblin", "MonsterKeeperControl", "Monster", false},
         {"Toon Ghost", "MonsterGhostControl", "Untagged", false},
-        {"toon ghost", "MonsterGhostControl", "Monster", false},        // names match case and all
+        {"toon ghost", "MonsterGhostControl", "Monster", false},  // names match case and all
     };
     engine::GameObject* breathObject = &engine().createObject("Breath");
     FireBreath& breath = breathObject->addComponent<FireBreath>();
@@ -98,7 +98,9 @@ TEST_F(FireTest, EffectsPlayByNameOrTheFirstAndGoAfterTheirLifeTime) {
     auto* effects = dragon->getComponent<DragoEffects>();
     ASSERT_TRUE(effects);
     ASSERT_FALSE(effects->effect.empty());
-    auto puffs = [&] { return static_cast<int>(engine().findObjectsOfType<engine::ParticleSystem>().size()) - 1; };
+    auto puffs = [&] {
+        return static_cast<int>(engine().findObjectsOfType<engine::ParticleSystem>().size()) - 1;
+    };
     ASSERT_EQ(puffs(), 0) << "only the breath";
     effects->PlayEffect("no such effect");
     EXPECT_EQ(puffs(), 1) << "an unknown name plays the first effect";
@@ -211,7 +213,8 @@ TEST_F(FireTest, AFireWithoutBreathOrMouthIsSkippedNotFollowed) {
     g.FireBreath = engine().assets().load<engine::Template>("dragon/PlayerBreath");
     broken.setActive(true);
     EXPECT_FALSE(g.breath());
-    EXPECT_TRUE(log.contains(engine::LogLevel::Warning, "no FirePoint")) << "a breath with nowhere to go is named";
+    EXPECT_TRUE(log.contains(engine::LogLevel::Warning, "no FirePoint"))
+        << "a breath with nowhere to go is named";
     g.FireAttack(DragoFire::kBreathOn);
 }
 

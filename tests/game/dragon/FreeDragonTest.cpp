@@ -4,10 +4,10 @@
 
 #include "DragonRig.h"
 #include "engine/core/Log.h"
+#include "engine/input/TouchButtonControl.h"
 #include "engine/math/MathUtil.h"
 #include "game/dragon/DragoInput.h"
 #include "game/dragon/DragoOrbitCamera.h"
-#include "engine/input/TouchButtonControl.h"
 #include "game/dragon/DragonAniController.h"
 
 namespace dragon {
@@ -86,10 +86,8 @@ TEST_F(FreeDragonTest, TurnRateFollowsTheStateAndReversesWhenBackingUp) {
         float vertical, rate;
     };
     const Case cases[] = {
-        {"walking forward", false, false, 1, 40},
-        {"walking backward", false, false, -1, -40},
-        {"flying forward", true, false, 1, 20},
-        {"flying backward", true, false, -1, -20},
+        {"walking forward", false, false, 1, 40}, {"walking backward", false, false, -1, -40},
+        {"flying forward", true, false, 1, 20},   {"flying backward", true, false, -1, -20},
         {"swimming", false, true, 0.5f, 10},
     };
     for (const Case& c : cases) {
@@ -247,9 +245,7 @@ TEST_F(FreeDragonTest, ShiftCyclesTheSpeedsFromTheStartSpeed) {
         drago->StartSpeed = static_cast<DragonController::Ground>(c.startSpeed);
         input->SpeedShiftSwap = true;
         frames(1);
-        auto selected = [&] {
-            return drago->speed1 ? '1' : drago->speed2 ? '2' : drago->speed3 ? '3' : '-';
-        };
+        auto selected = [&] { return drago->speed1 ? '1' : drago->speed2 ? '2' : drago->speed3 ? '3' : '-'; };
         std::string seen(1, selected());
         for (size_t i = 1; i < std::string(c.afterEachPress).size(); ++i) {
             key(KeyCode::LeftShift, true);
@@ -313,7 +309,8 @@ TEST_F(FreeDragonTest, OrbitCameraFollowsTheRightStickAndDragsOffTheControls) {
     Input::source().setRightStick({0, 0});
     EXPECT_NEAR(orbit->yaw - yaw0, orbit->stickSpeed * 0.5f, 1);
     EXPECT_LT(orbit->pitch, pitch0) << "stick up looks up";
-    const Vector3 look = engine::math::normalized(dragon->transform().position() - camera->transform().position());
+    const Vector3 look =
+        engine::math::normalized(dragon->transform().position() - camera->transform().position());
     EXPECT_GT(engine::math::dot(look, camera->transform().forward()), 0.9f) << "still looking at the dragon";
 
     // A drag across empty screen turns the camera; one that starts on an on-screen button does not.

@@ -28,11 +28,13 @@ protected:
             {"name": "DragoInt", "type": "int"}, {"name": "Vertical", "type": "float"},
             {"name": "FlySpeed", "type": "float", "default": 1}, {"name": "UpDown", "type": "float"}],
           "layers": [{"name": "Base", "states": [{"name": "Idle"},
-            {"name": "S", "clip": {"length": )" + std::to_string(stateSeconds) + R"(, "curves": []}, "hooks": [)" +
-                                 hook + R"(]}],
+            {"name": "S", "clip": {"length": )" +
+                                 std::to_string(stateSeconds) + R"(, "curves": []}, "hooks": [)" + hook +
+                                 R"(]}],
             "transitions": [{"from": "Idle", "to": "S", "conditions": [{"parameter": "Go", "mode": "If"}]},
                             {"from": "S", "to": "Idle", "conditions": [{"parameter": "Go", "mode": "IfNot"}]}]}]})";
-        anim->setController(engine::AnimatorController::fromJson(nlohmann::json::parse(json), "test", nullptr));
+        anim->setController(
+            engine::AnimatorController::fromJson(nlohmann::json::parse(json), "test", nullptr));
         // The controller's own parameter writes would warn on this small set-up.
         drago->setEnabled(false);
     }
@@ -69,8 +71,10 @@ TEST_F(StateHooksTest, FlyBehaviorWithAZeroGaitOrFlightSpeedStaysPut) {
         input->setEnabled(false);
         body->setKinematic(true);
         useHook(R"({"type": "FlyBehavior", "restore": 2})");
-        if (std::string(zero) == "groundSpeed") drago->groundSpeed = 0;
-        else anim->setFloat(HashIDsDragons::FlySpeed, 0);
+        if (std::string(zero) == "groundSpeed")
+            drago->groundSpeed = 0;
+        else
+            anim->setFloat(HashIDsDragons::FlySpeed, 0);
         const Vector3 at = dragon->transform().position();
         enter();
         frames(30);
@@ -136,10 +140,12 @@ TEST_F(StateHooksTest, RandomBehaviorPicksEveryVariantFromOneToBelowItsRange) {
     };
     for (const Case& c : {Case{4, {1, 2, 3}}, Case{1, {1}}, Case{0, {1}}}) {
         const std::string json = R"({"parameters": [{"name": "DragoInt", "type": "int"}],
-          "layers": [{"name": "Base", "hooks": [{"type": "RandomBehavior", "Range": )" + std::to_string(c.range) + R"(}],
+          "layers": [{"name": "Base", "hooks": [{"type": "RandomBehavior", "Range": )" +
+                                 std::to_string(c.range) + R"(}],
             "states": [{"name": "A"}],
             "transitions": [{"from": "A", "to": "Exit", "hasExitTime": true, "exitTime": 0.05}]}]})";
-        anim->setController(engine::AnimatorController::fromJson(nlohmann::json::parse(json), "test", nullptr));
+        anim->setController(
+            engine::AnimatorController::fromJson(nlohmann::json::parse(json), "test", nullptr));
         drago->setEnabled(false);
         std::set<int> seen;
         for (int i = 0; i < 600; ++i) {

@@ -68,10 +68,14 @@ TEST_F(CameraFollowTest, ScriptedMovesFollowTheLevelSevenRule) {
                          Case{true, 7, false, "CameraSevenReset"}, Case{true, 1, false, "CameraMoveReset"}}) {
         SCOPED_TRACE(std::to_string(c.level) + (c.reset ? " reset" : " move"));
         moves.stop();
-        if (c.reset) follow.CameraMoveReset(c.level, c.ended);
-        else follow.CameraMove(c.level, c.ended);
-        if (c.plays) EXPECT_TRUE(moves.isPlaying(c.plays));
-        else EXPECT_FALSE(moves.isPlaying());
+        if (c.reset)
+            follow.CameraMoveReset(c.level, c.ended);
+        else
+            follow.CameraMove(c.level, c.ended);
+        if (c.plays)
+            EXPECT_TRUE(moves.isPlaying(c.plays));
+        else
+            EXPECT_FALSE(moves.isPlaying());
     }
 }
 

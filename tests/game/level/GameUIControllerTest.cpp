@@ -136,9 +136,9 @@ TEST_F(GameUIControllerTest, LosePanelExitsAndTheWinPanelsNextButton) {
         void (GameUIController::*button)();
         bool isNext, loseUpgrade;
     };
-    for (const Case c : {Case{&GameUIController::LoseExit, false, false},
-                         Case{&GameUIController::LoseUpGrade, false, true},
-                         Case{&GameUIController::NextLevel, true, false}}) {
+    for (const Case c :
+         {Case{&GameUIController::LoseExit, false, false}, Case{&GameUIController::LoseUpGrade, false, true},
+          Case{&GameUIController::NextLevel, true, false}}) {
         resetEngine();
         GameData::resetLevelFlags();
         makeLevel();

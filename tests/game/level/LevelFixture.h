@@ -40,7 +40,9 @@ protected:
     }
 
     /// Sets the dragon level before the controller reads it.
-    static void setDragonLevel(int level) { platform::PlayerPrefs::SetInt(GameData::playerLevelKey(), level); }
+    static void setDragonLevel(int level) {
+        platform::PlayerPrefs::SetInt(GameData::playerLevelKey(), level);
+    }
 
     /// Builds the level; the controller's OnEnable runs InitData at once, Start on the first frame.
     /// With `dragonLast` the dragon is made after the controller was enabled, as in a scene that
@@ -95,7 +97,8 @@ protected:
         playerObject.setTag("Player");
         player = &playerObject.addComponent<PlayerController>();
         for (const char* part : {"Body", "Wing"})
-            player->renderers.push_back(&engine().createObject(part, &playerObject).addComponent<engine::MeshRenderer>());
+            player->renderers.push_back(
+                &engine().createObject(part, &playerObject).addComponent<engine::MeshRenderer>());
     }
 
     /// The game's "contact begun" and "trigger entered" moments, with an object of that tag.
@@ -106,7 +109,9 @@ protected:
         go.addComponent<engine::BoxCollider>().setTrigger(tag != "DeadGrid");
         return go;
     }
-    void enter(engine::GameObject& volume) { player->OnTriggerEnter(*volume.getComponent<engine::BoxCollider>()); }
+    void enter(engine::GameObject& volume) {
+        player->OnTriggerEnter(*volume.getComponent<engine::BoxCollider>());
+    }
     void collide(engine::GameObject& solid) {
         engine::Collision c;
         c.gameObject = &solid;

@@ -1,9 +1,9 @@
 #include <string>
 #include <vector>
 
-#include "game/dragon/DragonFixture.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "game/dragon/DragonFixture.h"
 #include "platform/services/AdvertLocal.h"
 
 namespace dragon {

@@ -1,11 +1,10 @@
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "game/dragon/DragonFixture.h"
 #include "engine/core/Log.h"
+#include "game/dragon/DragonFixture.h"
 #include "game/menu/FlurrySet.h"
 #include "platform/services/AnalyticsLocal.h"
 

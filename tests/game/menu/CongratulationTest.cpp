@@ -1,5 +1,5 @@
-#include "game/dragon/DragonFixture.h"
 #include "engine/ui/Text.h"
+#include "game/dragon/DragonFixture.h"
 #include "game/menu/Congratulation.h"
 #include "game/state/ClockText.h"
 

@@ -128,8 +128,8 @@ TEST_F(MainSceneControlTest, PlayGamesTable) {
         const char* loaded;  // scene active after the frame; "" = the menu stays
         int heartsAfter;
         bool noHeartPanel;
-        int levelAfter;       // GameData::CurrentLevelNumber
-        const char* logged;   // error fragment, "" = none
+        int levelAfter;      // GameData::CurrentLevelNumber
+        const char* logged;  // error fragment, "" = none
     };
     const Case cases[] = {
         {"locked level", "4", 3, 5, false, "", 5, false, 1, ""},
@@ -216,10 +216,10 @@ TEST_F(MainSceneControlTest, CountdownHalvesTable) {
         int seconds;
         const char* text;  // nullptr: both halves keep their previous text
     };
-    const Case cases[] = {{0, "00:00"},     {9, "00:09"},     {59, "00:59"},    {60, "01:00"},
-                          {61, "01:01"},    {600, "10:00"},   {3599, "59:59"},  {3600, "01:00"},
-                          {3659, "01:00"},  {36000, "10:00"}, {86399, "23:59"}, {86400, nullptr},
-                          {-1, nullptr},    {-600, nullptr}};
+    const Case cases[] = {{0, "00:00"},    {9, "00:09"},     {59, "00:59"},    {60, "01:00"},
+                          {61, "01:01"},   {600, "10:00"},   {3599, "59:59"},  {3600, "01:00"},
+                          {3659, "01:00"}, {36000, "10:00"}, {86399, "23:59"}, {86400, nullptr},
+                          {-1, nullptr},   {-600, nullptr}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.seconds);
         std::string a = "ab", b = "cd";

@@ -3,9 +3,9 @@
 #include <utility>
 #include <vector>
 
-#include "game/dragon/DragonFixture.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
+#include "game/dragon/DragonFixture.h"
 #include "game/menu/Congratulation.h"
 #include "game/menu/MainSceneControl.h"
 #include "game/menu/MobileAdsManager.h"
@@ -115,9 +115,9 @@ TEST_F(MainSceneDataTest, LevelButtonsPassTheirOwnNumberAndOwnTheMatchingLock) {
 }
 
 TEST_F(MainSceneDataTest, FieldsTheMenuNeedsAreAllSet) {
-    for (auto* h : {&menu->SettingPanel, &menu->DailyReward, &menu->UpgradePanel, &menu->ItemsPanel, &menu->LevelsPanel,
-                    &menu->NoHeartPanel, &menu->GetDiamondsPanel, &menu->GetCoinsPanel, &menu->RatePanel,
-                    &menu->QuitPanel, &menu->AdvertNotReady})
+    for (auto* h : {&menu->SettingPanel, &menu->DailyReward, &menu->UpgradePanel, &menu->ItemsPanel,
+                    &menu->LevelsPanel, &menu->NoHeartPanel, &menu->GetDiamondsPanel, &menu->GetCoinsPanel,
+                    &menu->RatePanel, &menu->QuitPanel, &menu->AdvertNotReady})
         EXPECT_TRUE(*h);
     for (auto* h : {&menu->HeartNumber, &menu->HeartTimeNumber, &menu->DiamondNumber, &menu->CoinNumber,
                     &menu->PlayerHealth, &menu->PlayerAttack, &menu->PlayerUpCoins, &menu->PlayerLevelNumber})

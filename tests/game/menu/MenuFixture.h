@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "game/dragon/DragonFixture.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/Text.h"
+#include "game/dragon/DragonFixture.h"
 #include "game/menu/MainSceneControl.h"
 #include "support/TempDir.h"
 
@@ -26,7 +26,8 @@ protected:
             std::filesystem::copy_file(real / sound, assets_.path() / sound);
         std::filesystem::copy_file(real / "game.json", assets_.path() / "game.json");
         for (const char* scene : {"Scene2", "Scene4", "QuickScene1", "QuickScene2"})
-            assets_.write(std::string("scenes/") + scene + ".scene.json", R"({"objects": [{"name": "Stub"}]})");
+            assets_.write(std::string("scenes/") + scene + ".scene.json",
+                          R"({"objects": [{"name": "Stub"}]})");
         config.assetDir = assets_.path();
     }
     void TearDown() override {
@@ -77,7 +78,8 @@ protected:
         m.PlayerAttack = textOf(root, "Attack");
         m.PlayerUpCoins = textOf(root, "Price");
         m.PlayerLevelNumber = textOf(root, "Level");
-        for (int i = 0; i < locks; ++i) m.LocksSprite.push_back(&child(root, "Lock" + std::to_string(i + 1), false));
+        for (int i = 0; i < locks; ++i)
+            m.LocksSprite.push_back(&child(root, "Lock" + std::to_string(i + 1), false));
         root.setActive(true);
         menu = &m;
         return m;

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
-#include "game/dragon/DragonFixture.h"
 #include "engine/core/Log.h"
+#include "game/dragon/DragonFixture.h"
 #include "game/menu/MobileAdsManager.h"
 #include "platform/services/AdvertLocal.h"
 
@@ -11,9 +11,9 @@ namespace {
 using platform::AdvertResult;
 using platform::Adverts;
 using platform::WallClock;
+using ::testing::_;
 using testing_support::at;
 using testing_support::DragonTest;
-using ::testing::_;
 
 class MockAdverts : public platform::AdvertService {
 public:
@@ -38,7 +38,7 @@ TEST_F(MobileAdsManagerTest, BlackoutDatesAskNothingOfTheServiceAndLeaveItUninit
         bool canRequest;
     };
     const Case cases[] = {
-        {"2020-05-10 23:59:59", true}, {"2020-05-11 00:00:00", false}, {"2020-05-15 12:00:00", false},
+        {"2020-05-10 23:59:59", true},  {"2020-05-11 00:00:00", false}, {"2020-05-15 12:00:00", false},
         {"2020-05-20 23:59:59", false}, {"2020-05-21 00:00:00", true},  {"2021-05-15 12:00:00", true},
         {"2020-06-15 12:00:00", true},
     };

@@ -48,8 +48,10 @@ TEST_F(RewardsTest, UpgradePanelShowsTheDragonLevelsNumbers) {
         int level;
         Labels shown;
     };
-    const Case cases[] = {{1, {"35", "6", "1100", "1"}}, {14, {"100", "19", "1750", "14"}},
-                          {15, {"105", "20", "Max", "15"}}, {90, {"480", "95", "Max", "90"}}};
+    const Case cases[] = {{1, {"35", "6", "1100", "1"}},
+                          {14, {"100", "19", "1750", "14"}},
+                          {15, {"105", "20", "Max", "15"}},
+                          {90, {"480", "95", "Max", "90"}}};
     auto& m = makeMenu();
     frames(1);
     for (const auto& c : cases) {
@@ -75,11 +77,35 @@ TEST_F(RewardsTest, UpgradeTable) {
     };
     const Case cases[] = {
         {"level 1 with 1200 coins", 1, 1200, 100, 2, {"40", "7", "1150", "2"}, false},
-        {"level 2 with 100 coins opens the coins panel", 2, 100, 100, 2, {"before", "before", "before", "before"}, true},
-        {"level 14 with 2000 coins reaches the maximum", 14, 2000, 250, 15, {"105", "20", "Max", "15"}, false},
+        {"level 2 with 100 coins opens the coins panel",
+         2,
+         100,
+         100,
+         2,
+         {"before", "before", "before", "before"},
+         true},
+        {"level 14 with 2000 coins reaches the maximum",
+         14,
+         2000,
+         250,
+         15,
+         {"105", "20", "Max", "15"},
+         false},
         {"exactly the price", 5, 1300, 0, 6, {"60", "11", "1350", "6"}, false},
-        {"level 15 has nothing more to sell", 15, 5000, 5000, 15, {"before", "before", "before", "before"}, false},
-        {"a level past the top from an old save", 90, 5000, 5000, 90, {"before", "before", "before", "before"}, false},
+        {"level 15 has nothing more to sell",
+         15,
+         5000,
+         5000,
+         15,
+         {"before", "before", "before", "before"},
+         false},
+        {"a level past the top from an old save",
+         90,
+         5000,
+         5000,
+         90,
+         {"before", "before", "before", "before"},
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -210,7 +236,8 @@ TEST_F(RewardsTest, FailedAdvertStillPaysAndBothListenersWarn) {
     EXPECT_FALSE(shown(m.GetCoinsPanel));
     int warnings = 0;
     for (const auto& line : log.lines())
-        warnings += line.level == engine::LogLevel::Warning && line.text == "The ad did not finish due to an error.";
+        warnings +=
+            line.level == engine::LogLevel::Warning && line.text == "The ad did not finish due to an error.";
     EXPECT_EQ(warnings, 2);
 }
 

@@ -28,17 +28,21 @@ std::string arenaScene(const std::string& arenaAt, float bossY, const std::strin
     return R"({"objects": [
       {"name": "Floor", "layer": 8, "transform": {"position": [0, -0.5, 0]},
        "components": [{"type": "BoxCollider", "size": [60, 1, 60]}]},
-      {"name": "Arena", "transform": {"position": )" + arenaAt + R"(},
+      {"name": "Arena", "transform": {"position": )" +
+           arenaAt + R"(},
        "components": [{"type": "BoxCollider", "isTrigger": true, "size": [30, 8, 30]},
                       {"type": "BossMoveAI", "typeMonster": 2, "MoveSpeed": 3, "P_Cat": "Boss",
-                       "MoveTarget": "Player", "MoveArea": "Arena", "CatPos": [0, )" + std::to_string(bossY) + R"(, 0]}]},
-      {"name": "Boss", "components": [)" + extraBoss + R"(]},
+                       "MoveTarget": "Player", "MoveArea": "Arena", "CatPos": [0, )" +
+           std::to_string(bossY) + R"(, 0]}]},
+      {"name": "Boss", "components": [)" +
+           extraBoss + R"(]},
       {"name": "Player", "tag": "Player", "transform": {"position": [6, 1, 0]},
        "components": [{"type": "SphereCollider", "isTrigger": true}]}
     ]})";
 }
 
-constexpr const char* kBossParts = R"({"type": "CharacterController"}, {"type": "Animator", "controller": "anim/Boss"})";
+constexpr const char* kBossParts =
+    R"({"type": "CharacterController"}, {"type": "Animator", "controller": "anim/Boss"})";
 
 class BossMoveAITest : public testsupport::EngineTest {
 protected:
@@ -203,7 +207,8 @@ TEST_F(BossMoveAITest, ArrivingKeepsItsFacingInsteadOfSnappingForward) {
 }
 
 TEST_F(BossMoveAITest, MissingControllerOrAnimatorSkipsTheStep) {
-    for (const char* parts : {R"({"type": "Animator", "controller": "anim/Boss"})", R"({"type": "CharacterController"})"}) {
+    for (const char* parts :
+         {R"({"type": "Animator", "controller": "anim/Boss"})", R"({"type": "CharacterController"})"}) {
         SCOPED_TRACE(parts);
         resetEngine();
         load(arenaScene("[0, 0, 0]", 1, parts));

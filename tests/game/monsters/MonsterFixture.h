@@ -2,9 +2,8 @@
 // A level built in code (the level fixture) with a dragon that can stand on ground or hang in the
 // air, and monsters of any kind made as a scene would make them: fields set before Awake, an
 // animator declaring every monster parameter, a body collider, an unplayed path and a health bar.
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
@@ -64,9 +63,9 @@ protected:
 
     static std::shared_ptr<const engine::AnimatorController> monsterAnimator() {
         nlohmann::json params = nlohmann::json::array({{{"name", "Walk"}, {"type", "bool"}}});
-        for (const char* t : {"Die", "Right Punch Attack", "Shockwave Attack", "Spin Attack Once", "Left Punch Attack",
-                              "Hit Ground Attack", "Spell Cast", "Bite Attack", "Cast Spell", "Surround Attack",
-                              "Fire Breath Attack"})
+        for (const char* t : {"Die", "Right Punch Attack", "Shockwave Attack", "Spin Attack Once",
+                              "Left Punch Attack", "Hit Ground Attack", "Spell Cast", "Bite Attack",
+                              "Cast Spell", "Surround Attack", "Fire Breath Attack"})
             params.push_back({{"name", t}, {"type", "trigger"}});
         const nlohmann::json j = {{"parameters", params},
                                   {"layers", {{{"name", "Base"}, {"states", {{{"name", "Idle"}}}}}}}};
@@ -75,14 +74,15 @@ protected:
 
     /// A monster of `kind`, asleep 20 units away. `moveType` is the kind's own PathType number.
     MonsterControl& spawn(Kind kind, int moveType, int currentBlood = 5, int blood = -1) {
-        static const char* models[] = {"Toon Bat", "Toon Wild Boar", "Toon Dragon", "Toon Ghost", "Toon Crystal Keeper",
-                                       "Toon Rock Golem"};
+        static const char* models[] = {"Toon Bat",   "Toon Wild Boar",      "Toon Dragon",
+                                       "Toon Ghost", "Toon Crystal Keeper", "Toon Rock Golem"};
         auto& go = engine().createObject(models[int(kind)]);
         go.setActive(false);  // fields first, as a scene sets them, then Awake
         go.setTag("Monster");
         go.setLayer(10);
         go.transform().setPosition({20, 0, 0});
-        auto& m = *static_cast<MonsterControl*>(go.addComponent(std::string("Monster") + kindName(kind) + "Control"));
+        auto& m = *static_cast<MonsterControl*>(
+            go.addComponent(std::string("Monster") + kindName(kind) + "Control"));
         auto& anim = *static_cast<engine::Animator*>(go.addComponent("Animator"));
         anim.setController(monsterAnimator());
         auto& path = *static_cast<engine::PathTween*>(go.addComponent("PathTween"));
@@ -111,9 +111,11 @@ protected:
     static void setMoveType(MonsterControl& m, int t) {
         if (auto* k = dynamic_cast<MonsterBatControl*>(&m)) k->MoveType = MonsterBatControl::PathType(t);
         if (auto* k = dynamic_cast<MonsterBoarControl*>(&m)) k->MoveType = MonsterBoarControl::PathType(t);
-        if (auto* k = dynamic_cast<MonsterDragonControl*>(&m)) k->MoveType = MonsterDragonControl::PathType(t);
+        if (auto* k = dynamic_cast<MonsterDragonControl*>(&m))
+            k->MoveType = MonsterDragonControl::PathType(t);
         if (auto* k = dynamic_cast<MonsterGhostControl*>(&m)) k->MoveType = MonsterGhostControl::PathType(t);
-        if (auto* k = dynamic_cast<MonsterKeeperControl*>(&m)) k->MoveType = MonsterKeeperControl::PathType(t);
+        if (auto* k = dynamic_cast<MonsterKeeperControl*>(&m))
+            k->MoveType = MonsterKeeperControl::PathType(t);
         if (auto* k = dynamic_cast<MonsterRockControl*>(&m)) k->MoveType = MonsterRockControl::PathType(t);
     }
 
@@ -127,15 +129,16 @@ protected:
     static bool trigger(MonsterControl& m, const char* name) { return m.monsterAni->getBool(name); }
     /// Any of the nine attack triggers set.
     static bool attacked(MonsterControl& m) {
-        for (const char* t : {"Right Punch Attack", "Shockwave Attack", "Spin Attack Once", "Left Punch Attack",
-                              "Hit Ground Attack", "Spell Cast", "Bite Attack", "Cast Spell", "Surround Attack"})
+        for (const char* t :
+             {"Right Punch Attack", "Shockwave Attack", "Spin Attack Once", "Left Punch Attack",
+              "Hit Ground Attack", "Spell Cast", "Bite Attack", "Cast Spell", "Surround Attack"})
             if (trigger(m, t)) return true;
         return false;
     }
     static void clearTriggers(MonsterControl& m) {
-        for (const char* t : {"Right Punch Attack", "Shockwave Attack", "Spin Attack Once", "Left Punch Attack",
-                              "Hit Ground Attack", "Spell Cast", "Bite Attack", "Cast Spell", "Surround Attack",
-                              "Fire Breath Attack", "Die"})
+        for (const char* t : {"Right Punch Attack", "Shockwave Attack", "Spin Attack Once",
+                              "Left Punch Attack", "Hit Ground Attack", "Spell Cast", "Bite Attack",
+                              "Cast Spell", "Surround Attack", "Fire Breath Attack", "Die"})
             m.monsterAni->resetTrigger(t);
     }
     bool alive(const char* model) const { return engine::GameObject::find(model) != nullptr; }

@@ -1,9 +1,8 @@
 // The six monster kinds: what waking starts, contacts from the ground and from the air, death by
 // landing and by fire, facing along a path, and a dying monster that stops acting.
-#include "game/monsters/MonsterFixture.h"
-
 #include "engine/core/Log.h"
 #include "engine/fx/ParticleSystem.h"
+#include "game/monsters/MonsterFixture.h"
 
 namespace dragon::testing_support {
 namespace {
@@ -25,15 +24,31 @@ struct WakeCase {
 
 // One row per cell of the kinds' wake-up differences.
 const WakeCase kWakeCases[] = {
-    {Kind::Bat, L, false, true, 0},       {Kind::Bat, C, false, false, 0},     {Kind::Bat, F, false, false, 2},
-    {Kind::Bat, N, false, false, 0},      {Kind::Boar, L, true, true, 0},      {Kind::Boar, C, true, true, 0},
-    {Kind::Boar, F, false, false, 0},     {Kind::Boar, N, true, false, 0},     {Kind::Dragon, L, true, true, 0},
-    {Kind::Dragon, C, true, true, 0},     {Kind::Dragon, F, false, false, 4},  {Kind::Dragon, kDragonNone, false, false, 0},
-    {Kind::Dragon, kDragonFireBall, false, false, 0},                          {Kind::Ghost, L, false, true, 0},
-    {Kind::Ghost, C, false, true, 0},     {Kind::Ghost, F, false, false, 2},   {Kind::Ghost, N, false, false, 0},
-    {Kind::Keeper, L, true, true, 0},     {Kind::Keeper, C, true, true, 0},    {Kind::Keeper, F, false, false, 4},
-    {Kind::Keeper, N, false, false, 0},   {Kind::Rock, L, false, true, 0},     {Kind::Rock, C, false, false, 0},
-    {Kind::Rock, F, false, false, 2},     {Kind::Rock, N, false, false, 0},
+    {Kind::Bat, L, false, true, 0},
+    {Kind::Bat, C, false, false, 0},
+    {Kind::Bat, F, false, false, 2},
+    {Kind::Bat, N, false, false, 0},
+    {Kind::Boar, L, true, true, 0},
+    {Kind::Boar, C, true, true, 0},
+    {Kind::Boar, F, false, false, 0},
+    {Kind::Boar, N, true, false, 0},
+    {Kind::Dragon, L, true, true, 0},
+    {Kind::Dragon, C, true, true, 0},
+    {Kind::Dragon, F, false, false, 4},
+    {Kind::Dragon, kDragonNone, false, false, 0},
+    {Kind::Dragon, kDragonFireBall, false, false, 0},
+    {Kind::Ghost, L, false, true, 0},
+    {Kind::Ghost, C, false, true, 0},
+    {Kind::Ghost, F, false, false, 2},
+    {Kind::Ghost, N, false, false, 0},
+    {Kind::Keeper, L, true, true, 0},
+    {Kind::Keeper, C, true, true, 0},
+    {Kind::Keeper, F, false, false, 4},
+    {Kind::Keeper, N, false, false, 0},
+    {Kind::Rock, L, false, true, 0},
+    {Kind::Rock, C, false, false, 0},
+    {Kind::Rock, F, false, false, 2},
+    {Kind::Rock, N, false, false, 0},
 };
 
 TEST_F(MonsterTest, WakingStartsWhatEachKindAndMovementTypeStarts) {
@@ -143,9 +158,10 @@ TEST_F(MonsterTest, ALinerMonsterAlternatesItsFacingAtEachStep) {
         Kind kind;
         const char* step;  // the operation the path's event calls
     };
-    for (const Case c : {Case{Kind::Bat, "OnStepChange"}, Case{Kind::Bat, "MoveEnd"}, Case{Kind::Boar, "OnStepChange"},
-                         Case{Kind::Dragon, "OnStepChange"}, Case{Kind::Ghost, "OnStepChange"},
-                         Case{Kind::Keeper, "OnStepChange"}, Case{Kind::Rock, "MoveEnd"}}) {
+    for (const Case c :
+         {Case{Kind::Bat, "OnStepChange"}, Case{Kind::Bat, "MoveEnd"}, Case{Kind::Boar, "OnStepChange"},
+          Case{Kind::Dragon, "OnStepChange"}, Case{Kind::Ghost, "OnStepChange"},
+          Case{Kind::Keeper, "OnStepChange"}, Case{Kind::Rock, "MoveEnd"}}) {
         SCOPED_TRACE(std::string(kindName(c.kind)) + " " + c.step);
         MonsterControl& m = spawn(c.kind, L);
         m.gameObject().transform().setLocalEulerAngles({0, 90, 0});
@@ -229,15 +245,15 @@ TEST_F(MonsterTest, ADyingMonsterStopsActing) {
         bool byFire;
     };
     for (const Case c : {Case{Kind::Boar, L, false}, Case{Kind::Keeper, L, false}, Case{Kind::Ghost, L, true},
-                         Case{Kind::Dragon, L, false}, Case{Kind::Keeper, F, false}, Case{Kind::Rock, F, true},
-                         Case{Kind::Dragon, kDragonFireBreath, false}}) {
+                         Case{Kind::Dragon, L, false}, Case{Kind::Keeper, F, false},
+                         Case{Kind::Rock, F, true}, Case{Kind::Dragon, kDragonFireBreath, false}}) {
         SCOPED_TRACE(std::string(kindName(c.kind)) + (c.byFire ? " by fire" : " by landing") + " type " +
                      std::to_string(c.type));
         MonsterControl& m = spawn(c.kind, c.type);
         const std::string model = m.gameObject().name();
         frames(1);
         wake(m, c.kind);
-        seconds(4.5f);  // attacks and breath are due at 5 s
+        seconds(4.5f);                 // attacks and breath are due at 5 s
         if (c.type == L) m.MoveEnd();  // the rest before DelayStart
         if (c.byFire) {
             m.TakeDamage();
@@ -267,7 +283,8 @@ TEST_F(MonsterTest, ARestingWalkerResumesAfterItsDelay) {
         Kind kind;
         float delay;
     };
-    for (const Case c : {Case{Kind::Keeper, 3}, Case{Kind::Ghost, 3}, Case{Kind::Dragon, 3}, Case{Kind::Boar, 1.5f}}) {
+    for (const Case c :
+         {Case{Kind::Keeper, 3}, Case{Kind::Ghost, 3}, Case{Kind::Dragon, 3}, Case{Kind::Boar, 1.5f}}) {
         SCOPED_TRACE(kindName(c.kind));
         MonsterControl& m = spawn(c.kind, C);
         if (auto* boar = dynamic_cast<MonsterBoarControl*>(&m)) boar->DelayStartTime = c.delay;

@@ -104,8 +104,10 @@ TEST_F(GameDataTest, UnlockedLevelNeverGoesDown) {
     const Case cases[] = {{7, 3, 7}, {3, 3, 4}, {4, 3, 4}, {0, 1, 2}, {0, 0, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.stored) + " won " + std::to_string(c.won));
-        if (c.stored) PlayerPrefs::SetInt("GameCurrentLevel", c.stored);
-        else PlayerPrefs::DeleteKey("GameCurrentLevel");
+        if (c.stored)
+            PlayerPrefs::SetInt("GameCurrentLevel", c.stored);
+        else
+            PlayerPrefs::DeleteKey("GameCurrentLevel");
         GameData::SetGameLevel(c.won);
         EXPECT_EQ(GameData::GetGameLevel(), c.expected);
     }

@@ -28,8 +28,9 @@ TEST_F(HeartClockTest, ClockTextIsMonthDashSecondCountWithoutLeadingZeros) {
         bool valid;
         int month, seconds;
     };
-    const Parse cases[] = {{"3-634150", true, 3, 634150}, {"12-5-junk", true, 12, 5}, {"0", false, 0, 0},
-                           {"", false, 0, 0},           {"7-", false, 0, 0},        {"x-5", false, 0, 0}};
+    const Parse cases[] = {
+        {"3-634150", true, 3, 634150}, {"12-5-junk", true, 12, 5}, {"0", false, 0, 0}, {"", false, 0, 0},
+        {"7-", false, 0, 0},           {"x-5", false, 0, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         const auto p = parseClockText(c.text);
@@ -85,28 +86,61 @@ struct RefillCase {
     int hearts;
     std::string heartTime;
     const char* now;
-    std::vector<Step> calls;  // consecutive getSurplusTime() calls at `now`
+    std::vector<Step> calls;     // consecutive getSurplusTime() calls at `now`
     std::string heartTimeAfter;  // empty: not checked
 };
 
 TEST_F(HeartClockTest, RefillTable) {
     const RefillCase cases[] = {
-        {"20 minutes away: one heart per call, each returning -600", 2, textAt("2024-03-14 10:00:00"),
-         "2024-03-14 10:20:00", {{-600, 3}, {-600, 4}, {-600, 5}, {0, 5}}, textAt("2024-03-14 10:20:00")},
-        {"part of a period run", 3, textAt("2024-03-14 10:00:00"), "2024-03-14 10:03:20", {{400, 3}, {400, 3}},
+        {"20 minutes away: one heart per call, each returning -600",
+         2,
+         textAt("2024-03-14 10:00:00"),
+         "2024-03-14 10:20:00",
+         {{-600, 3}, {-600, 4}, {-600, 5}, {0, 5}},
+         textAt("2024-03-14 10:20:00")},
+        {"part of a period run",
+         3,
+         textAt("2024-03-14 10:00:00"),
+         "2024-03-14 10:03:20",
+         {{400, 3}, {400, 3}},
          textAt("2024-03-14 10:00:00")},
-        {"time run towards the next heart carries over", 3, textAt("2024-03-14 10:00:00"),
-         "2024-03-14 10:07:30", {{-150, 4}, {150, 4}}, textAt("2024-03-14 10:05:00")},
+        {"time run towards the next heart carries over",
+         3,
+         textAt("2024-03-14 10:00:00"),
+         "2024-03-14 10:07:30",
+         {{-150, 4}, {150, 4}},
+         textAt("2024-03-14 10:05:00")},
         {"across midnight", 4, textAt("2024-03-14 23:58:00"), "2024-03-15 00:03:00", {{-300, 5}, {0, 5}}, ""},
-        {"just before due across midnight", 4, textAt("2024-03-14 23:58:00"), "2024-03-15 00:02:59", {{1, 4}}, ""},
-        {"a new month fills the hearts at once", 1, textAt("2024-01-31 22:00:00"), "2024-02-01 00:00:10",
-         {{0, 5}, {0, 5}}, ""},
-        {"a new year's January is a month change too", 3, textAt("2023-12-31 23:59:00"), "2024-01-01 00:00:00",
-         {{0, 5}}, ""},
-        {"more than five hearts never refill", 6, textAt("2024-03-14 09:00:00"), "2024-03-14 10:00:00",
-         {{-300 - 3600, 6}}, ""},
-        {"clock set back: nothing until it passes the start again", 4, textAt("2024-03-14 10:10:00"),
-         "2024-03-14 10:00:00", {{300 + 600, 4}}, textAt("2024-03-14 10:10:00")},
+        {"just before due across midnight",
+         4,
+         textAt("2024-03-14 23:58:00"),
+         "2024-03-15 00:02:59",
+         {{1, 4}},
+         ""},
+        {"a new month fills the hearts at once",
+         1,
+         textAt("2024-01-31 22:00:00"),
+         "2024-02-01 00:00:10",
+         {{0, 5}, {0, 5}},
+         ""},
+        {"a new year's January is a month change too",
+         3,
+         textAt("2023-12-31 23:59:00"),
+         "2024-01-01 00:00:00",
+         {{0, 5}},
+         ""},
+        {"more than five hearts never refill",
+         6,
+         textAt("2024-03-14 09:00:00"),
+         "2024-03-14 10:00:00",
+         {{-300 - 3600, 6}},
+         ""},
+        {"clock set back: nothing until it passes the start again",
+         4,
+         textAt("2024-03-14 10:10:00"),
+         "2024-03-14 10:00:00",
+         {{300 + 600, 4}},
+         textAt("2024-03-14 10:10:00")},
         {"\"0\" stored: no wait, not even across a month", 3, "0", "2024-04-02 10:00:00", {{0, 3}}, "0"},
         {"text without a dash", 2, "31536000", "2024-03-14 10:00:00", {{0, 2}}, "31536000"},
     };

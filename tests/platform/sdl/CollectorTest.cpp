@@ -16,8 +16,8 @@ using engine::PrimitiveMesh;
 
 class CollectorTest : public testing::Test {
 protected:
-    engine::MeshRenderer& add(PrimitiveMesh mesh, engine::Vector3 at, engine::Color color, bool transparent = false,
-                              int layer = 0) {
+    engine::MeshRenderer& add(PrimitiveMesh mesh, engine::Vector3 at, engine::Color color,
+                              bool transparent = false, int layer = 0) {
         engine::GameObject& go = engine_.createObject("R");
         go.transform().setPosition(at);
         go.setLayer(layer);
@@ -38,13 +38,13 @@ TEST_F(CollectorTest, BatchesByLookSortsTransparentFarToNearAndCulls) {
     const engine::Color red(1, 0, 0, 1), glass(0.5f, 0.5f, 1, 0.4f);
     add(PrimitiveMesh::Cube, {-1, 0, 0}, red);
     add(PrimitiveMesh::Cube, {1, 0, 0}, red);
-    add(PrimitiveMesh::Sphere, {0, 0, 0}, red);            // another mesh: its own batch
-    add(PrimitiveMesh::Cube, {0, 1, 0}, {0, 1, 0, 1});      // another colour: its own batch
+    add(PrimitiveMesh::Sphere, {0, 0, 0}, red);         // another mesh: its own batch
+    add(PrimitiveMesh::Cube, {0, 1, 0}, {0, 1, 0, 1});  // another colour: its own batch
     add(PrimitiveMesh::Sphere, {0, 0, 2}, glass, true);
     add(PrimitiveMesh::Sphere, {0, 0, 6}, glass, true);
     add(PrimitiveMesh::Sphere, {0, 0, 4}, glass, true);
-    add(PrimitiveMesh::Cube, {0, 0, -20}, red);            // behind the camera
-    add(PrimitiveMesh::Cube, {0, 0, 0}, red, false, 5);     // on a layer the camera leaves out
+    add(PrimitiveMesh::Cube, {0, 0, -20}, red);          // behind the camera
+    add(PrimitiveMesh::Cube, {0, 0, 0}, red, false, 5);  // on a layer the camera leaves out
     // Mirrored by a negative scale: its triangles wind the other way, so it cannot share a draw.
     add(PrimitiveMesh::Cube, {2, 0, 0}, red).transform().setLocalScale({-1, 1, 1});
     engine_.step(1.0f / 60.0f);
@@ -124,7 +124,8 @@ TEST(HelpOverlay, WrapsItsLinesInsideItsBox) {
             if (t.kind != platform::UiItem::Kind::Text) continue;
             ++texts;
             std::vector<platform::GlyphQuad> quads;
-            font->layout(t.text, t.fontSize, t.bold, t.wrap, t.align, t.valign, t.x, t.y, t.width, t.height, quads);
+            font->layout(t.text, t.fontSize, t.bold, t.wrap, t.align, t.valign, t.x, t.y, t.width, t.height,
+                         quads);
             for (const auto& q : quads) {
                 EXPECT_GE(q.x0, box.x) << t.text;
                 EXPECT_LE(q.x1, box.x + box.width) << t.text;

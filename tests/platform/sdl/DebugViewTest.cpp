@@ -35,7 +35,8 @@ TEST(DebugViewTest, OutlinesCollidersAndKeepsTheGameLinesOnTopOnlyWhileOn) {
     lines.line({0, 0, 0}, {0, 3, 0}, red);  // what a behaviour adds during its frame
     collector.collect(e, {}, frame);
     const auto& mainView = frame.views[0];
-    ASSERT_EQ(mainView.lines.size(), 2u * (12 + 1)) << "the crate's twelve edges and the game's line, in pairs";
+    ASSERT_EQ(mainView.lines.size(), 2u * (12 + 1))
+        << "the crate's twelve edges and the game's line, in pairs";
     EXPECT_TRUE(frame.views[1].lines.empty()) << "only the main camera draws them";
     EXPECT_EQ(mainView.lines.back().color, red) << "the game's line comes last, on top";
     EXPECT_EQ(mainView.lines.front().color, (engine::Color{0.2f, 1, 0.3f, 1})) << "a static solid is green";

@@ -1,8 +1,7 @@
 // SDL events as the game receives them: positions in drawable pixels from the lower left, the
 // mouse doubling as a touch, the second set of action keys, Escape as back, and arrow swipes.
-#include <gtest/gtest.h>
-
 #include <SDL2/SDL.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -84,24 +83,29 @@ TEST_F(InputTranslationTest, EventsBecomeGameInput) {
          {mouseButton(true, 10, 20), mouseMove(30, 20), mouseButton(false, 30, 20)},
          {"mouse-down 0 20 680", "touch-began 0 20 680", "mouse-move 60 680", "touch-moved 0 60 680",
           "mouse-up 0 60 680", "touch-ended 0 60 680"}},
-        {"fingers count from 1", {finger(SDL_FINGERDOWN, 77, 0.5f, 0.25f), finger(SDL_FINGERUP, 77, 0.5f, 0.5f)},
+        {"fingers count from 1",
+         {finger(SDL_FINGERDOWN, 77, 0.5f, 0.25f), finger(SDL_FINGERUP, 77, 0.5f, 0.5f)},
          {"touch-began 1 640 540", "touch-ended 1 640 360"}},
-        {"Z and ; press action buttons", {key(SDLK_z, true), key(SDLK_SEMICOLON, false)},
+        {"Z and ; press action buttons",
+         {key(SDLK_z, true), key(SDLK_SEMICOLON, false)},
          {"key-down Z", "button-down 1", "key-up Semicolon", "button-up 4"}},
         {"Escape asks the scene to go back", {key(SDLK_ESCAPE, true)}, {"key-down Escape", "back"}},
         {"key repeats are not new presses", {key(SDLK_SPACE, true, true)}, {}},
-        {"Space and X jump, C glides", {key(SDLK_SPACE, true), key(SDLK_x, false), key(SDLK_c, true)},
+        {"Space and X jump, C glides",
+         {key(SDLK_SPACE, true), key(SDLK_x, false), key(SDLK_c, true)},
          {"key-down Space", "button-down 2", "key-up X", "button-up 2", "key-down C", "button-down 3"}},
         {"a pad in use hides the on-screen controls until the mouse is used",
-         {pad(SDL_CONTROLLER_BUTTON_A, true), pad(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true), mouseButton(true, 0, 0)},
-         {"pad-active 1", "button-down 2", "stick -1 0", "pad-active 0", "mouse-down 0 0 720", "touch-began 0 0 720"}},
+         {pad(SDL_CONTROLLER_BUTTON_A, true), pad(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true),
+          mouseButton(true, 0, 0)},
+         {"pad-active 1", "button-down 2", "stick -1 0", "pad-active 0", "mouse-down 0 0 720",
+          "touch-began 0 0 720"}},
         {"pad X fires, A jumps, B glides, Y is action 4",
-         {pad(SDL_CONTROLLER_BUTTON_X, true), pad(SDL_CONTROLLER_BUTTON_A, true), pad(SDL_CONTROLLER_BUTTON_B, true),
-          pad(SDL_CONTROLLER_BUTTON_Y, false)},
+         {pad(SDL_CONTROLLER_BUTTON_X, true), pad(SDL_CONTROLLER_BUTTON_A, true),
+          pad(SDL_CONTROLLER_BUTTON_B, true), pad(SDL_CONTROLLER_BUTTON_Y, false)},
          {"pad-active 1", "button-down 1", "button-down 2", "button-down 3", "button-up 4"}},
         {"the right stick looks around, resting below the dead zone",
-         {axis(SDL_CONTROLLER_AXIS_RIGHTX, 1), axis(SDL_CONTROLLER_AXIS_RIGHTY, -0.5f), axis(SDL_CONTROLLER_AXIS_RIGHTX, 0.1f),
-          axis(SDL_CONTROLLER_AXIS_RIGHTY, 0.05f)},
+         {axis(SDL_CONTROLLER_AXIS_RIGHTX, 1), axis(SDL_CONTROLLER_AXIS_RIGHTY, -0.5f),
+          axis(SDL_CONTROLLER_AXIS_RIGHTX, 0.1f), axis(SDL_CONTROLLER_AXIS_RIGHTY, 0.05f)},
          {"right-stick 1 0", "right-stick 1 0.499984741", "right-stick 0 0.499984741", "right-stick 0 0"}},
     };
     for (const Case& c : cases) EXPECT_EQ(feed(c.events), c.expected) << c.name;
@@ -118,7 +122,8 @@ TEST_F(InputTranslationTest, ASceneCanSwitchTheSecondActionKeysOff) {
 TEST_F(InputTranslationTest, ArrowsSwipeOnlyWhereTheSceneHasNoStick) {
     EXPECT_EQ(feed({key(SDLK_LEFT, true)}), std::vector<std::string>{"key-down LeftArrow"});
     input_.setArrowSwipes(true);
-    EXPECT_EQ(feed({key(SDLK_UP, true)}, 10), (std::vector<std::string>{"key-down UpArrow", "touch-began 90 640 360"}));
+    EXPECT_EQ(feed({key(SDLK_UP, true)}, 10),
+              (std::vector<std::string>{"key-down UpArrow", "touch-began 90 640 360"}));
     // The drag goes on over the next frames, upwards (y grows) by 12% of the screen height.
     std::vector<std::string> later;
     for (uint64_t f = 10; f <= 14; ++f) {
@@ -126,7 +131,8 @@ TEST_F(InputTranslationTest, ArrowsSwipeOnlyWhereTheSceneHasNoStick) {
         input_.due(f, out);
         for (const auto& e : out) later.push_back(std::to_string(f) + " " + platform::formatEvent(e));
     }
-    EXPECT_EQ(later, (std::vector<std::string>{"11 touch-moved 90 640 403.200012", "12 touch-moved 90 640 446.399994",
+    EXPECT_EQ(later, (std::vector<std::string>{"11 touch-moved 90 640 403.200012",
+                                               "12 touch-moved 90 640 446.399994",
                                                "13 touch-ended 90 640 446.399994"}));
 }
 

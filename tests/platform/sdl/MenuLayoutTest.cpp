@@ -41,7 +41,7 @@ bool isBelow(const engine::GameObject* inner, const engine::GameObject* outer) {
 }
 
 class MenuLayoutTest : public testing::TestWithParam<Shape> {
-  protected:
+protected:
     void SetUp() override {
         font_ = platform::FontAtlas::load(FONT_DIR);
         ASSERT_NE(font_, nullptr);

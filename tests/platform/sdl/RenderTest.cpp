@@ -1,13 +1,12 @@
 // What the offscreen window shows for the render test scene: the cube's colour and the label's
 // pixels where the scene puts them, through resizes and a lost context.
-#include "platform/sdl/FrontendFixture.h"
+#include <filesystem>
+#include <fstream>
 
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Graphic.h"
-
-#include <filesystem>
-#include <fstream>
+#include "platform/sdl/FrontendFixture.h"
 
 namespace rendertest {
 namespace {
@@ -76,7 +75,8 @@ TEST_F(RenderSceneTest, ManyObjectsShareOneDrawPerMeshAndMaterial) {
     hook_ = [](engine::Engine& e) {
         for (int i = 0; i < 600; ++i) {
             engine::GameObject& go = e.createObject("Crate" + std::to_string(i));
-            go.transform().setPosition({static_cast<float>(i % 30) - 15, static_cast<float>(i / 30) * 0.5f - 3, 12});
+            go.transform().setPosition(
+                {static_cast<float>(i % 30) - 15, static_cast<float>(i / 30) * 0.5f - 3, 12});
             go.transform().setLocalScale(engine::Vector3(0.3f));
             auto& r = go.addComponent<engine::MeshRenderer>();
             r.mesh = i % 2 ? engine::PrimitiveMesh::Cube : engine::PrimitiveMesh::Sphere;

@@ -1,10 +1,9 @@
 // Sources played through SDL2_mixer (the dummy driver in CI): a voice takes a mixer channel at the
 // voice's volume times the listener's, pauses and stops on it, and an app suspend silences every
 // voice without losing which ones the game itself had paused.
-#include <gtest/gtest.h>
-
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>

@@ -13,11 +13,11 @@
 #include <limits>
 #include <random>
 
-#include "support/TempDir.h"
 #include "engine/core/Log.h"
 #include "platform/services/PlayerPrefs.h"
 #include "platform/services/PreferenceStore.h"
 #include "platform/services/WallClock.h"
+#include "support/TempDir.h"
 
 namespace platform {
 namespace {
@@ -28,7 +28,7 @@ using Entries = std::vector<std::pair<std::string, PreferenceStore::Value>>;
 namespace fs = std::filesystem;
 
 class PreferenceStoreTest : public testing::Test {
-  protected:
+protected:
     fs::path dir() const { return folder_.path() / "save"; }
     fs::path dbFile() const { return dir() / "prefs.db"; }
     testsupport::TempDir folder_;
@@ -198,7 +198,8 @@ TEST_F(PreferenceStoreTest, EveryReturnedWriteSurvivesSigkill) {
     EXPECT_EQ(log.count(LogLevel::Error), 0);
     for (size_t n = 0; n < acks.size(); ++n) {
         ASSERT_EQ(acks[n], static_cast<int32_t>(n));
-        ASSERT_EQ(store->getInt(std::string("k").append(std::to_string(n)), -1), static_cast<int32_t>(n) * 3) << "write " << n;
+        ASSERT_EQ(store->getInt(std::string("k").append(std::to_string(n)), -1), static_cast<int32_t>(n) * 3)
+            << "write " << n;
     }
     EXPECT_GE(store->getInt("last", -1), acks.back());
 }
@@ -218,7 +219,7 @@ struct DamageCase {
 void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
 class SpoiltSaveTest : public PreferenceStoreTest {
-  protected:
+protected:
     void SetUp() override { WallClock::setFixed({2024, 3, 5, 6, 7, 8}); }
     void TearDown() override { WallClock::useSystem(); }
 

@@ -24,7 +24,7 @@ using Entries = std::vector<std::pair<std::string, PreferenceStore::Value>>;
 namespace fs = std::filesystem;
 
 class PreferenceWriteFailureTest : public testing::Test {
-  protected:
+protected:
     fs::path dir() const { return folder_.path() / "save"; }
     testsupport::TempDir folder_;
 };
@@ -76,7 +76,7 @@ TEST_F(PreferenceWriteFailureTest, ACommittedTransactionLandsWholeAndNestedOnesJ
 
 // The process may write no file beyond `bytes` while it lives: how a full disk looks to SQLite.
 class FileSizeLimit {
-  public:
+public:
     explicit FileSizeLimit(rlim_t bytes) {
         getrlimit(RLIMIT_FSIZE, &saved_);
         previous_ = signal(SIGXFSZ, SIG_IGN);
@@ -89,7 +89,7 @@ class FileSizeLimit {
         signal(SIGXFSZ, previous_);
     }
 
-  private:
+private:
     rlimit saved_{};
     sighandler_t previous_;
 };

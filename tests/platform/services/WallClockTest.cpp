@@ -12,7 +12,7 @@ DateTime at(const char* text) {
 }
 
 class WallClockTest : public testing::Test {
-  protected:
+protected:
     void TearDown() override { WallClock::useSystem(); }
 };
 

@@ -17,7 +17,8 @@ public:
     void TearDown() override { __lsan_do_leak_check(); }
 };
 
-[[maybe_unused]] testing::Environment* const registered = testing::AddGlobalTestEnvironment(new LeakCheckAtEnd);
+[[maybe_unused]] testing::Environment* const registered =
+    testing::AddGlobalTestEnvironment(new LeakCheckAtEnd);
 
 }  // namespace
 #endif

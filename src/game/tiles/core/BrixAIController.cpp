@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "engine/core/NamedEnum.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
-#include "engine/core/NamedEnum.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "game/tiles/core/GroundCollider.h"
@@ -90,8 +90,12 @@ void BrixAIController::GetTargetTile() {
     const float u = cellSize();
     const Vector3 p = t->transform().position();
     switch (targetType) {
-        case TargetType::Type1: targetPosition = p; break;
-        case TargetType::Type2: targetPosition = p + t->transform().forward() * (4 * u); break;
+        case TargetType::Type1:
+            targetPosition = p;
+            break;
+        case TargetType::Type2:
+            targetPosition = p + t->transform().forward() * (4 * u);
+            break;
         case TargetType::Type3: {
             const Vector3 self = transform().position();
             if (std::fabs(self.x - p.x) > 8 * u && std::fabs(self.z - p.z) > 8 * u) {
@@ -109,15 +113,17 @@ void BrixAIController::GetMovementDirection() {
     static constexpr int kSteps[4][2] = {{-1, 0}, {0, -1}, {0, 1}, {1, 0}};
     const float u = cellSize();
     engine::Transform* ground = transform().parent();
-    const Vector3 origin = (ground ? ground->position() : transform().position() - Vector3(0, standHeight(), 0)) +
-                           Vector3(0, standHeight(), 0);
+    const Vector3 origin =
+        (ground ? ground->position() : transform().position() - Vector3(0, standHeight(), 0)) +
+        Vector3(0, standHeight(), 0);
     float best = engine::math::kMaxFloat;
     int chosen = -1;
     for (int k = 0; k < 4; ++k) {
         const int i = kSteps[k][0], d = kSteps[k][1];
         if ((horizontal != 0 && horizontal == -i) || (vertical != 0 && vertical == -d)) continue;
         const Vector3 end = origin + Vector3(u * i, 0, u * d);
-        if (castHits(origin + barrierOffset, end + barrierOffset, barrierLayerMask, nullptr) || !HasGround(end))
+        if (castHits(origin + barrierOffset, end + barrierOffset, barrierLayerMask, nullptr) ||
+            !HasGround(end))
             continue;
         const float q = engine::math::sqrMagnitude(targetPosition - end);
         if (q < best) {

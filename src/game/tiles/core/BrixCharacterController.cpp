@@ -43,7 +43,9 @@ GameObject* tileOf(const GroundCollider* ground, const GameObject* hitObject) {
     return nullptr;
 }
 
-Vector3 toWorld(const engine::Transform* space, const Vector3& p) { return space ? space->transformPoint(p) : p; }
+Vector3 toWorld(const engine::Transform* space, const Vector3& p) {
+    return space ? space->transformPoint(p) : p;
+}
 
 }  // namespace
 
@@ -93,20 +95,26 @@ void BrixCharacterController::AttemptMove() {
     const Vector3 end = start + u * Vector3(static_cast<float>(horizontal), 0, static_cast<float>(vertical));
 
     float yaw = 0;
-    if (horizontal == 1) yaw = 90;
-    else if (horizontal == -1) yaw = -90;
-    else if (vertical == -1) yaw = -180;
+    if (horizontal == 1)
+        yaw = 90;
+    else if (horizontal == -1)
+        yaw = -90;
+    else if (vertical == -1)
+        yaw = -180;
     self.setLocalEulerAngles(Vector3(0, yaw, 0));
 
     setOwnColliderEnabled(false);
     engine::RaycastHit hit;
-    const bool blocked = engine::Physics::linecast(toWorld(pattern, start + barrierOffset),
-                                                   toWorld(pattern, end + barrierOffset), hit, barrierLayerMask.value);
+    const bool blocked =
+        engine::Physics::linecast(toWorld(pattern, start + barrierOffset),
+                                  toWorld(pattern, end + barrierOffset), hit, barrierLayerMask.value);
     if (!blocked && OccupyMoveToTile(toWorld(pattern, end))) {
         idle = false;
         if (!onSlidingGround) {
-            if (jump) fireTrigger("Jump");
-            else if (!animatorInState(walkAnimationName)) fireTrigger("Walk");
+            if (jump)
+                fireTrigger("Jump");
+            else if (!animatorInState(walkAnimationName))
+                fireTrigger("Walk");
         }
         prevHorizontal = horizontal;
         prevVertical = vertical;
@@ -129,7 +137,8 @@ void BrixCharacterController::AttemptMove() {
         if (ISmashable* pot = potTile ? potTile->gameObject().getComponent<ISmashable>() : nullptr)
             pot->Smash(kSmashDelay);
         else
-            engine::Log::warning("'{}' is tagged Smashable but its tile cannot be smashed", hit.gameObject->path());
+            engine::Log::warning("'{}' is tagged Smashable but its tile cannot be smashed",
+                                 hit.gameObject->path());
         horizontal = vertical = 0;
         fireTrigger("Jump");
         if (auto* animator = myAnimator.get()) animator->speed = 2;
@@ -156,7 +165,8 @@ engine::Routine BrixCharacterController::SmoothMovement(Vector3 start, Vector3 e
     while (t < 1) {
         if (jump) {
             if (GameObject* base = characterBase.get())
-                base->transform().setLocalPosition(Vector3(0, std::sin(t * std::numbers::pi_v<float>) * jumpHeight, 0));
+                base->transform().setLocalPosition(
+                    Vector3(0, std::sin(t * std::numbers::pi_v<float>) * jumpHeight, 0));
         }
         self.setLocalPosition(start + d * t);
         if (t > 0.5f) {
@@ -188,7 +198,8 @@ engine::Routine BrixCharacterController::SmashMovement(Vector3 start, Vector3 en
     float t = engine::Time::deltaTime() / moveTime;
     while (t < 1) {
         if (GameObject* base = characterBase.get())
-            base->transform().setLocalPosition(Vector3(0, std::sin(t * std::numbers::pi_v<float>) * jumpHeight, 0));
+            base->transform().setLocalPosition(
+                Vector3(0, std::sin(t * std::numbers::pi_v<float>) * jumpHeight, 0));
         self.setLocalPosition(t < 0.5f ? start + d * t : start + d * (1 - t));
         co_await engine::NextFrame{};
         t += engine::Time::deltaTime() / (moveTime * 0.5f);
@@ -235,7 +246,8 @@ void BrixCharacterController::CheckGround() {
                 onSlidingGround = true;
                 moveTime = drive->GetMoveSpeed();
             } else {
-                engine::Log::warning("'{}' is tagged SlidingPlatform but no sliding tile drives it", ground.path());
+                engine::Log::warning("'{}' is tagged SlidingPlatform but no sliding tile drives it",
+                                     ground.path());
             }
         } else if (ground.compareTag("ButtonTile")) {
             GameObject* tile = tileOf(held, &ground);
@@ -274,7 +286,8 @@ void BrixCharacterController::Falling() {
 engine::Routine BrixCharacterController::Fall(Vector3 end) {
     engine::Transform& self = transform();
     while (engine::math::sqrMagnitude(self.localPosition() - end) > engine::math::kEpsilon) {
-        self.setLocalPosition(engine::math::moveTowards(self.localPosition(), end, fallSpeed * engine::Time::deltaTime()));
+        self.setLocalPosition(
+            engine::math::moveTowards(self.localPosition(), end, fallSpeed * engine::Time::deltaTime()));
         co_await engine::NextFrame{};
     }
     CharacterDead();
@@ -287,8 +300,10 @@ void BrixCharacterController::PlayIdleAnimation() {
 
 void BrixCharacterController::FixedUpdate() {
     if (!invincible) return;
-    if (currentInvincibleTime > 0) currentInvincibleTime -= engine::Time::fixedDeltaTime();
-    else invincible = false;
+    if (currentInvincibleTime > 0)
+        currentInvincibleTime -= engine::Time::fixedDeltaTime();
+    else
+        invincible = false;
 }
 
 engine::Routine BrixCharacterController::DisplayDamage() {
@@ -318,7 +333,8 @@ void BrixCharacterController::OnTriggerEnter(engine::Collider& other) {
 void BrixCharacterController::spawnDeathEffect() {
     if (!deathPE) return;
     const Vector3 at = transform().position();
-    GameObject* effect = engine().instantiate(*deathPE, Vector3(at.x, 2, at.z), engine::Quaternion(1, 0, 0, 0));
+    GameObject* effect =
+        engine().instantiate(*deathPE, Vector3(at.x, 2, at.z), engine::Quaternion(1, 0, 0, 0));
     if (!effect) return;
     auto* timer = effect->getComponent<TimedDestroy>();
     auto* particles = effect->getComponentInChildren<engine::ParticleSystem>(true);

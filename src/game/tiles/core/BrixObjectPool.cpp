@@ -35,7 +35,8 @@ engine::GameObject* BrixObjectPool::SpawnObject(const engine::TemplateRef& tpl) 
     }
     result->transform().setParent(nullptr, true);
     // A model comes back with no character on it, whatever its last floor left behind.
-    for (GroundCollider* ground : result->getComponentsInChildren<GroundCollider>(true)) ground->occupied = false;
+    for (GroundCollider* ground : result->getComponentsInChildren<GroundCollider>(true))
+        ground->occupied = false;
     return result;
 }
 

@@ -31,11 +31,13 @@ void BrixPlayerController::Start() {
 void BrixPlayerController::Update() {
     if (isDead() || engine::Time::timeScale() <= 0 || !activate) return;
 
-    if (GroundCollider* ground = parentGroundCollider.get(); ground && ground->gameObject().compareTag("Goal")) {
+    if (GroundCollider* ground = parentGroundCollider.get();
+        ground && ground->gameObject().compareTag("Goal")) {
         if (BrixManager* hub = BrixManager::instance())
             hub->EndLevel();
         else
-            engine::Log::warning("You need the BrixManager object in your scene to trigger the next level function!");
+            engine::Log::warning(
+                "You need the BrixManager object in your scene to trigger the next level function!");
         activate = false;
         return;
     }
@@ -45,35 +47,38 @@ void BrixPlayerController::Update() {
         if (!touchConsumed) {
             h = horizontal;
             v = vertical;
-            if (currentTouchDragTime > 0) currentTouchDragTime -= engine::Time::deltaTime();
-            else touchConsumed = true;
+            if (currentTouchDragTime > 0)
+                currentTouchDragTime -= engine::Time::deltaTime();
+            else
+                touchConsumed = true;
         }
     } else {
         touchConsumed = false;
         currentTouchDragTime = touchDragTime;
         const engine::Touch touch = engine::Input::getTouch(0);
         switch (touch.phase) {
-        case engine::TouchPhase::Began:
-            touchPositions.clear();
-            touchPositions.push_back(touch.position);
-            break;
-        case engine::TouchPhase::Moved:
-            touchPositions.push_back(touch.position);
-            break;
-        case engine::TouchPhase::Ended:
-            SwipeOrTap(h, v);
-            // Used up: a later touch whose beginning this controller did not see (it was inactive
-            // or paused then) must not replay this one's swipe.
-            touchPositions.clear();
-            break;
-        default:
-            break;
+            case engine::TouchPhase::Began:
+                touchPositions.clear();
+                touchPositions.push_back(touch.position);
+                break;
+            case engine::TouchPhase::Moved:
+                touchPositions.push_back(touch.position);
+                break;
+            case engine::TouchPhase::Ended:
+                SwipeOrTap(h, v);
+                // Used up: a later touch whose beginning this controller did not see (it was inactive
+                // or paused then) must not replay this one's swipe.
+                touchPositions.clear();
+                break;
+            default:
+                break;
         }
     }
 
     if (skipTurn) {
         skipTurn = false;
-    } else if (movementStyle == MovementStyle::DISCRETE_JUMP || movementStyle == MovementStyle::DISCRETE_WALK) {
+    } else if (movementStyle == MovementStyle::DISCRETE_JUMP ||
+               movementStyle == MovementStyle::DISCRETE_WALK) {
         horizontal = h;
         vertical = v;
     } else {

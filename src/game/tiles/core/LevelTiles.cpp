@@ -19,8 +19,9 @@ void LevelTiles::Initialize() {
         } else if (levelTileTemplate) {
             BrixObjectPool* pool = BrixObjectPool::instance();
             if (!pool) {
-                engine::Log::warning("Tile '{}' cannot take its model: there is no BrixObjectPool in the scene",
-                                     gameObject().path());
+                engine::Log::warning(
+                    "Tile '{}' cannot take its model: there is no BrixObjectPool in the scene",
+                    gameObject().path());
             } else if (engine::GameObject* model = pool->SpawnObject(levelTileTemplate)) {
                 model->transform().setParent(&self, false);
                 myModel = model;
@@ -35,7 +36,8 @@ void LevelTiles::Initialize() {
             model->setActive(true);
         }
     }
-    if (auto* ground = gameObject().getComponentInChildren<GroundCollider>(true)) ground->levelTile = &gameObject();
+    if (auto* ground = gameObject().getComponentInChildren<GroundCollider>(true))
+        ground->levelTile = &gameObject();
 }
 
 void LevelTiles::ReleaseModel() {

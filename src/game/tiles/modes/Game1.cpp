@@ -39,9 +39,12 @@ BrixCharacterController* Game1::player() const {
 }
 
 void Game1::Start() {
-    if (PatternLoader* loader = PatternLoader::instance()) loader->LoadPatterns();
-    else engine::Log::error("Game1: there is no PatternLoader in the scene; no patterns can be laid");
-    if (engine::Text* t = bestText.get()) t->setText(std::to_string(platform::PlayerPrefs::GetInt(kBestKey, 0)));
+    if (PatternLoader* loader = PatternLoader::instance())
+        loader->LoadPatterns();
+    else
+        engine::Log::error("Game1: there is no PatternLoader in the scene; no patterns can be laid");
+    if (engine::Text* t = bestText.get())
+        t->setText(std::to_string(platform::PlayerPrefs::GetInt(kBestKey, 0)));
     LoadGame();
 }
 
@@ -76,10 +79,18 @@ engine::Routine Game1::SpawnPattern() {
                 t = loader->GetStartPattern();
                 spawnStartPattern = false;
                 break;
-            case Pattern::Type::Connector: t = loader->GetConnectorPattern(); break;
-            case Pattern::Type::Easy: t = loader->GetEasyPattern(m); break;
-            case Pattern::Type::Medium: t = loader->GetMediumPattern(m); break;
-            default: t = loader->GetHardPattern(m); break;
+            case Pattern::Type::Connector:
+                t = loader->GetConnectorPattern();
+                break;
+            case Pattern::Type::Easy:
+                t = loader->GetEasyPattern(m);
+                break;
+            case Pattern::Type::Medium:
+                t = loader->GetMediumPattern(m);
+                break;
+            default:
+                t = loader->GetHardPattern(m);
+                break;
         }
         placePattern(t);
         if (spawnCharacter) createCharacter();
@@ -133,14 +144,17 @@ void Game1::createCharacter() {
     if (auto* c = character->getComponent<BrixCharacterController>()) c->movementStyle = movementStyle;
     if (auto* p = character->getComponent<BrixPlayerController>()) p->tapToMove = false;
     Vector3 at(0);
-    if (engine::GameObject* start = engine().find("Start_Symbol")) at = start->transform().position();
-    else engine::Log::info("Game1: the start pattern has no Start_Symbol; the character starts at the origin");
+    if (engine::GameObject* start = engine().find("Start_Symbol"))
+        at = start->transform().position();
+    else
+        engine::Log::info("Game1: the start pattern has no Start_Symbol; the character starts at the origin");
     character->transform().setPosition(at + Vector3(0, PatternSettings::playerYOffset, 0));
     characterInitialPosition = at.z;
     if (engine::GameObject* target = cameraTarget.get()) {
         target->transform().setPosition(character->transform().position());
         if (engine::Camera* cam = engine::Camera::main())
-            if (auto* follow = cam->gameObject().getComponent<SmoothFollowCamera2D>()) follow->target = target;
+            if (auto* follow = cam->gameObject().getComponent<SmoothFollowCamera2D>())
+                follow->target = target;
     }
 }
 
@@ -226,8 +240,10 @@ void Game1::FixedUpdate() {
         }
     }
     const float z = character->transform().position().z;
-    if (z < -2000) shiftWorld(z);
-    else if (z - newPatternStartZ * u < newSpawnDistance) startRoutine(SpawnPattern());
+    if (z < -2000)
+        shiftWorld(z);
+    else if (z - newPatternStartZ * u < newSpawnDistance)
+        startRoutine(SpawnPattern());
 }
 
 void Game1::retire(size_t i) {
@@ -238,7 +254,8 @@ void Game1::retire(size_t i) {
     onScreenPatternEntrances.erase(onScreenPatternEntrances.begin() + at);
     if (!pattern) return;
     engine::GameObject* container = patternParentContainer.get();
-    BoardManager::ReleasePattern(*pattern, false, activeCharacter.get(), container ? &container->transform() : nullptr);
+    BoardManager::ReleasePattern(*pattern, false, activeCharacter.get(),
+                                 container ? &container->transform() : nullptr);
     engine().destroy(pattern);
 }
 
@@ -328,7 +345,8 @@ void Game1::CreateFloatingText(Vector3 position, std::string_view text) {
     if (!label) return;
     if (engine::Transform* first = label->transform().child(0))
         if (auto* t = first->gameObject().getComponent<engine::Text>()) t->setText("+" + std::string(text));
-    if (engine::GameObject* canvas = uiCanvas.get()) label->transform().setParent(&canvas->transform(), false);
+    if (engine::GameObject* canvas = uiCanvas.get())
+        label->transform().setParent(&canvas->transform(), false);
     if (engine::Camera* cam = engine::Camera::main()) {
         Vector3 screen = cam->worldToScreenPoint(position);
         screen.z = 0;

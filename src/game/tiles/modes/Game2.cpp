@@ -112,8 +112,8 @@ void Game2::InitGame() {
     engine::GameObject* builder = e.find("BoardManager");
     BoardManager* board = builder ? builder->getComponent<BoardManager>() : nullptr;
     if (!board) {
-        engine::Log::error("Game2: the scene has no object BoardManager with a BoardManager; no board for level {}",
-                           level);
+        engine::Log::error(
+            "Game2: the scene has no object BoardManager with a BoardManager; no board for level {}", level);
         return;
     }
     // One board per scene load: a set-up that comes again (a late delayed call) builds nothing more.
@@ -194,7 +194,8 @@ void Game2::BackToTitle() {
     engine().loadScene(titleScene);
 }
 
-void Game2::payGold(int amount, engine::Vector3 position, const std::shared_ptr<const engine::AudioClip>& clip) {
+void Game2::payGold(int amount, engine::Vector3 position,
+                    const std::shared_ptr<const engine::AudioClip>& clip) {
     gold += amount;
     if (engine::Text* t = goldText.get()) t->setText(std::to_string(gold));
     CreateFloatingText(position, std::to_string(amount));
@@ -213,7 +214,8 @@ void Game2::CreateFloatingText(engine::Vector3 position, std::string_view text) 
     if (!label) return;
     if (engine::Transform* first = label->transform().child(0))
         if (auto* t = first->gameObject().getComponent<engine::Text>()) t->setText("+" + std::string(text));
-    if (engine::GameObject* canvas = uiCanvas.get()) label->transform().setParent(&canvas->transform(), false);
+    if (engine::GameObject* canvas = uiCanvas.get())
+        label->transform().setParent(&canvas->transform(), false);
     if (engine::Camera* cam = engine::Camera::main()) {
         engine::Vector3 screen = cam->worldToScreenPoint(position);
         screen.z = 0;

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/SceneBuilder.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneBuilder.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
@@ -24,10 +24,10 @@
 #include "game/tiles/core/LevelTiles.h"
 #include "game/tiles/modes/ScreenFader.h"
 #include "game/tiles/objects/Bullet.h"
-#include "platform/services/PlayerPrefs.h"
 #include "game/tiles/patterns/Pattern.h"
 #include "game/tiles/patterns/PatternLoader.h"
 #include "game/tiles/patterns/PatternSettings.h"
+#include "platform/services/PlayerPrefs.h"
 
 namespace Brix {
 namespace {
@@ -47,8 +47,10 @@ Tween& elastic(Tween& t, float change, float amplitude, float period, float dura
 // every floor, so it goes with its pattern instead.
 void retireModel(LevelTiles& tile) {
     engine::GameObject* model = tile.myModel.get();
-    if (model && tile.levelTileTemplate && model->name() == tile.levelTileTemplate->name()) tile.ReleaseModel();
-    else tile.myModel.reset();
+    if (model && tile.levelTileTemplate && model->name() == tile.levelTileTemplate->name())
+        tile.ReleaseModel();
+    else
+        tile.myModel.reset();
 }
 
 bool isBelow(const engine::Transform& t, const engine::Transform& ancestor) {
@@ -84,10 +86,13 @@ void Game3::Start() {
     engine::AudioListener::setVolume(0);
     if (engine::GameObject* title = gameTitle.get()) {
         const float from = title->transform().localPosition().y;
-        elastic(engine::Tweens::localMoveY(title, 0, 2).setEase(engine::Ease::OutElastic), -from, 20, 0.625f, 2);
+        elastic(engine::Tweens::localMoveY(title, 0, 2).setEase(engine::Ease::OutElastic), -from, 20, 0.625f,
+                2);
     }
-    if (PatternLoader* loader = PatternLoader::instance()) loader->LoadPatterns();
-    else engine::Log::error("Game3: there is no PatternLoader in the scene; the floors cannot be built");
+    if (PatternLoader* loader = PatternLoader::instance())
+        loader->LoadPatterns();
+    else
+        engine::Log::error("Game3: there is no PatternLoader in the scene; the floors cannot be built");
     if (engine::Camera* cam = engine::Camera::main()) initialCameraPosition = cam->transform().position();
     // The x margins are given for a 4:3 screen; a narrower screen needs them wider.
     const int w = engine::Screen::width(), h = engine::Screen::height();
@@ -122,13 +127,15 @@ void Game3::Update() {
     bool complete = true;
     for (const auto& [list, kind] : needed)
         if (list->empty()) {
-            engine::Log::error("Game3: the catalogue has no {} patterns; the floors mode stays on its title", kind);
+            engine::Log::error("Game3: the catalogue has no {} patterns; the floors mode stays on its title",
+                               kind);
             complete = false;
         }
     if (!(PatternSettings::tiledSize > 0)) {
-        engine::Log::error("Game3: PatternSettings.tiledSize is {}; floors need cells larger than 0, the floors mode "
-                           "stays on its title",
-                           PatternSettings::tiledSize);
+        engine::Log::error(
+            "Game3: PatternSettings.tiledSize is {}; floors need cells larger than 0, the floors mode "
+            "stays on its title",
+            PatternSettings::tiledSize);
         complete = false;
     }
     if (currentContainer() == nullptr || previousContainer() == nullptr) {
@@ -142,7 +149,10 @@ void Game3::ShowGameMenu() {
     SpawnIntroductoryPattern();
     SetupCamera();
     if (engine::GameObject* title = gameTitle.get())
-        engine::Tweens::localMoveY(title, 250, 0.65f).setDelay(0.125f).setEase(engine::Ease::InBack).setOvershoot(2);
+        engine::Tweens::localMoveY(title, 250, 0.65f)
+            .setDelay(0.125f)
+            .setEase(engine::Ease::InBack)
+            .setOvershoot(2);
     tweenOverlayAlpha(0, 1, true);
     startRoutine(FadeSoundIn(0.65f));
     menuShown_ = true;
@@ -153,9 +163,10 @@ void Game3::tweenOverlayAlpha(float alpha, float duration, bool hideWhenDone) {
     if (!overlay) return;
     engine::Tweens::cancel(overlay->gameObject());
     Tween& t = engine::Tweens::alphaTo(overlay, alpha, duration).setEase(engine::Ease::InOutExpo);
-    if (hideWhenDone) t.onComplete([self = engine::Handle<Game3>(this)] {
-        if (Game3* g = self.get()) g->HideOverlay();
-    });
+    if (hideWhenDone)
+        t.onComplete([self = engine::Handle<Game3>(this)] {
+            if (Game3* g = self.get()) g->HideOverlay();
+        });
 }
 
 void Game3::HideOverlay() {
@@ -168,8 +179,8 @@ void Game3::StartGame() {
     if (!menuShown_ || !c || c->activate) return;
     if (engine::GameObject* title = gameTitle.get()) {
         const float from = title->transform().localPosition().y;
-        elastic(engine::Tweens::localMoveY(title, 500, 0.5f).setEase(engine::Ease::InElastic), 500 - from, 20, 0.625f,
-                0.5f);
+        elastic(engine::Tweens::localMoveY(title, 500, 0.5f).setEase(engine::Ease::InElastic), 500 - from, 20,
+                0.625f, 0.5f);
     }
     c->activate = true;
     if (auto* g = tapToStartButton.get()) g->setActive(false);
@@ -212,7 +223,8 @@ void Game3::NextLevel() {
 void Game3::StopAudioWhileLevelTransition() {
     engine::Transform* prev = previousContainer();
     if (!prev) return;
-    for (engine::AudioSource* s : prev->gameObject().getComponentsInChildren<engine::AudioSource>(false)) s->stop();
+    for (engine::AudioSource* s : prev->gameObject().getComponentsInChildren<engine::AudioSource>(false))
+        s->stop();
 }
 
 void Game3::MoveCharacter() {
@@ -233,17 +245,19 @@ void Game3::MoveCharacter() {
             engine::GameObject* pattern = h.get();
             if (!pattern || pattern->transform().parent() != container) continue;
             if (auto* ground = pattern->getComponentInChildren<GroundCollider>(false)) {
-                engine::GameObject* tile = ground->levelTile ? ground->levelTile.get() : &ground->gameObject();
+                engine::GameObject* tile =
+                    ground->levelTile ? ground->levelTile.get() : &ground->gameObject();
                 p = tile->transform().position();
-                engine::Log::info("Game3: floor {} has no object tagged Start; the character goes to '{}'", floor,
-                                  tile->path());
+                engine::Log::info("Game3: floor {} has no object tagged Start; the character goes to '{}'",
+                                  floor, tile->path());
                 found = true;
             }
             break;
         }
         if (!found)
-            engine::Log::info("Game3: floor {} has no object tagged Start and no ground; the character goes to its origin",
-                              floor);
+            engine::Log::info(
+                "Game3: floor {} has no object tagged Start and no ground; the character goes to its origin",
+                floor);
     }
     character->transform().setPosition(p + Vector3(0, PatternSettings::playerYOffset, 0));
     if (BrixCharacterController* c = characterController()) {
@@ -273,9 +287,11 @@ void Game3::ClearPrevPattern() {
                 }
                 for (Bullet* b : engine().findObjectsOfType<Bullet>())
                     if (pool) pool->ReleaseObject(&b->gameObject());
-                for (GroundCollider* g : pattern->getComponentsInChildren<GroundCollider>(false)) g->occupied = false;
+                for (GroundCollider* g : pattern->getComponentsInChildren<GroundCollider>(false))
+                    g->occupied = false;
                 levelTiles.clear();
-                for (LevelTiles* t : pattern->getComponentsInChildren<LevelTiles>(false)) levelTiles.emplace_back(t);
+                for (LevelTiles* t : pattern->getComponentsInChildren<LevelTiles>(false))
+                    levelTiles.emplace_back(t);
                 for (auto& h : levelTiles)
                     if (LevelTiles* t = h.get()) retireModel(*t);
                 engine().destroy(pattern);
@@ -356,8 +372,10 @@ void Game3::RestartGame() {
     // restore after the reload.
     if (restartRequested_) return;
     restartRequested_ = true;
-    if (ScreenFader* fader = screenFader.get()) fader->EndScene("Game3");
-    else engine().loadScene("Game3");
+    if (ScreenFader* fader = screenFader.get())
+        fader->EndScene("Game3");
+    else
+        engine().loadScene("Game3");
     startRoutine(FadeSoundOut(0.5f));
 }
 
@@ -411,7 +429,8 @@ void Game3::CreateFloatingText(Vector3 position, std::string_view text) {
     if (!label) return;
     if (engine::Transform* first = label->transform().child(0))
         if (auto* t = first->gameObject().getComponent<engine::Text>()) t->setText("+" + std::string(text));
-    if (engine::GameObject* canvas = uiCanvas.get()) label->transform().setParent(&canvas->transform(), false);
+    if (engine::GameObject* canvas = uiCanvas.get())
+        label->transform().setParent(&canvas->transform(), false);
     if (engine::Camera* cam = engine::Camera::main()) {
         Vector3 screen = cam->worldToScreenPoint(position);
         screen.z = 0;
@@ -463,14 +482,17 @@ void Game3::SpawnIntroductoryPattern() {
     if (!loader || !PlacePattern(loader->GetIntroductoryPattern())) return;
     if (activeCharacter || !characterTemplate) return;
     engine::Transform* container = currentContainer();
-    engine::GameObject* character =
-        engine().instantiate(*characterTemplate, Vector3(0), engine::math::euler(initialCharacterRotation), container);
+    engine::GameObject* character = engine().instantiate(
+        *characterTemplate, Vector3(0), engine::math::euler(initialCharacterRotation), container);
     if (!character) return;
     activeCharacter = character;
     engine::GameObject* start = engine().find("Start_Symbol");
     Vector3 p(0);
-    if (start) p = start->transform().position();
-    else engine::Log::info("Game3: the introductory pattern has no Start_Symbol; the character starts at the origin");
+    if (start)
+        p = start->transform().position();
+    else
+        engine::Log::info(
+            "Game3: the introductory pattern has no Start_Symbol; the character starts at the origin");
     character->transform().setPosition(p + Vector3(0, PatternSettings::playerYOffset, 0));
     initialCharacterZPosition = character->transform().position().z;
     if (auto* player = character->getComponent<BrixPlayerController>()) {
@@ -510,16 +532,20 @@ void Game3::CreateFloor() {
                     if (t) {
                         Pattern p;
                         try {
-                            if (engine::readRootComponent(*t, p, engine())) b -= static_cast<float>(p.enemyCount);
+                            if (engine::readRootComponent(*t, p, engine()))
+                                b -= static_cast<float>(p.enemyCount);
                         } catch (const engine::DataError& e) {
                             engine::Log::error("{}", e.what());
                         }
                     }
                 }
                 if (!t) {
-                    if (floor < easyDifficultyIndex) t = loader->GetEasyPattern(m);
-                    else if (floor < easyDifficultyIndex + mediumDifficultyIndex) t = loader->GetMediumPattern(m);
-                    else t = loader->GetHardPattern(m);
+                    if (floor < easyDifficultyIndex)
+                        t = loader->GetEasyPattern(m);
+                    else if (floor < easyDifficultyIndex + mediumDifficultyIndex)
+                        t = loader->GetMediumPattern(m);
+                    else
+                        t = loader->GetHardPattern(m);
                 }
             }
             first = false;
@@ -560,9 +586,11 @@ void Game3::SetupCamera() {
     container->setPosition(Vector3(0));
     engine::Transform& camera = cam->transform();
     const Vector3 e = camera.position();
-    camera.setPosition(initialCameraPosition + Vector3(0, 0, newPatternStartZ * 0.5f * PatternSettings::tiledSize));
+    camera.setPosition(initialCameraPosition +
+                       Vector3(0, 0, newPatternStartZ * 0.5f * PatternSettings::tiledSize));
     levelTiles.clear();
-    for (LevelTiles* t : container->gameObject().getComponentsInChildren<LevelTiles>(false)) levelTiles.emplace_back(t);
+    for (LevelTiles* t : container->gameObject().getComponentsInChildren<LevelTiles>(false))
+        levelTiles.emplace_back(t);
     for (auto& h : levelTiles) {
         LevelTiles* tile = h.get();
         if (!tile) continue;
@@ -606,7 +634,8 @@ void Game3::LateUpdate() {
     const float length = newPatternStartZ * PatternSettings::tiledSize;
     if (length == 0) return;
     const float r = std::max(0.0f, character->transform().position().z - initialCharacterZPosition) / length;
-    const float p = prevBoardProgressRate + (r - prevBoardProgressRate) * std::min(1.0f, engine::Time::deltaTime() * 0.75f);
+    const float p = prevBoardProgressRate +
+                    (r - prevBoardProgressRate) * std::min(1.0f, engine::Time::deltaTime() * 0.75f);
     currBoardProgressRate = prevBoardProgressRate = p;
     const float k = std::clamp(p, 0.0f, 1.0f);
     if (engine::Camera* cam = engine::Camera::main())

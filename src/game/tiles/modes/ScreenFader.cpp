@@ -22,8 +22,9 @@ engine::Routine ScreenFader::Fade(engine::Color targetColor) {
     float t = 0;
     do {
         if (auto* live = FadeImage.get())
-            live->setColor(engine::Color(from.r + (targetColor.r - from.r) * t, from.g + (targetColor.g - from.g) * t,
-                                         from.b + (targetColor.b - from.b) * t, from.a + (targetColor.a - from.a) * t));
+            live->setColor(
+                engine::Color(from.r + (targetColor.r - from.r) * t, from.g + (targetColor.g - from.g) * t,
+                              from.b + (targetColor.b - from.b) * t, from.a + (targetColor.a - from.a) * t));
         co_await engine::NextFrame{};
         // A zero fade time ends on the next frame instead of dividing by zero.
         t = fadeSpeed > 0 ? t + engine::Time::deltaTime() / fadeSpeed : 1;

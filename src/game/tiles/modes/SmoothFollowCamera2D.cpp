@@ -9,7 +9,8 @@
 namespace Brix {
 
 float SmoothFollowCamera2D::FollowedX(float x) const {
-    if (horizontalMinEnabled && horizontalMaxEnabled) return std::clamp(x, horizontalMin, std::max(horizontalMin, horizontalMax));
+    if (horizontalMinEnabled && horizontalMaxEnabled)
+        return std::clamp(x, horizontalMin, std::max(horizontalMin, horizontalMax));
     if (horizontalMinEnabled) return std::max(x, horizontalMin);
     if (horizontalMaxEnabled) return std::min(x, horizontalMax);
     return x;
@@ -21,7 +22,8 @@ void SmoothFollowCamera2D::Update() {
     const engine::Vector3 at = followed->transform().position();
     engine::Transform& self = transform();
     const engine::Vector3 goal(FollowedX(at.x) + targetOffset.x, self.position().y, at.z + targetOffset.z);
-    self.setPosition(engine::math::smoothDamp(self.position(), goal, velocity, smoothTime, engine::Time::deltaTime()));
+    self.setPosition(
+        engine::math::smoothDamp(self.position(), goal, velocity, smoothTime, engine::Time::deltaTime()));
 }
 
 ENGINE_REGISTER(SmoothFollowCamera2D, "SmoothFollowCamera2D") {

@@ -38,8 +38,10 @@ void TileTitle::go(const std::string& scene) {
     // One choice per visit: a second tap during the fade would start a second load.
     if (leaving_) return;
     leaving_ = true;
-    if (ScreenFader* fader = screenFader.get()) fader->EndScene(scene);
-    else engine().loadScene(scene);
+    if (ScreenFader* fader = screenFader.get())
+        fader->EndScene(scene);
+    else
+        engine().loadScene(scene);
 }
 
 void TileTitle::PlayFloors() { go(floorsScene); }

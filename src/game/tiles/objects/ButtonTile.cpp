@@ -21,7 +21,8 @@ void ButtonTile::AssignParts() { button = modelPart(*this, "Button"); }
 
 void ButtonTile::showMaterial(const std::shared_ptr<const engine::Material>& material) {
     if (engine::GameObject* b = button.get())
-        if (auto* mesh = b->getComponent<engine::MeshRenderer>(); mesh && material) mesh->setSharedMaterial(material);
+        if (auto* mesh = b->getComponent<engine::MeshRenderer>(); mesh && material)
+            mesh->setSharedMaterial(material);
 }
 
 void ButtonTile::SwitchOn() {
@@ -39,7 +40,8 @@ void ButtonTile::SwitchOn() {
             for (const auto& c : target->components())
                 if ((switchable = dynamic_cast<ISwitchable*>(c.get()))) break;
         if (!switchable) {
-            engine::Log::warning("Button tile '{}' skips {}: it has nothing to switch on", gameObject().path(),
+            engine::Log::warning("Button tile '{}' skips {}: it has nothing to switch on",
+                                 gameObject().path(),
                                  target ? "'" + target->path() + "'" : std::string("a missing tile"));
             continue;
         }

@@ -33,7 +33,9 @@ void ChoppingBlock::AssignParts() {
         axeHandle = childPart(standPart, "AxeHandle");
         if (!weaponStand || !standPart || !axeHandle)
             engine::Log::warning("Chopping block '{}' lacks its {}", gameObject().path(),
-                                 !weaponStand ? "WeaponStand" : !standPart ? "\"AxeStand\"" : "\"AxeHandle\"");
+                                 !weaponStand ? "WeaponStand"
+                                 : !standPart ? "\"AxeStand\""
+                                              : "\"AxeHandle\"");
     }
     InspectorUpdate();
 }

@@ -30,7 +30,8 @@ void EnemySpawnPoint::AssignParts() {
     spawnPointTop = modelPart(*this, "ES_Top");
     engine::GameObject* top = spawnPointTop.get();
     if (!top) {
-        engine::Log::warning("Enemy spawn point '{}' has no \"ES_Top\" part in its model", gameObject().path());
+        engine::Log::warning("Enemy spawn point '{}' has no \"ES_Top\" part in its model",
+                             gameObject().path());
         return;
     }
     top->transform().setLocalPosition(engine::Vector3(0, -4, 0));
@@ -42,7 +43,8 @@ void EnemySpawnPoint::AssignParts() {
         lightMeshes_ = lights->getComponentsInChildren<engine::MeshRenderer>(true);
     shownLight_ = nullptr;
     if (!spawnLift || !spawnLiftGroundCollider)
-        engine::Log::warning("Enemy spawn point '{}' has no \"ES_Lift\" with a GroundCollider", gameObject().path());
+        engine::Log::warning("Enemy spawn point '{}' has no \"ES_Lift\" with a GroundCollider",
+                             gameObject().path());
 }
 
 void EnemySpawnPoint::showLights(const std::shared_ptr<const engine::Material>& material) {
@@ -79,19 +81,21 @@ void EnemySpawnPoint::SpawnEnemy() {
     const engine::TemplateRef& type = spawnEnemyTypes[index];
     // Made standing on the lift, as a character stands on any ground, so that its first ground check
     // finds the lift at every grid scale.
-    const engine::Vector3 at = spawnLift->transform().position() + engine::Vector3(0, PatternSettings::playerYOffset, 0);
-    engine::GameObject* enemy = type ? engine().instantiate(*type, at, engine::Quaternion(1, 0, 0, 0)) : nullptr;
+    const engine::Vector3 at =
+        spawnLift->transform().position() + engine::Vector3(0, PatternSettings::playerYOffset, 0);
+    engine::GameObject* enemy =
+        type ? engine().instantiate(*type, at, engine::Quaternion(1, 0, 0, 0)) : nullptr;
     spawned_ = enemy;
     if (enemy) {
         if (auto* ai = enemy->getComponent<BrixAIController>())
             ai->mySpawnPoint = this;
         else
-            engine::Log::warning("Enemy spawn point '{}' made '{}', which has no BrixAIController", gameObject().path(),
-                                 enemy->name());
+            engine::Log::warning("Enemy spawn point '{}' made '{}', which has no BrixAIController",
+                                 gameObject().path(), enemy->name());
         activeSpawnedEnemies.emplace_back(enemy);
     } else {
-        engine::Log::warning("Enemy spawn point '{}' has an empty entry {} in spawnEnemyTypes", gameObject().path(),
-                             index);
+        engine::Log::warning("Enemy spawn point '{}' has an empty entry {} in spawnEnemyTypes",
+                             gameObject().path(), index);
     }
     startRoutine(Spawn());
 }

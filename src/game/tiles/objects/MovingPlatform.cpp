@@ -30,7 +30,8 @@ void MovingPlatform::AssignParts() {
     else
         engine::Log::warning("Moving platform '{}' has no \"Base\" part in its model", gameObject().path());
     rail = modelPart(*this, "Rail");
-    if (engine::GameObject* a = modelPart(*this, "AudioSource")) myAudio = a->getComponent<engine::AudioSource>();
+    if (engine::GameObject* a = modelPart(*this, "AudioSource"))
+        myAudio = a->getComponent<engine::AudioSource>();
     InspectorUpdate();
 }
 
@@ -41,7 +42,8 @@ void MovingPlatform::InspectorUpdate() {
 }
 
 void MovingPlatform::SetPlatformDirection() {
-    transform().setLocalEulerAngles(engine::Vector3(0, movingDirection == Direction::Vertical ? 90.0f : 0.0f, 0));
+    transform().setLocalEulerAngles(
+        engine::Vector3(0, movingDirection == Direction::Vertical ? 90.0f : 0.0f, 0));
 }
 
 void MovingPlatform::SetRailLength() {
@@ -51,7 +53,8 @@ void MovingPlatform::SetRailLength() {
     engine::Vector3 s = t.localScale();
     s.x = (positiveMoves + negativeMoves + 1) * 100;
     t.setLocalScale(s);
-    t.setLocalPosition(engine::Vector3((positiveMoves - negativeMoves) * PatternSettings::tiledSize * 0.5f, 0, 0));
+    t.setLocalPosition(
+        engine::Vector3((positiveMoves - negativeMoves) * PatternSettings::tiledSize * 0.5f, 0, 0));
 }
 
 void MovingPlatform::moveBy(float x) {
@@ -68,7 +71,8 @@ engine::Routine MovingPlatform::MoveToTarget(engine::Vector3 goal) {
     while (engine::GameObject* p = platform.get()) {
         engine::Transform& t = p->transform();
         if (engine::math::sqrMagnitude(t.localPosition() - goal) <= engine::math::kEpsilon) break;
-        t.setLocalPosition(engine::math::moveTowards(t.localPosition(), goal, moveSpeed * engine::Time::deltaTime()));
+        t.setLocalPosition(
+            engine::math::moveTowards(t.localPosition(), goal, moveSpeed * engine::Time::deltaTime()));
         co_await engine::NextFrame{};
         waited = true;
     }

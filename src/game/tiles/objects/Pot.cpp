@@ -18,8 +18,8 @@ void Pot::DestroyMe() {
     if (!myModel) return;
     const engine::Vector3 at = transform().position();
     if (destructionPE) {
-        if (engine::GameObject* burst = engine().instantiate(*destructionPE, engine::Vector3(at.x, kReportHeight, at.z),
-                                                             engine::Quaternion(1, 0, 0, 0))) {
+        if (engine::GameObject* burst = engine().instantiate(
+                *destructionPE, engine::Vector3(at.x, kReportHeight, at.z), engine::Quaternion(1, 0, 0, 0))) {
             auto* timer = burst->getComponent<TimedDestroy>();
             auto* particles = burst->getComponentInChildren<engine::ParticleSystem>(true);
             if (timer && particles) timer->delay = particles->startLifetime;

@@ -30,7 +30,9 @@ void Shooter::AssignParts() {
     barrel = childPart(standPart, "Shooter_Barrel");
     if (!weaponStand || !barrel)
         engine::Log::warning("Shooter '{}' lacks its {}", gameObject().path(),
-                             !weaponStand ? "WeaponStand" : !standPart ? "\"Shooter_Stand\"" : "\"Shooter_Barrel\"");
+                             !weaponStand ? "WeaponStand"
+                             : !standPart ? "\"Shooter_Stand\""
+                                          : "\"Shooter_Barrel\"");
     InspectorUpdate();
 }
 
@@ -54,7 +56,9 @@ void Shooter::Fire() {
     BrixObjectPool* pool = BrixObjectPool::instance();
     if (!from || !bullet || !pool) {
         engine::Log::warning("Shooter '{}' cannot fire: it has no {}", gameObject().path(),
-                             !from ? "barrel" : !bullet ? "bullet" : "BrixObjectPool");
+                             !from     ? "barrel"
+                             : !bullet ? "bullet"
+                                       : "BrixObjectPool");
         return;
     }
     engine::GameObject* shot = pool->SpawnObject(bullet);

@@ -8,8 +8,14 @@ namespace Brix {
 class SlidingGroundCorner : public SlidingGround {
 public:
     enum class CornerDirection {
-        TOP_LEFT = 0, TOP_RIGHT = 1, BOTTOM_LEFT = 2, BOTTOM_RIGHT = 3,
-        LEFT_TOP = 4, LEFT_BOTTOM = 5, RIGHT_TOP = 6, RIGHT_BOTTOM = 7
+        TOP_LEFT = 0,
+        TOP_RIGHT = 1,
+        BOTTOM_LEFT = 2,
+        BOTTOM_RIGHT = 3,
+        LEFT_TOP = 4,
+        LEFT_BOTTOM = 5,
+        RIGHT_TOP = 6,
+        RIGHT_BOTTOM = 7
     };
 
     CornerDirection currentDirection = CornerDirection::TOP_LEFT;

@@ -26,7 +26,8 @@ void Slime::Start() {
         characterJumping = c->movementStyle == MovementStyle::DISCRETE_JUMP ||
                            c->movementStyle == MovementStyle::CONTINUOS_JUMP;
     } else {
-        engine::Log::warning("Slime '{}' has no BrixAIController beside it and will not shoot", gameObject().path());
+        engine::Log::warning("Slime '{}' has no BrixAIController beside it and will not shoot",
+                             gameObject().path());
     }
 }
 
@@ -54,16 +55,18 @@ void Slime::Fire() {
     BrixObjectPool* pool = BrixObjectPool::instance();
     if (!from || !bullet || !pool) {
         engine::Log::warning("Slime '{}' cannot fire: it has no {}", gameObject().path(),
-                             !from ? "barrel" : !bullet ? "bullet" : "BrixObjectPool");
+                             !from     ? "barrel"
+                             : !bullet ? "bullet"
+                                       : "BrixObjectPool");
         timeToFire = attackTime;
         return;
     }
     engine::BoxCollider* own = c->boxCollider.get();
     if (own) own->setEnabled(false);
     const engine::Vector3 self = transform().position();
-    const bool blocked = engine::Physics::linecast(self + c->barrierOffset,
-                                                   self + transform().forward() * distanceToPlayer + c->barrierOffset,
-                                                   c->barrierLayerMask.value);
+    const bool blocked = engine::Physics::linecast(
+        self + c->barrierOffset, self + transform().forward() * distanceToPlayer + c->barrierOffset,
+        c->barrierLayerMask.value);
     if (!blocked) {
         if (engine::GameObject* shot = pool->SpawnObject(bullet)) {
             shot->transform().setPosition(from->transform().position());
@@ -72,7 +75,8 @@ void Slime::Fire() {
                 b->maxDistanceInTiles = static_cast<float>(bulletRange);
                 b->moveSpeed = bulletSpeed;
             }
-            shot->transform().setRotation(engine::math::lookRotation(from->transform().forward(), from->transform().up()));
+            shot->transform().setRotation(
+                engine::math::lookRotation(from->transform().forward(), from->transform().up()));
         }
         timeToFire = attackTime;
     }

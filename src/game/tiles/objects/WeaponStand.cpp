@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "engine/core/NamedEnum.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
-#include "engine/core/NamedEnum.h"
 
 namespace engine {
 namespace {
@@ -97,10 +97,14 @@ engine::Routine WeaponStand::ChangeStandState(float rotateByAngle, float inTime)
 
 float WeaponStand::yawOf(Direction d) {
     switch (d) {
-        case Direction::FRONT: return 0;
-        case Direction::RIGHT: return 90;
-        case Direction::BACK: return 180;
-        case Direction::LEFT: return -90;
+        case Direction::FRONT:
+            return 0;
+        case Direction::RIGHT:
+            return 90;
+        case Direction::BACK:
+            return 180;
+        case Direction::LEFT:
+            return -90;
     }
     return 0;
 }

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/SceneBuilder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneBuilder.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/math/MathUtil.h"
@@ -30,14 +30,17 @@ engine::TemplateRef BoardManager::ChooseMiddlePattern(PatternLoader& loader, int
     engine::TemplateRef t;
     if (budget > 0 && engine::Engine::current().random().range(0.0f, budget) > 0.5f) {
         const bool boss = intervalTillBoss != 0 && level % intervalTillBoss == 0;
-        if (level <= easyIndex) t = boss ? loader.GetEnemyEasyBossPattern(m) : loader.GetEnemyEasyPattern(m);
+        if (level <= easyIndex)
+            t = boss ? loader.GetEnemyEasyBossPattern(m) : loader.GetEnemyEasyPattern(m);
         else if (level <= easyIndex + mediumIndex)
             t = boss ? loader.GetEnemyMediumBossPattern(m) : loader.GetEnemyMediumPattern(m);
-        else t = boss ? loader.GetEnemyHardBossPattern(m) : loader.GetEnemyHardPattern(m);
+        else
+            t = boss ? loader.GetEnemyHardBossPattern(m) : loader.GetEnemyHardPattern(m);
         if (t) {
             Pattern p;
             try {
-                if (engine::readRootComponent(*t, p, engine::Engine::current())) budget -= static_cast<float>(p.enemyCount);
+                if (engine::readRootComponent(*t, p, engine::Engine::current()))
+                    budget -= static_cast<float>(p.enemyCount);
             } catch (const engine::DataError& e) {
                 engine::Log::error("{}", e.what());
             }
@@ -53,7 +56,8 @@ void BoardManager::SetupScene(int level) {
     PatternLoader* loader = PatternLoader::instance();
     engine::Camera* cam = engine::Camera::main();
     if (!loader || !patternParentContainer) {
-        engine::Log::error("BoardManager: a catalogue and a pattern container are needed; no board for level {}", level);
+        engine::Log::error(
+            "BoardManager: a catalogue and a pattern container are needed; no board for level {}", level);
         return;
     }
     float budget = static_cast<float>(Game3::EnemyBudget(level));
@@ -64,11 +68,12 @@ void BoardManager::SetupScene(int level) {
         engine::TemplateRef t;
         const bool firstOfBoard = spawnedPatterns.empty();
         if (rows < minBoardLength) {
-            if (first) t = loader->GetStartPattern();
+            if (first)
+                t = loader->GetStartPattern();
             else
-                t = ChooseMiddlePattern(*loader, level, levelIntervalTillBoss, easyDifficultyIndex,
-                                        mediumDifficultyIndex, budget,
-                                        spawnedPatternsEntrances.empty() ? -1 : spawnedPatternsEntrances.back());
+                t = ChooseMiddlePattern(
+                    *loader, level, levelIntervalTillBoss, easyDifficultyIndex, mediumDifficultyIndex, budget,
+                    spawnedPatternsEntrances.empty() ? -1 : spawnedPatternsEntrances.back());
             first = false;
         } else {
             t = loader->GetEndPattern();
@@ -86,7 +91,8 @@ void BoardManager::SetupScene(int level) {
     if (xMax > 1) boardOverflow = true;
     cameraXMaxPosition = cameraXMinPosition = camera.position();
     if (boardOverflow) {
-        const float s = cam->worldToViewportPoint(Vector3(0, 0, 1)).x - cam->worldToViewportPoint(Vector3(0)).x;
+        const float s =
+            cam->worldToViewportPoint(Vector3(0, 0, 1)).x - cam->worldToViewportPoint(Vector3(0)).x;
         // A camera whose view does not slide sideways with z cannot be fitted along z.
         if (s != 0) {
             const float d = (xMax - 1) / s;
@@ -149,15 +155,18 @@ bool BoardManager::placePattern(const engine::TemplateRef& tpl, bool first) {
 void BoardManager::createCharacter() {
     engine::GameObject* container = patternParentContainer.get();
     if (!characterTemplate || !container) return;
-    engine::GameObject* character = engine().instantiate(*characterTemplate, Vector3(0),
-                                                         engine::math::euler(initialCharacterRotation));
+    engine::GameObject* character =
+        engine().instantiate(*characterTemplate, Vector3(0), engine::math::euler(initialCharacterRotation));
     if (!character) return;
     character->transform().setParent(&container->transform(), true);
     activeCharacter = character;
     if (auto* c = character->getComponent<BrixCharacterController>()) c->movementStyle = movementStyle;
     Vector3 p(0);
-    if (engine::GameObject* start = engine().find("Start_Symbol")) p = start->transform().position();
-    else engine::Log::info("BoardManager: the start pattern has no Start_Symbol; the player starts at the origin");
+    if (engine::GameObject* start = engine().find("Start_Symbol"))
+        p = start->transform().position();
+    else
+        engine::Log::info(
+            "BoardManager: the start pattern has no Start_Symbol; the player starts at the origin");
     character->transform().setPosition(p + Vector3(0, PatternSettings::playerYOffset, 0));
     initialCharacterZPosition = p.z;
 }
@@ -195,8 +204,8 @@ bool isBelow(const engine::Transform& t, const engine::Transform& ancestor) {
 }
 }  // namespace
 
-void BoardManager::ReleasePattern(engine::GameObject& pattern, bool bulletsOfWholeScene, engine::GameObject* player,
-                                  engine::Transform* keepPlayerUnder) {
+void BoardManager::ReleasePattern(engine::GameObject& pattern, bool bulletsOfWholeScene,
+                                  engine::GameObject* player, engine::Transform* keepPlayerUnder) {
     engine::Engine& e = engine::Engine::current();
     for (BrixAIController* ai : pattern.getComponentsInChildren<BrixAIController>(false)) {
         engine::GameObject& enemy = ai->gameObject();

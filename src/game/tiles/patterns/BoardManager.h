@@ -60,8 +60,8 @@ public:
     /// models its tiles took from the pool go back (their own models go with the pattern), and
     /// the player, if it stands on one of its tiles, is moved under `keepPlayerUnder` first so that
     /// it is neither parked in the pool with a tile's model nor destroyed with the pattern.
-    static void ReleasePattern(engine::GameObject& pattern, bool bulletsOfWholeScene, engine::GameObject* player,
-                               engine::Transform* keepPlayerUnder);
+    static void ReleasePattern(engine::GameObject& pattern, bool bulletsOfWholeScene,
+                               engine::GameObject* player, engine::Transform* keepPlayerUnder);
 
 private:
     /// Places a copy of `tpl` at the next free rows; false when there is none to place.

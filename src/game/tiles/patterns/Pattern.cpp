@@ -1,14 +1,14 @@
 #include "game/tiles/patterns/Pattern.h"
 
-#include "engine/core/TypeRegistry.h"
 #include "engine/core/NamedEnum.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace engine {
 namespace {
 constexpr std::array<std::string_view, 8> kTypeNames{"Start", "Connector", "Easy", "Medium",
                                                      "Hard",  "Enemy",     "End",  "Introductory"};
-constexpr std::array<std::string_view, 6> kEnemyTypeNames{"Easy", "Easy_Boss", "Medium",
-                                                          "Medium_Boss", "Hard", "Hard_Boss"};
+constexpr std::array<std::string_view, 6> kEnemyTypeNames{"Easy",        "Easy_Boss", "Medium",
+                                                          "Medium_Boss", "Hard",      "Hard_Boss"};
 }  // namespace
 
 // Kinds are written by name in pattern files; a number is kept as it is, even one outside the

@@ -9,7 +9,16 @@ namespace Brix {
 
 class Pattern : public engine::Behaviour {
 public:
-    enum class Type { Start = 0, Connector = 1, Easy = 2, Medium = 3, Hard = 4, Enemy = 5, End = 6, Introductory = 7 };
+    enum class Type {
+        Start = 0,
+        Connector = 1,
+        Easy = 2,
+        Medium = 3,
+        Hard = 4,
+        Enemy = 5,
+        End = 6,
+        Introductory = 7
+    };
     enum class EnemyType { Easy = 0, Easy_Boss = 1, Medium = 2, Medium_Boss = 3, Hard = 4, Hard_Boss = 5 };
 
     int enemyCount = 0;

@@ -1,7 +1,7 @@
 #include "game/tiles/patterns/PatternLoader.h"
 
-#include "engine/core/SceneBuilder.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneBuilder.h"
 #include "engine/core/TypeRegistry.h"
 #include "game/tiles/patterns/Pattern.h"
 
@@ -28,15 +28,24 @@ void PatternLoader::LoadPatterns() {
         }
         // A pattern without rows would never move a floor on; the builders would loop on it.
         if (p.gridZ < 1) {
-            engine::Log::error("{}: Pattern.gridZ is {}, a pattern needs at least one row; left out", tpl->file, p.gridZ);
+            engine::Log::error("{}: Pattern.gridZ is {}, a pattern needs at least one row; left out",
+                               tpl->file, p.gridZ);
             continue;
         }
         patterns.push_back(tpl);
         switch (p.type) {
-            case Pattern::Type::Start: startPatterns.push_back(tpl); break;
-            case Pattern::Type::Connector: connectorPatterns.push_back(tpl); break;
-            case Pattern::Type::End: endPatterns.push_back(tpl); break;
-            case Pattern::Type::Introductory: introductoryPatterns.push_back(tpl); break;
+            case Pattern::Type::Start:
+                startPatterns.push_back(tpl);
+                break;
+            case Pattern::Type::Connector:
+                connectorPatterns.push_back(tpl);
+                break;
+            case Pattern::Type::End:
+                endPatterns.push_back(tpl);
+                break;
+            case Pattern::Type::Introductory:
+                introductoryPatterns.push_back(tpl);
+                break;
             case Pattern::Type::Easy:
                 easyPatterns.push_back(tpl);
                 easyPatterns_Entrances.push_back(p.bottomEntrances);
@@ -53,7 +62,9 @@ void PatternLoader::LoadPatterns() {
                 TemplateList* list = nullptr;
                 std::vector<int>* masks = nullptr;
                 switch (p.enemyType) {
-                    case Pattern::EnemyType::Easy: list = &enemyEasyPatterns, masks = &enemyEasyPatterns_Entrances; break;
+                    case Pattern::EnemyType::Easy:
+                        list = &enemyEasyPatterns, masks = &enemyEasyPatterns_Entrances;
+                        break;
                     case Pattern::EnemyType::Easy_Boss:
                         list = &enemyEasyBossPatterns, masks = &enemyEasyBossPatterns_Entrances;
                         break;
@@ -63,7 +74,9 @@ void PatternLoader::LoadPatterns() {
                     case Pattern::EnemyType::Medium_Boss:
                         list = &enemyMediumBossPatterns, masks = &enemyMediumBossPatterns_Entrances;
                         break;
-                    case Pattern::EnemyType::Hard: list = &enemyHardPatterns, masks = &enemyHardPatterns_Entrances; break;
+                    case Pattern::EnemyType::Hard:
+                        list = &enemyHardPatterns, masks = &enemyHardPatterns_Entrances;
+                        break;
                     case Pattern::EnemyType::Hard_Boss:
                         list = &enemyHardBossPatterns, masks = &enemyHardBossPatterns_Entrances;
                         break;
@@ -88,7 +101,7 @@ engine::TemplateRef PatternLoader::pickAny(const TemplateList& list, const char*
 }
 
 engine::TemplateRef PatternLoader::pickFitting(const TemplateList& list, const std::vector<int>& masks, int m,
-                                              bool& anyMode) {
+                                               bool& anyMode) {
     anyMode = m == -1;
     if (anyMode) {
         if (list.empty()) return nullptr;
@@ -100,26 +113,28 @@ engine::TemplateRef PatternLoader::pickFitting(const TemplateList& list, const s
         const int p = engine().random().range(0, static_cast<int>(tempEntranceList.size()));
         const int i = tempEntranceList[static_cast<size_t>(p)];
         // The shared bits read as a signed number: bit 31 alone is negative and fits nothing.
-        if (static_cast<int32_t>(static_cast<uint32_t>(m) & static_cast<uint32_t>(masks[static_cast<size_t>(i)])) > 0)
+        if (static_cast<int32_t>(static_cast<uint32_t>(m) &
+                                 static_cast<uint32_t>(masks[static_cast<size_t>(i)])) > 0)
             return list[static_cast<size_t>(i)];
         tempEntranceList.erase(tempEntranceList.begin() + p);
     }
     return nullptr;
 }
 
-engine::TemplateRef PatternLoader::GetIntroductoryPattern() { return pickAny(introductoryPatterns, "Introductory"); }
+engine::TemplateRef PatternLoader::GetIntroductoryPattern() {
+    return pickAny(introductoryPatterns, "Introductory");
+}
 engine::TemplateRef PatternLoader::GetStartPattern() { return pickAny(startPatterns, "Start"); }
 engine::TemplateRef PatternLoader::GetEndPattern() { return pickAny(endPatterns, "End"); }
 engine::TemplateRef PatternLoader::GetConnectorPattern() { return pickAny(connectorPatterns, "Connector"); }
 
 // Each getter: a fitting template of its own list, else (except for m = -1) its fallback.
-#define BRIX_MATCHING_GETTER(Getter, List, Fallback)                           \
-    engine::TemplateRef PatternLoader::Getter(int entranceInt) {               \
-        bool anyMode = false;                                                  \
-        if (auto t = pickFitting(List, List##_Entrances, entranceInt, anyMode)) \
-            return t;                                                          \
-        if (anyMode) return nullptr;                                           \
-        return Fallback;                                                       \
+#define BRIX_MATCHING_GETTER(Getter, List, Fallback)                                      \
+    engine::TemplateRef PatternLoader::Getter(int entranceInt) {                          \
+        bool anyMode = false;                                                             \
+        if (auto t = pickFitting(List, List##_Entrances, entranceInt, anyMode)) return t; \
+        if (anyMode) return nullptr;                                                      \
+        return Fallback;                                                                  \
     }
 
 BRIX_MATCHING_GETTER(GetEasyPattern, easyPatterns, GetConnectorPattern())

@@ -25,8 +25,9 @@ public:
     TemplateList enemyEasyPatterns, enemyEasyBossPatterns, enemyMediumPatterns, enemyMediumBossPatterns,
         enemyHardPatterns, enemyHardBossPatterns;
     std::vector<int> easyPatterns_Entrances, mediumPatterns_Entrances, hardPatterns_Entrances;
-    std::vector<int> enemyEasyPatterns_Entrances, enemyEasyBossPatterns_Entrances, enemyMediumPatterns_Entrances,
-        enemyMediumBossPatterns_Entrances, enemyHardPatterns_Entrances, enemyHardBossPatterns_Entrances;
+    std::vector<int> enemyEasyPatterns_Entrances, enemyEasyBossPatterns_Entrances,
+        enemyMediumPatterns_Entrances, enemyMediumBossPatterns_Entrances, enemyHardPatterns_Entrances,
+        enemyHardBossPatterns_Entrances;
     bool patternsLoaded = false;
     std::vector<int> tempEntranceList;
 
@@ -55,7 +56,8 @@ public:
 private:
     engine::TemplateRef pickAny(const TemplateList& list, const char* kindName);
     /// A fitting template of `list`, or nullptr when none fits (m = -1: any, or nullptr if empty).
-    engine::TemplateRef pickFitting(const TemplateList& list, const std::vector<int>& masks, int m, bool& anyMode);
+    engine::TemplateRef pickFitting(const TemplateList& list, const std::vector<int>& masks, int m,
+                                    bool& anyMode);
 };
 
 }  // namespace Brix

@@ -6,11 +6,13 @@
 
 namespace Brix {
 
-bool PatternSettingsContainer::fromXml(std::string_view text, PatternSettingsContainer& out, std::string* error) {
+bool PatternSettingsContainer::fromXml(std::string_view text, PatternSettingsContainer& out,
+                                       std::string* error) {
     auto record = engine::XmlRecord::parse(text, "PatternSettingsContainer", error);
     if (!record) return false;
     PatternSettingsContainer read;
-    if (!record->read("patternPath", read.patternPath, error) || !record->read("levelTilePath", read.levelTilePath, error) ||
+    if (!record->read("patternPath", read.patternPath, error) ||
+        !record->read("levelTilePath", read.levelTilePath, error) ||
         !record->read("tiledSize", read.tiledSize, error) || !record->read("gridX", read.gridX, error) ||
         !record->read("playerYOffset", read.playerYOffset, error))
         return false;
@@ -19,8 +21,10 @@ bool PatternSettingsContainer::fromXml(std::string_view text, PatternSettingsCon
 }
 
 void PatternSettings::PatternSettingsLoad() {
-    if (engine::Engine* e = engine::Engine::currentOrNull()) PatternSettingsLoad(*e);
-    else engine::Log::error("PatternSettings: no engine to load XML/patternSettings from");
+    if (engine::Engine* e = engine::Engine::currentOrNull())
+        PatternSettingsLoad(*e);
+    else
+        engine::Log::error("PatternSettings: no engine to load XML/patternSettings from");
 }
 
 void PatternSettings::PatternSettingsLoad(engine::Engine& engine) {

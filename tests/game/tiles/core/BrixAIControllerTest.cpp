@@ -39,9 +39,9 @@ enum class Change { None, Occupied, MovingPlatform, NoGround, Wall };
 
 struct DirectionCase {
     const char* name;
-    Vector3 target;           // world point
-    int h, v;                 // stored direction before the decision
-    Change change;            // what is done to the +x neighbour
+    Vector3 target;  // world point
+    int h, v;        // stored direction before the decision
+    Change change;   // what is done to the +x neighbour
     bool flips;
     std::pair<int, int> expected;
 };
@@ -65,11 +65,20 @@ TEST_F(BrixAIControllerTest, ChoosesTheFreeNeighbourClosestToTheTargetInTheFixed
         restart();
         BrixAIController& ai = standingEnemy();
         switch (c.change) {
-            case Change::None: break;
-            case Change::Occupied: tileAt(1, 0).getComponentInChildren<Brix::GroundCollider>()->occupied = true; break;
-            case Change::MovingPlatform: tileAt(1, 0).transform().child(0)->gameObject().setTag("MovingPlatform"); break;
-            case Change::NoGround: engine().destroyImmediate(&tileAt(1, 0)); break;
-            case Change::Wall: wall(1, 0); break;
+            case Change::None:
+                break;
+            case Change::Occupied:
+                tileAt(1, 0).getComponentInChildren<Brix::GroundCollider>()->occupied = true;
+                break;
+            case Change::MovingPlatform:
+                tileAt(1, 0).transform().child(0)->gameObject().setTag("MovingPlatform");
+                break;
+            case Change::NoGround:
+                engine().destroyImmediate(&tileAt(1, 0));
+                break;
+            case Change::Wall:
+                wall(1, 0);
+                break;
         }
         Brix::BrixCharacterController::flipHorizontalInput = c.flips;
         Brix::BrixCharacterController::flipVerticalInput = c.flips;

@@ -425,8 +425,9 @@ TEST_F(CharacterMotorTest, WaitingFiresIdleOnlyForAWalkingStyleAndSilencesTheSte
         bool backToStand;
     };
     int n = 0;
-    for (const Case c : {Case{MovementStyle::DISCRETE_WALK, true}, Case{MovementStyle::CONTINUOS_WALK, true},
-                         Case{MovementStyle::DISCRETE_JUMP, false}, Case{MovementStyle::CONTINUOS_JUMP, false}}) {
+    for (const Case c :
+         {Case{MovementStyle::DISCRETE_WALK, true}, Case{MovementStyle::CONTINUOS_WALK, true},
+          Case{MovementStyle::DISCRETE_JUMP, false}, Case{MovementStyle::CONTINUOS_JUMP, false}}) {
         SCOPED_TRACE(static_cast<int>(c.style));
         auto& hero = character(0, 0, "Hero" + std::to_string(n++));
         hero.movementStyle = c.style;

@@ -14,7 +14,8 @@ protected:
     void SetUp() override {
         TilesTest::SetUp();
         // Stored mirrored, as a designer flips a model to reuse it.
-        writeTemplate("tiles/Slab", R"({"name": "Slab", "transform": {"position": [3, 1, 2], "rotation": [0, 45, 0],
+        writeTemplate("tiles/Slab",
+                      R"({"name": "Slab", "transform": {"position": [3, 1, 2], "rotation": [0, 45, 0],
             "scale": [-1, 1, -1]}, "children": [{"name": "Ground", "components": [{"type": "GroundCollider"}]},
             {"name": "Rim", "components": [{"type": "GroundCollider"}]}]})");
     }

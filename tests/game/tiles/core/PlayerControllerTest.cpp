@@ -83,8 +83,10 @@ INSTANTIATE_TEST_SUITE_P(
         TouchCase{"ExactlyTheThresholdIsATap", {kAt, kAt + Vector2(0, 48)}, true, false, false, 0, -1},
         TouchCase{"JustPastTheThresholdIsASwipe", {kAt, kAt + Vector2(0, 48.5f)}, true, false, false, 0, 1},
         TouchCase{"EqualProjectionsAreVertical", {kAt, kAt + Vector2(-80, 80)}, true, false, false, 0, 1},
-        TouchCase{"EqualProjectionsDownAreVertical", {kAt, kAt + Vector2(80, -80)}, true, false, false, 0, -1},
-        TouchCase{"WithoutTapToMoveAShortTouchIsASwipe", {kAt, kAt + Vector2(6, 0)}, false, false, false, 1, 0},
+        TouchCase{
+            "EqualProjectionsDownAreVertical", {kAt, kAt + Vector2(80, -80)}, true, false, false, 0, -1},
+        TouchCase{
+            "WithoutTapToMoveAShortTouchIsASwipe", {kAt, kAt + Vector2(6, 0)}, false, false, false, 1, 0},
         TouchCase{"OnePositionIsATap", {kAt}, true, false, false, 0, -1},
         TouchCase{"NoPositionIsATap", {}, false, false, false, 0, -1},
         TouchCase{"ATouchThatNeverMovedIsATapEvenWithoutTapToMove", {kAt, kAt}, false, false, false, 0, -1},
@@ -178,9 +180,10 @@ TEST_F(PlayerControllerTest, TheGoalEndsTheLevelOnceAndSwitchesThePlayerOff) {
         int ends = 0;
         for (const auto& l : log.lines()) ends += l.text == "Go to next level";
         EXPECT_EQ(ends, withHub ? 1 : 0);
-        EXPECT_EQ(log.contains(engine::LogLevel::Warning,
-                               "You need the BrixManager object in your scene to trigger the next level function!"),
-                  !withHub);
+        EXPECT_EQ(
+            log.contains(engine::LogLevel::Warning,
+                         "You need the BrixManager object in your scene to trigger the next level function!"),
+            !withHub);
         EXPECT_EQ(log.count(engine::LogLevel::Warning), withHub ? 0 : 1);
         resetEngine();
     }

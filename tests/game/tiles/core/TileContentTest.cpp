@@ -46,16 +46,20 @@ protected:
         BrixCharacterController::flipVerticalInput = false;
         BrixCharacterController::flipHorizontalInput = false;
     }
-    Vector3 cell(int x, int z) const { return {x * PatternSettings::tiledSize, 0, z * PatternSettings::tiledSize}; }
+    Vector3 cell(int x, int z) const {
+        return {x * PatternSettings::tiledSize, 0, z * PatternSettings::tiledSize};
+    }
     GameObject& place(const char* tpl, int x, int z) {
-        GameObject* go = engine_->instantiate(*engine_->assets().load<engine::Template>(tpl), &pattern_->transform());
+        GameObject* go =
+            engine_->instantiate(*engine_->assets().load<engine::Template>(tpl), &pattern_->transform());
         EXPECT_NE(go, nullptr) << tpl;
         go->transform().setLocalPosition(cell(x, z));
         if (auto* tile = go->getComponent<LevelTiles>()) tile->Initialize();
         return *go;
     }
     BrixPlayerController& hero(int x, int z) {
-        GameObject* go = engine_->instantiate(*engine_->assets().load<engine::Template>("tiles/characters/Hero"));
+        GameObject* go =
+            engine_->instantiate(*engine_->assets().load<engine::Template>("tiles/characters/Hero"));
         go->transform().setPosition(cell(x, z) + Vector3(0, PatternSettings::playerYOffset, 0));
         return *go->getComponent<BrixPlayerController>();
     }

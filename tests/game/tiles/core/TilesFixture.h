@@ -1,7 +1,7 @@
 #pragma once
-// A small floor built in code for the tile-game tests: a portrait scene on a 1080 × 1920 screen, a camera looking straight
-// down (world +z is screen up, +x screen right), the hub and the pool, and a pattern of tiles of
-// two units with the characters standing half a unit above them.
+// A small floor built in code for the tile-game tests: a portrait scene on a 1080 × 1920 screen, a camera
+// looking straight down (world +z is screen up, +x screen right), the hub and the pool, and a pattern of
+// tiles of two units with the characters standing half a unit above them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -70,7 +70,9 @@ protected:
         t.addComponent<LevelTiles>();
         return t;
     }
-    GroundCollider& groundOf(engine::GameObject& t) { return *t.getComponentInChildren<GroundCollider>(true); }
+    GroundCollider& groundOf(engine::GameObject& t) {
+        return *t.getComponentInChildren<GroundCollider>(true);
+    }
 
     template <class C = BrixCharacterController>
     C& character(int x, int z, const std::string& name = "Hero") {

@@ -12,10 +12,11 @@ namespace Brix::testing_support {
 
 /// An orthographic main camera at `position` turned by `rotation` (JSON arrays).
 inline std::string orthoCamera(const std::string& position, const std::string& rotation, float size,
-                          const std::string& extra = "") {
+                               const std::string& extra = "") {
     return R"({"name": "Main Camera", "tag": "MainCamera", "transform": {"position": )" + position +
            R"(, "rotation": )" + rotation + R"(}, "components": [{"type": "Camera", "orthographic": true,
-           "orthographicSize": )" + std::to_string(size) + R"(, "farClipPlane": 300})" + extra + "]}";
+           "orthographicSize": )" +
+           std::to_string(size) + R"(, "farClipPlane": 300})" + extra + "]}";
 }
 
 class BoardModesTest : public Game3Test {
@@ -28,8 +29,8 @@ protected:
         grid += lastLine + "\n";
         writeAsset("pat/" + name + ".pattern.txt", "type: " + type + "\ngridZ: " + std::to_string(rows) +
                                                        "\ntopEntrances: " + std::to_string(top) +
-                                                       "\nbottomEntrances: " + std::to_string(bottom) + "\n" + extra +
-                                                       "grid:\n" + grid);
+                                                       "\nbottomEntrances: " + std::to_string(bottom) + "\n" +
+                                                       extra + "grid:\n" + grid);
     }
 
     /// Pool, catalogue and a hub whose events go to `target`'s handlers (none when empty).
@@ -37,7 +38,8 @@ protected:
         std::string hub = R"({"name": "Hub", "components": [{"type": "BrixManager")";
         if (!target.empty())
             hub += R"(, "potSmashEvents": [{"target": ")" + target + R"(", "op": "SmashedPot", "pass": true}],
-            "coinPickupEvents": [{"target": ")" + target + R"(", "op": "PickedUpCoin", "pass": true}])";
+            "coinPickupEvents": [{"target": ")" +
+                   target + R"(", "op": "PickedUpCoin", "pass": true}])";
         if (withGoal) hub += R"(, "nextLevelEvents": [{"target": ")" + target + R"(", "op": "ReachedGoal"}])";
         return R"({"name": "Pool", "components": [{"type": "BrixObjectPool"}]},
                   {"name": "Catalogue", "components": [{"type": "PatternLoader", "patternLocation": "pat"}]}, )" +

@@ -35,11 +35,12 @@ protected:
                    "root: Pattern\nrows: gridZ\ncell: 2\n. -\n# t/Tile\nS t/Tile t/Mark\no t/PooledTile\n");
         pattern("Start", "Start", 1, "", "ooSoo");
         for (const char* kind : {"Connector", "Easy", "Medium", "Hard"}) pattern(kind, kind, 1);
-        writeScene("Game1", R"({"orientation": "portrait", "objects": [)" +
-                                orthoCamera("[0, 30.6, -33.7]", "[50, 0, 0]", 13,
-                                            R"(, {"type": "SmoothFollowCamera2D", "targetOffset": [0, 0, -33.7],
+        writeScene("Game1",
+                   R"({"orientation": "portrait", "objects": [)" +
+                       orthoCamera("[0, 30.6, -33.7]", "[50, 0, 0]", 13,
+                                   R"(, {"type": "SmoothFollowCamera2D", "targetOffset": [0, 0, -33.7],
                                                   "horizontalMinEnabled": true, "horizontalMaxEnabled": true})") +
-                                ", " + services("Game1", false) + R"(, {"name": "World"}, {"name": "CameraTarget"},
+                       ", " + services("Game1", false) + R"(, {"name": "World"}, {"name": "CameraTarget"},
           {"name": "Canvas", "components": [{"type": "Canvas", "referenceResolution": [1080, 1920]}], "children": [
             {"name": "Score", "components": [{"type": "Text"}]}, {"name": "Gold", "components": [{"type": "Text"}]},
             {"name": "GameOver", "active": false}]},
@@ -78,12 +79,13 @@ TEST(Game1Order, KindsByCountWithAConnectorAsEveryFifth) {
         int index;
         bool startPending;
         T kind;
-    } cases[] = {{1, true, T::Start},       {2, false, T::Easy},      {5, false, T::Connector},
-                 {59, false, T::Easy},      {60, false, T::Connector}, {61, false, T::Medium},
-                 {159, false, T::Medium},   {160, false, T::Connector}, {161, false, T::Hard},
+    } cases[] = {{1, true, T::Start},        {2, false, T::Easy},         {5, false, T::Connector},
+                 {59, false, T::Easy},       {60, false, T::Connector},   {61, false, T::Medium},
+                 {159, false, T::Medium},    {160, false, T::Connector},  {161, false, T::Hard},
                  {165, false, T::Connector}, {1000, false, T::Connector}, {1001, false, T::Hard}};
     for (const Case& c : cases)
-        EXPECT_EQ(Game1::KindOfSlot(c.index, c.startPending, 60, 100), static_cast<int>(c.kind)) << "slot " << c.index;
+        EXPECT_EQ(Game1::KindOfSlot(c.index, c.startPending, 60, 100), static_cast<int>(c.kind))
+            << "slot " << c.index;
 }
 
 TEST_F(Game1Test, TheRunLaysTheStartThenEasyPatternsWithConnectorsAndPutsTheHeroOnTheStart) {
@@ -91,7 +93,8 @@ TEST_F(Game1Test, TheRunLaysTheStartThenEasyPatternsWithConnectorsAndPutsTheHero
     for (auto& h : mode().onScreenPatterns) names.push_back(h->name());
     ASSERT_GE(names.size(), 11u);
     EXPECT_EQ(names[0], "Start");
-    for (size_t i = 1; i < 11; ++i) EXPECT_EQ(names[i], (i + 1) % 5 == 0 ? "Connector" : "Easy") << "pattern " << i + 1;
+    for (size_t i = 1; i < 11; ++i)
+        EXPECT_EQ(names[i], (i + 1) % 5 == 0 ? "Connector" : "Easy") << "pattern " << i + 1;
     const Vector3 mark = engine().find("Start_Symbol")->transform().position();
     EXPECT_FLOAT_EQ(hero().transform().position().z, mark.z);
     EXPECT_EQ(mode().cameraTarget->transform().position(), hero().transform().position());
@@ -147,14 +150,16 @@ TEST_F(Game1Test, TheShiftBelowMinus2000MovesEachObjectOnceAndKeepsTheHeroOnItsT
     ASSERT_TRUE(tile);
     const Vector3 local = hero().transform().localPosition();
     const Vector3 was = hero().transform().position();
-    const float cameraFromTarget = engine::Camera::main()->transform().position().z -
-                                   mode().cameraTarget->transform().position().z;
+    const float cameraFromTarget =
+        engine::Camera::main()->transform().position().z - mode().cameraTarget->transform().position().z;
     const float startRow = mode().characterInitialPosition;
     const float nextRow = mode().newPatternStartZ;
     // Everything that moves together with the character is carried 2100 units down at once.
     engine().find("World")->transform().setPosition(Vector3(0, 0, -2100));
-    engine::Camera::main()->transform().setPosition(engine::Camera::main()->transform().position() + Vector3(0, 0, -2100));
-    mode().cameraTarget->transform().setPosition(mode().cameraTarget->transform().position() + Vector3(0, 0, -2100));
+    engine::Camera::main()->transform().setPosition(engine::Camera::main()->transform().position() +
+                                                    Vector3(0, 0, -2100));
+    mode().cameraTarget->transform().setPosition(mode().cameraTarget->transform().position() +
+                                                 Vector3(0, 0, -2100));
     const float z = hero().transform().position().z;
     ASSERT_LT(z, -2000);
     // The physics step that sees it (called here, before a frame's late update could count the rows).
@@ -162,8 +167,9 @@ TEST_F(Game1Test, TheShiftBelowMinus2000MovesEachObjectOnceAndKeepsTheHeroOnItsT
     EXPECT_EQ(hero().transform().parent(), tile);
     EXPECT_EQ(hero().transform().localPosition(), local);
     EXPECT_NEAR(hero().transform().position().z, was.z - 2100 - z, 1e-2f) << "moved by -z once";
-    EXPECT_NEAR(engine::Camera::main()->transform().position().z - mode().cameraTarget->transform().position().z,
-                cameraFromTarget, 1e-2f);
+    EXPECT_NEAR(
+        engine::Camera::main()->transform().position().z - mode().cameraTarget->transform().position().z,
+        cameraFromTarget, 1e-2f);
     EXPECT_FLOAT_EQ(mode().characterInitialPosition, startRow - z);
     EXPECT_NEAR(mode().newPatternStartZ, nextRow - z / u(), 1e-3f);
     frames(2, kStep);
@@ -180,7 +186,10 @@ TEST_F(Game1Test, FallingBehindTheViewEndsTheRunAtOnceAndARemovedHeroAfterTheDel
     ASSERT_TRUE(mode().gameOver);
     EXPECT_TRUE(engine().find("Canvas/GameOver"));
     EXPECT_FALSE(hero().getComponent<BrixCharacterController>()->activate);
-    EXPECT_GT(engine::Camera::main()->worldToViewportPoint(hero().transform().position() + Vector3(0, 0, -u() / 2)).y, 1);
+    EXPECT_GT(engine::Camera::main()
+                  ->worldToViewportPoint(hero().transform().position() + Vector3(0, 0, -u() / 2))
+                  .y,
+              1);
 
     resetEngine();
     SetUp();

@@ -22,8 +22,8 @@ protected:
         basicCatalogue(1, 4, 1);
         writeScene("Title", R"({"objects": [{"name": "TitleMarker"}]})");
         writeScene("Game2", R"({"orientation": "portrait", "objects": [)" +
-                                orthoCamera("[0, 30.6, -25.7]", "[50, 0, 0]", 13, R"(, {"type": "Game2"})") + ", " +
-                                services("Main Camera", true) + R"(, {"name": "Board"},
+                                orthoCamera("[0, 30.6, -25.7]", "[50, 0, 0]", 13, R"(, {"type": "Game2"})") +
+                                ", " + services("Main Camera", true) + R"(, {"name": "Board"},
           {"name": "BoardManager", "components": [{"type": "BoardManager", "characterTemplate": "t/Hero",
            "patternParentContainer": "Board"}]},
           {"name": "UI", "components": [{"type": "Canvas", "referenceResolution": [1080, 1920]}], "children": [

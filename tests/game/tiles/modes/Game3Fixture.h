@@ -47,7 +47,8 @@ protected:
             {"type": "Rigidbody", "isKinematic": true, "useGravity": false},
             {"type": "BrixPlayerController", "groundLayerMask": ["Ground"], "groundOffset": [0, 0.5, 0],
              "barrierLayerMask": ["Barrier"], "moveTime": 0.25, "lives": 1}]})");
-        writeAsset("pat/Legend.legend.txt", "root: Pattern\nrows: gridZ\ncell: 2\n. -\n# t/Tile\nS t/Tile t/Mark\n");
+        writeAsset("pat/Legend.legend.txt",
+                   "root: Pattern\nrows: gridZ\ncell: 2\n. -\n# t/Tile\nS t/Tile t/Mark\n");
     }
     void TearDown() override {
         EngineTest::TearDown();
@@ -139,7 +140,9 @@ protected:
     Game3& game() { return *engine().findObjectOfType<Game3>(); }
     engine::Text& text(const char* path) { return *engine().find(path)->getComponent<engine::Text>(); }
     engine::Image& image(const char* path) { return *engine().find(path)->getComponent<engine::Image>(); }
-    BrixCharacterController& hero() { return *game().activeCharacter->getComponent<BrixCharacterController>(); }
+    BrixCharacterController& hero() {
+        return *game().activeCharacter->getComponent<BrixCharacterController>();
+    }
 
     /// Names of the placed patterns from index `from` on.
     std::vector<std::string> placed(size_t from = 0) {

@@ -9,9 +9,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "game/tiles/modes/Game3Fixture.h"
 #include "game/tiles/patterns/Pattern.h"
 #include "game/tiles/patterns/PatternSettings.h"
-#include "game/tiles/modes/Game3Fixture.h"
 
 namespace Brix::testing_support {
 namespace {
@@ -36,7 +36,8 @@ TEST_F(Game3Test, AFloorIsAStartMiddlePatternsUpToItsRowsAndAnEnd) {
         SCOPED_TRACE(c.what);
         resetEngine();
         std::filesystem::remove_all(assetDir() / "pat");
-        writeAsset("pat/Legend.legend.txt", "root: Pattern\nrows: gridZ\ncell: 2\n. -\n# t/Tile\nS t/Tile t/Mark\n");
+        writeAsset("pat/Legend.legend.txt",
+                   "root: Pattern\nrows: gridZ\ncell: 2\n. -\n# t/Tile\nS t/Tile t/Mark\n");
         basicCatalogue(c.startRows, c.middleRows, 2);
         startToMenu();
         Game3& g = game();
@@ -78,8 +79,8 @@ TEST_F(Game3Test, TheFloorNumberPicksTheTiersAndTheBossFloors) {
         {15, 5, {"Enemy_Medium_Boss", "Hard"}, true},
         {16, 5, {"Enemy_Hard", "Hard"}, true},
         {20, 5, {"Enemy_Hard_Boss", "Hard"}, true},
-        {5, 0, {"Enemy_Easy", "Medium"}, true},        // no boss floors at all
-        {3, -1, {"Enemy_Easy_Boss", "Easy"}, true},    // every floor a boss floor
+        {5, 0, {"Enemy_Easy", "Medium"}, true},      // no boss floors at all
+        {3, -1, {"Enemy_Easy_Boss", "Easy"}, true},  // every floor a boss floor
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "floor " << c.floor << " boss interval " << c.bossInterval);
@@ -110,7 +111,8 @@ TEST_F(Game3Test, EnemyPatternsSpendTheBudget) {
         SCOPED_TRACE(c.enemyCount);
         resetEngine();
         basicCatalogue();
-        pattern("Enemy_Easy", "Enemy", 1, "enemyType: Easy\nenemyCount: " + std::to_string(c.enemyCount) + "\n");
+        pattern("Enemy_Easy", "Enemy", 1,
+                "enemyType: Easy\nenemyCount: " + std::to_string(c.enemyCount) + "\n");
         startToMenu();
         Game3& g = game();
         g.floor = 4;  // b = 2
@@ -119,7 +121,8 @@ TEST_F(Game3Test, EnemyPatternsSpendTheBudget) {
             const size_t before = g.spawnedPatterns.size();
             g.CreateFloor();
             const auto names = placed(before);
-            most = std::max<int>(most, static_cast<int>(std::count(names.begin(), names.end(), "Enemy_Easy")));
+            most =
+                std::max<int>(most, static_cast<int>(std::count(names.begin(), names.end(), "Enemy_Easy")));
         }
         EXPECT_LE(most, c.mostPerFloor);
         EXPECT_GE(most, c.leastSomewhere);
@@ -127,7 +130,8 @@ TEST_F(Game3Test, EnemyPatternsSpendTheBudget) {
     struct Budget {
         int floor, b;
     };
-    for (Budget k : {Budget{-3, 0}, {0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {7, 2}, {8, 3}, {15, 3}, {16, 4}, {31, 4}})
+    for (Budget k :
+         {Budget{-3, 0}, {0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {7, 2}, {8, 3}, {15, 3}, {16, 4}, {31, 4}})
         EXPECT_EQ(Game3::EnemyBudget(k.floor), k.b) << k.floor;
 }
 
@@ -169,16 +173,18 @@ TEST_F(Game3Test, AFloorThatFitsIsSeenFromOverItsMiddleAlsoAfterAFloorChange) {
     Game3& g = game();
     EXPECT_FALSE(g.floorOverflowsCameraBounds);
     engine::Camera& cam = *engine::Camera::main();
-    const engine::Vector3 centred = g.initialCameraPosition +
-                                    engine::Vector3(0, 0, g.newPatternStartZ * 0.5f * PatternSettings::tiledSize);
+    const engine::Vector3 centred =
+        g.initialCameraPosition +
+        engine::Vector3(0, 0, g.newPatternStartZ * 0.5f * PatternSettings::tiledSize);
     EXPECT_NEAR(glm::distance(cam.transform().position(), centred), 0, 1e-4f);
     frames(10);
     EXPECT_NEAR(glm::distance(cam.transform().position(), centred), 0, 1e-4f) << "the camera followed";
     g.StartGame();
     g.NextLevel();
     seconds(1);
-    const engine::Vector3 next = g.initialCameraPosition +
-                                 engine::Vector3(0, 0, g.newPatternStartZ * 0.5f * PatternSettings::tiledSize);
+    const engine::Vector3 next =
+        g.initialCameraPosition +
+        engine::Vector3(0, 0, g.newPatternStartZ * 0.5f * PatternSettings::tiledSize);
     EXPECT_NEAR(glm::distance(cam.transform().position(), next), 0, 1e-4f);
 }
 
@@ -192,14 +198,16 @@ TEST_F(Game3Test, WhatAFloorCannotBeBuiltWithoutKeepsTheTitle) {
     const Case cases[] = {
         {"no end patterns", false, nullptr, "the catalogue has no End patterns"},
         {"cells of no size", true,
-         "<PatternSettingsContainer><patternPath>pat</patternPath><tiledSize>0</tiledSize></PatternSettingsContainer>",
+         "<PatternSettingsContainer><patternPath>pat</patternPath><tiledSize>0</tiledSize></"
+         "PatternSettingsContainer>",
          "PatternSettings.tiledSize is 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         resetEngine();
         std::filesystem::remove_all(assetDir() / "pat");
-        writeAsset("pat/Legend.legend.txt", "root: Pattern\nrows: gridZ\ncell: 2\n. -\n# t/Tile\nS t/Tile t/Mark\n");
+        writeAsset("pat/Legend.legend.txt",
+                   "root: Pattern\nrows: gridZ\ncell: 2\n. -\n# t/Tile\nS t/Tile t/Mark\n");
         basicCatalogue();
         if (!c.withEnds) std::filesystem::remove(assetDir() / "pat/End.pattern.txt");
         if (c.settings) writeAsset("XML/patternSettings.xml", c.settings);

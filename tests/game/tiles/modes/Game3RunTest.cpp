@@ -8,8 +8,8 @@
 #include "game/tiles/core/BrixAIController.h"
 #include "game/tiles/core/BrixManager.h"
 #include "game/tiles/core/GroundCollider.h"
-#include "game/tiles/patterns/PatternSettings.h"
 #include "game/tiles/modes/Game3Fixture.h"
+#include "game/tiles/patterns/PatternSettings.h"
 
 namespace Brix::testing_support {
 namespace {
@@ -45,9 +45,10 @@ TEST_F(Game3Test, TheFloorChangeSlidesBuildsMovesTheCharacterAndClearsTheOldFloo
     EXPECT_NE(hero().transform().root().gameObject().name(), "FloorB");
     frames(2);  // 0.5 s: it stands on the new floor's start, which still slides in
     EXPECT_EQ(&hero().transform().root(), &floorB);
-    EXPECT_NEAR(glm::distance(hero().transform().position(),
-                              startMarkOf(engine(), floorB) + engine::Vector3(0, PatternSettings::playerYOffset, 0)),
-                0, 1e-3f);
+    EXPECT_NEAR(
+        glm::distance(hero().transform().position(),
+                      startMarkOf(engine(), floorB) + engine::Vector3(0, PatternSettings::playerYOffset, 0)),
+        0, 1e-3f);
     EXPECT_EQ(text("Canvas/FloorLabel/Text").text(), "FLOOR 2");
     EXPECT_TRUE(g.interFloorTransition);
     frames(5);  // 0.8125 s
@@ -78,7 +79,8 @@ TEST_F(Game3Test, AFloorChangeStandsWithoutAStartOrACharacterAndTakesTheEnemiesA
     // An enemy standing on a tile of the first floor.
     engine::GameObject& enemy = engine().createObject("Imp");
     enemy.addComponent<BrixAIController>();
-    engine::GameObject* tile = g.spawnedPatterns.front()->getComponentInChildren<GroundCollider>()->levelTile.get();
+    engine::GameObject* tile =
+        g.spawnedPatterns.front()->getComponentInChildren<GroundCollider>()->levelTile.get();
     enemy.transform().setParent(&tile->transform().child(0)->transform(), false);
     engine::Handle<engine::GameObject> imp(&enemy);
 
@@ -92,7 +94,8 @@ TEST_F(Game3Test, AFloorChangeStandsWithoutAStartOrACharacterAndTakesTheEnemiesA
                                           : nullptr;
     ASSERT_TRUE(firstGround);
     EXPECT_NEAR(glm::distance(hero().transform().position(),
-                              firstGround->transform().position() + engine::Vector3(0, PatternSettings::playerYOffset, 0)),
+                              firstGround->transform().position() +
+                                  engine::Vector3(0, PatternSettings::playerYOffset, 0)),
                 0, 1e-3f);
     frames(10);
     EXPECT_FALSE(imp) << "the enemy of the old floor is still there";
@@ -112,7 +115,8 @@ TEST_F(Game3Test, ALostLifeTakesAHeartAndDeathTakesThemAll) {
     g.StartGame();  // the hearts show
     auto shown = [&] {
         std::vector<bool> v;
-        for (const char* h : {"Canvas/Hearts/H0", "Canvas/Hearts/H1", "Canvas/Hearts/H2"}) v.push_back(image(h).enabled());
+        for (const char* h : {"Canvas/Hearts/H0", "Canvas/Hearts/H1", "Canvas/Hearts/H2"})
+            v.push_back(image(h).enabled());
         return v;
     };
     using testing::ElementsAre;
@@ -180,7 +184,8 @@ TEST_F(Game3Test, ARestartFadesTheVolumeOutAndBackAndTheNewSceneHearsTheHub) {
     ASSERT_TRUE(game().patternsLoaded);
     seconds(1);
     EXPECT_FLOAT_EQ(engine::AudioListener::volume(), 0.4f);
-    EXPECT_FLOAT_EQ(engine().find("Canvas/SettingsMenu/Volume")->getComponent<engine::Slider>()->value(), 0.4f);
+    EXPECT_FLOAT_EQ(engine().find("Canvas/SettingsMenu/Volume")->getComponent<engine::Slider>()->value(),
+                    0.4f);
 
     // The hub that survived the reload reports to the new mode.
     ASSERT_TRUE(BrixManager::instance());

@@ -19,7 +19,8 @@ constexpr float kFrame = 1.0f / 20.0f;
 class ScreenFaderTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
-        const char* fader = R"({"name": "Fader", "components": [{"type": "ScreenFader", "FadeImage": "Fader/Black"}],
+        const char* fader =
+            R"({"name": "Fader", "components": [{"type": "ScreenFader", "FadeImage": "Fader/Black"}],
             "children": [{"name": "Black", "components": [{"type": "Image", "color": [0, 0, 0, 1]}]}]})";
         writeScene("Faded", std::string(R"({"objects": [)") + fader + "]}");
         writeScene("Splash", std::string(R"({"objects": [)") + fader +

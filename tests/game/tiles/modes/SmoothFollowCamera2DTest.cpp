@@ -17,8 +17,8 @@ TEST_F(FollowTest, TheCameraSettlesOverTheLimitedTargetAndKeepsItsHeight) {
         float targetX, expectedX;
     };
     const Case cases[] = {
-        {"MinOnly", true, false, -1, 2},   {"MinOnlyAbove", true, false, 7, 7}, {"MaxOnly", false, true, 9, 5},
-        {"Both", true, true, -4, 2},        {"BothAbove", true, true, 12, 5},    {"None", false, false, -6, -6},
+        {"MinOnly", true, false, -1, 2}, {"MinOnlyAbove", true, false, 7, 7}, {"MaxOnly", false, true, 9, 5},
+        {"Both", true, true, -4, 2},     {"BothAbove", true, true, 12, 5},    {"None", false, false, -6, -6},
     };
     writeScene("Follow", R"({"objects": []})");
     ASSERT_TRUE(start("Follow"));
@@ -46,7 +46,8 @@ TEST_F(FollowTest, TheCameraSettlesOverTheLimitedTargetAndKeepsItsHeight) {
 }
 
 TEST_F(FollowTest, AnEffectIsRemovedAfterItsDelay) {
-    writeScene("Follow", R"({"objects": [{"name": "Puff", "components": [{"type": "TimedDestroy", "delay": 0.5}]}]})");
+    writeScene("Follow",
+               R"({"objects": [{"name": "Puff", "components": [{"type": "TimedDestroy", "delay": 0.5}]}]})");
     ASSERT_TRUE(start("Follow"));
     engine::Handle<engine::GameObject> puff(engine().find("Puff"));
     engine().runFrames(9, 0.05f);

@@ -105,7 +105,8 @@ TEST_F(DoorsAndPlatformsTest, APlatformShuttlesBetweenItsEndsRestingAtEach) {
     struct Sample {
         float at, x;
     };
-    const Sample samples[] = {{0.5f, 2}, {1.05f, 4}, {1.25f, 4}, {2.05f, 1}, {2.85f, -2}, {3.05f, -2}, {3.85f, 1}, {4.65f, 4}};
+    const Sample samples[] = {{0.5f, 2},   {1.05f, 4},  {1.25f, 4}, {2.05f, 1},
+                              {2.85f, -2}, {3.05f, -2}, {3.85f, 1}, {4.65f, 4}};
     float now = 0.01f;
     for (const auto& s : samples) {
         seconds(s.at - now, 0.01f);

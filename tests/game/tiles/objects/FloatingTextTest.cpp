@@ -14,9 +14,11 @@ protected:
         TilesTest::SetUp();
         writeAsset("anim/Rise.clip.json", R"({"loop": false, "length": 0.75, "curves": [{"path": "",
             "property": "localPosition", "keys": [[0, [0, 0, 0]], [0.75, [0, 40, 0]]]}]})");
-        writeAsset("anim/Label.controller.json",
-                   R"({"parameters": [], "layers": [{"name": "Base", "states": [{"name": "Rise", "clip": "anim/Rise"}]}]})");
-        writeTemplate("ui/Plus", R"({"name": "Plus", "components": [{"type": "Animator", "controller": "anim/Label"},
+        writeAsset(
+            "anim/Label.controller.json",
+            R"({"parameters": [], "layers": [{"name": "Base", "states": [{"name": "Rise", "clip": "anim/Rise"}]}]})");
+        writeTemplate("ui/Plus",
+                      R"({"name": "Plus", "components": [{"type": "Animator", "controller": "anim/Label"},
             {"type": "FloatingText", "animator": ""}]})");
         writeTemplate("ui/PlainPlus", R"({"name": "PlainPlus", "components": [{"type": "FloatingText"}]})");
     }
@@ -30,7 +32,8 @@ TEST_F(FloatingTextTest, ALabelLivesForItsClipAndOneWithoutAClipStillGoes) {
     for (const Case c : {Case{"ui/Plus", 12}, Case{"ui/PlainPlus", 16}}) {
         SCOPED_TRACE(c.tpl);
         startFloor();
-        engine::Handle<GameObject> label(engine().instantiate(*engine().assets().load<engine::Template>(c.tpl)));
+        engine::Handle<GameObject> label(
+            engine().instantiate(*engine().assets().load<engine::Template>(c.tpl)));
         ASSERT_TRUE(label);
         frames(c.aliveFrames);
         EXPECT_TRUE(label);

@@ -19,7 +19,8 @@ protected:
         TilesTest::SetUp();
         writeTemplate("fx/Burst", R"({"name": "Burst", "components": [
             {"type": "ParticleSystem", "startLifetime": 0.6, "looping": false}, {"type": "TimedDestroy"}]})");
-        writeTemplate("tiles/PotModel", R"({"name": "PotModel", "children": [{"name": "Body", "tag": "Smashable",
+        writeTemplate("tiles/PotModel",
+                      R"({"name": "PotModel", "children": [{"name": "Body", "tag": "Smashable",
             "layer": 11, "components": [{"type": "BoxCollider"}]}]})");
     }
     Pot& pot(float height) {

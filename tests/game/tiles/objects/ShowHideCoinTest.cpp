@@ -8,7 +8,6 @@ namespace {
 using engine::GameObject;
 using testing_support::TilesTest;
 
-
 class ShowHideCoinTest : public TilesTest {};
 
 TEST_F(ShowHideCoinTest, TheAttachedObjectIsShownOnlyWhileItsOwnerIsOnScreen) {

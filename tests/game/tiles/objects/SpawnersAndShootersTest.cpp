@@ -178,7 +178,8 @@ TEST_F(ShooterTest, FiresHalfWayThroughEachRestAndAHalfPhaseShooterSkipsItsFirst
         size_t normal, half;
     };
     // Rests of 2 s; bullets live 1 s (2 cells of 2 units at 4 units per second).
-    const Sample samples[] = {{0.95f, 0, 0}, {1.1f, 1, 0}, {1.9f, 1, 0}, {2.15f, 0, 1}, {3.15f, 1, 0}, {4.15f, 0, 1}};
+    const Sample samples[] = {{0.95f, 0, 0}, {1.1f, 1, 0},  {1.9f, 1, 0},
+                              {2.15f, 0, 1}, {3.15f, 1, 0}, {4.15f, 0, 1}};
     Brix::Shooter& normal = shooter(false);
     GameObject& other = engine().createObject("OtherPattern");
     other.transform().setPosition(Vector3(100, 0, 0));

@@ -28,9 +28,10 @@ protected:
     void SetUp() override {
         savedSize_ = Brix::PatternSettings::tiledSize;
         savedOffset_ = Brix::PatternSettings::playerYOffset;
-        writeAsset("XML/patternSettings.xml",
-                   "<PatternSettingsContainer><patternPath>tiles/patterns</patternPath><tiledSize>2</tiledSize>"
-                   "<gridX>5</gridX><playerYOffset>1</playerYOffset></PatternSettingsContainer>");
+        writeAsset(
+            "XML/patternSettings.xml",
+            "<PatternSettingsContainer><patternPath>tiles/patterns</patternPath><tiledSize>2</tiledSize>"
+            "<gridX>5</gridX><playerYOffset>1</playerYOffset></PatternSettingsContainer>");
         writeScene("Empty", R"({"objects": []})");
         restart();
     }
@@ -67,7 +68,8 @@ protected:
     }
 
     /// Ground whose top is at the object's height.
-    Brix::GroundCollider& ground(GameObject& parent, const std::string& name, const std::string& tag = "Untagged") {
+    Brix::GroundCollider& ground(GameObject& parent, const std::string& name,
+                                 const std::string& tag = "Untagged") {
         GameObject& g = box(parent, name, Vector3(u, 0.5f, u), Vector3(0, -0.25f, 0), kGround);
         g.setTag(tag);
         return g.addComponent<Brix::GroundCollider>();
@@ -75,7 +77,8 @@ protected:
 
     /// A plain floor tile at a cell of the pattern; its ground is its model.
     GameObject& floorTile(int x, int z, const std::string& tag = "Untagged") {
-        GameObject& tile = engine().createObject("Tile " + std::to_string(x) + "," + std::to_string(z), &pattern());
+        GameObject& tile =
+            engine().createObject("Tile " + std::to_string(x) + "," + std::to_string(z), &pattern());
         tile.transform().setLocalPosition(cell(x, z));
         ground(tile, "Floor", tag);
         tile.addComponent<Brix::LevelTiles>();

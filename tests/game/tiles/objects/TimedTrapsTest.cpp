@@ -14,8 +14,8 @@
 #include "game/tiles/objects/Shooter.h"
 #include "game/tiles/objects/Slime.h"
 #include "game/tiles/objects/Spikes.h"
-#include "game/tiles/objects/WeaponStand.h"
 #include "game/tiles/objects/TileWorld.h"
+#include "game/tiles/objects/WeaponStand.h"
 
 namespace tiletest {
 namespace {
@@ -139,11 +139,21 @@ TEST_F(TimedTrapsTest, StandCycleVisitsItsIndexesAndAnglesInOrder) {
         std::vector<float> angles;
     };
     const Case cases[] = {
-        {"there and back", {Dir::FRONT, Dir::RIGHT, Dir::BACK}, false, true, {1, 2, 1, 0, 1, 2}, {90, 90, -90, -90, 90, 90}},
+        {"there and back",
+         {Dir::FRONT, Dir::RIGHT, Dir::BACK},
+         false,
+         true,
+         {1, 2, 1, 0, 1, 2},
+         {90, 90, -90, -90, 90, 90}},
         {"round and round", {Dir::FRONT, Dir::RIGHT, Dir::BACK}, true, true, {1, 2, 0, 1}, {90, 90, 180, 90}},
         {"clockwise from RIGHT to FRONT", {Dir::RIGHT, Dir::FRONT}, true, true, {1, 0}, {270, 90}},
         {"counter-clockwise", {Dir::FRONT, Dir::BACK, Dir::LEFT}, true, false, {2, 1, 0}, {-90, -90, -180}},
-        {"counter-clockwise the long way", {Dir::FRONT, Dir::LEFT, Dir::BACK}, true, false, {2, 1}, {-180, -270}},
+        {"counter-clockwise the long way",
+         {Dir::FRONT, Dir::LEFT, Dir::BACK},
+         true,
+         false,
+         {2, 1},
+         {-180, -270}},
         {"equal entries", {Dir::FRONT, Dir::FRONT}, true, true, {1, 0}, {0, 0}},
     };
     for (const auto& c : cases) {
@@ -224,7 +234,8 @@ TEST_F(ChoppingBlockTest, TheAxeDropsAtAThirdOfEachRestAndRisesAtTwoThirds) {
         bool down;
     };
     // Rest of 2 s: down at 0.66 s, up at 1.34 s; the next rest starts after 2 s.
-    const Sample samples[] = {{0.6f, false}, {0.7f, true}, {1.3f, true}, {1.4f, false}, {2.6f, false}, {2.75f, true}};
+    const Sample samples[] = {{0.6f, false}, {0.7f, true},  {1.3f, true},
+                              {1.4f, false}, {2.6f, false}, {2.75f, true}};
     float now = 0.01f;
     for (const auto& s : samples) {
         seconds(s.at - now, 0.01f);

@@ -12,11 +12,11 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/physics/BoxCollider.h"
 #include "game/tiles/core/BrixObjectPool.h"
+#include "game/tiles/core/GroundCollider.h"
 #include "game/tiles/objects/ButtonTile.h"
 #include "game/tiles/objects/Door.h"
-#include "engine/physics/BoxCollider.h"
-#include "game/tiles/core/GroundCollider.h"
 #include "game/tiles/objects/EnemySpawnPoint.h"
 #include "game/tiles/objects/MovingPlatform.h"
 #include "game/tiles/objects/SlidingGround.h"
@@ -33,12 +33,13 @@ using Cell = std::pair<int, int>;  // (row, column) as drawn: row 0 is the far e
 struct WalkGrid {
     int rows = 0, cols = 0;
     std::set<Cell> ground, blocked, turns;
-    std::map<Cell, const engine::GameObject*> doors;     // the door's tile
+    std::map<Cell, const engine::GameObject*> doors;                 // the door's tile
     std::map<Cell, std::vector<const engine::GameObject*>> buttons;  // the doors each button opens
-    std::map<Cell, Cell> pushes;                          // ice: where a character is pushed on to
-    std::vector<std::pair<Cell, Cell>> rafts;             // the two ends of each raft's travel
+    std::map<Cell, Cell> pushes;                                     // ice: where a character is pushed on to
+    std::vector<std::pair<Cell, Cell>> rafts;                        // the two ends of each raft's travel
 
-    WalkGrid(const engine::GameObject& root, int rowCount, int columnCount) : rows(rowCount), cols(columnCount) {
+    WalkGrid(const engine::GameObject& root, int rowCount, int columnCount)
+        : rows(rowCount), cols(columnCount) {
         // The loader's placement: the first drawn line towards -z, the first column towards +x, the
         // grid centred on the root (an even number of rows centred on the cell after the middle).
         const float u = Brix::PatternSettings::tiledSize;
@@ -60,11 +61,13 @@ struct WalkGrid {
             if (auto* raft = tile.getComponent<Brix::MovingPlatform>()) {
                 const float cells = raft->positiveMoves + raft->negativeMoves;
                 // Travel along the tile's local x: the pattern's x, or its -z for an upright raft.
-                const Cell along = raft->movingDirection == Brix::MovingPlatform::Direction::Vertical ? drawnStep(0, -1)
-                                                                                                      : drawnStep(1, 0);
+                const Cell along = raft->movingDirection == Brix::MovingPlatform::Direction::Vertical
+                                       ? drawnStep(0, -1)
+                                       : drawnStep(1, 0);
                 const Cell a{c.first + along.first * static_cast<int>(raft->positiveMoves),
                              c.second + along.second * static_cast<int>(raft->positiveMoves)};
-                const Cell b{a.first - along.first * static_cast<int>(cells), a.second - along.second * static_cast<int>(cells)};
+                const Cell b{a.first - along.first * static_cast<int>(cells),
+                             a.second - along.second * static_cast<int>(cells)};
                 rafts.emplace_back(a, b);
                 continue;
             }
@@ -73,7 +76,8 @@ struct WalkGrid {
                 ground.insert(c);
             }
             for (auto* box : tile.getComponentsInChildren<engine::BoxCollider>())
-                if (!box->isTrigger() && box->gameObject().layer() == engine::Layers::nameToLayer("Barrier") &&
+                if (!box->isTrigger() &&
+                    box->gameObject().layer() == engine::Layers::nameToLayer("Barrier") &&
                     !box->gameObject().compareTag("Smashable") && !tile.getComponent<Brix::Door>())
                     blocked.insert(c);
             if (tile.getComponent<Brix::Door>()) doors[c] = &tile;
@@ -85,7 +89,9 @@ struct WalkGrid {
             }
         }
     }
-    bool inside(const Cell& c) const { return c.first >= 0 && c.first < rows && c.second >= 0 && c.second < cols; }
+    bool inside(const Cell& c) const {
+        return c.first >= 0 && c.first < rows && c.second >= 0 && c.second < cols;
+    }
     bool standable(const Cell& c, const std::set<const engine::GameObject*>& open) const {
         if (!inside(c) || !ground.count(c) || blocked.count(c) || turns.count(c)) return false;
         auto d = doors.find(c);
@@ -113,9 +119,11 @@ struct WalkGrid {
             while (!todo.empty()) {
                 const Cell c = todo.back();
                 todo.pop_back();
-                if (auto b = buttons.find(c); b != buttons.end()) open.insert(b->second.begin(), b->second.end());
+                if (auto b = buttons.find(c); b != buttons.end())
+                    open.insert(b->second.begin(), b->second.end());
                 std::vector<Cell> next;
-                for (auto [dr, dc] : {Cell{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) next.push_back({c.first + dr, c.second + dc});
+                for (auto [dr, dc] : {Cell{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+                    next.push_back({c.first + dr, c.second + dc});
                 for (const auto& [a, b] : rafts) {  // a ride from one end of a raft's travel to the other
                     for (auto [dr, dc] : {Cell{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
                         if (Cell{c.first + dr, c.second + dc} == a) next.push_back(b);
@@ -161,13 +169,15 @@ TEST(TrapPatternsTest, EachPatternBuildsCleanChargesItsEnemiesAndWiresItsButtons
         engine::LogCapture log;
         auto tpl = engine.assets().load<engine::Template>(path);
         ASSERT_TRUE(tpl);
-        engine::GameObject* root = engine.instantiate(*tpl, engine::Vector3(x += 20, 0, 0), engine::Quaternion(1, 0, 0, 0));
+        engine::GameObject* root =
+            engine.instantiate(*tpl, engine::Vector3(x += 20, 0, 0), engine::Quaternion(1, 0, 0, 0));
         ASSERT_NE(root, nullptr);
         engine.runFrames(2);
         for (const auto& line : log.lines()) EXPECT_EQ(line.level, engine::LogLevel::Info) << line.text;
 
         int lifts = 0;
-        for (auto* s : root->getComponentsInChildren<Brix::EnemySpawnPoint>()) lifts += s->numberOfEnemiesToSpawn;
+        for (auto* s : root->getComponentsInChildren<Brix::EnemySpawnPoint>())
+            lifts += s->numberOfEnemiesToSpawn;
         auto* pattern = root->getComponent<Brix::Pattern>();
         ASSERT_NE(pattern, nullptr);
         EXPECT_EQ(pattern->enemyCount, lifts);
@@ -192,7 +202,8 @@ TEST(TrapPatternsTest, EachPatternBuildsCleanChargesItsEnemiesAndWiresItsButtons
             EXPECT_FALSE(cycle) << "ice that pushes round in a circle";
             for (int out = 0; out < grid.cols; ++out) {
                 if (!(pattern->topEntrances >> out & 1)) continue;
-                EXPECT_TRUE(reached.count({0, out})) << "no way from column " << in << " in to column " << out << " out";
+                EXPECT_TRUE(reached.count({0, out}))
+                    << "no way from column " << in << " in to column " << out << " out";
             }
             for (const auto& [cell, door] : grid.doors)
                 EXPECT_TRUE(open.count(door)) << "a door no reachable button opens, row " << cell.first;

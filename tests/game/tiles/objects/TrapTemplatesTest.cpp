@@ -51,8 +51,7 @@ TEST_F(TrapTemplatesTest, EveryTrapAndEnemyBuildsAndRunsWithoutAWarning) {
             build(path, engine::Vector3(x += 10, 0, 0));
         }
     engine.runFor(3);
-    for (const auto& line : log.lines())
-        EXPECT_EQ(line.level, engine::LogLevel::Info) << line.text;
+    for (const auto& line : log.lines()) EXPECT_EQ(line.level, engine::LogLevel::Info) << line.text;
 }
 
 TEST_F(TrapTemplatesTest, TilesFindTheNamedPartsOfTheirModels) {
@@ -66,7 +65,8 @@ TEST_F(TrapTemplatesTest, TilesFindTheNamedPartsOfTheirModels) {
     engine.runFrames(2);
     EXPECT_TRUE(chop.weaponStand && chop.weaponStand->stand && chop.axeHandle && chop.myAudio);
     EXPECT_TRUE(shooter.weaponStand && shooter.weaponStand->stand && shooter.barrel);
-    EXPECT_TRUE(spawner.spawnPointTop && spawner.spawnPointLights && spawner.spawnLift && spawner.spawnLiftGroundCollider);
+    EXPECT_TRUE(spawner.spawnPointTop && spawner.spawnPointLights && spawner.spawnLift &&
+                spawner.spawnLiftGroundCollider);
     EXPECT_TRUE(door.door);
     EXPECT_TRUE(button.button);
     EXPECT_TRUE(platform.platform && platform.rail && platform.myAudio);
@@ -78,7 +78,8 @@ TEST_F(TrapTemplatesTest, TilesFindTheNamedPartsOfTheirModels) {
 TEST_F(TrapTemplatesTest, TheLeftShooterFiresTowardsThePatternsPlusXAndTheAxeFallsTheSameWay) {
     // Drawn patterns put their first column at +x; half a turn shows it on the left.
     auto& shooter = *build("tiles/traps/ShooterLeft").getComponent<Brix::Shooter>();
-    auto& chop = *build("tiles/traps/ChoppingBlockLeft", engine::Vector3(0, 0, 20)).getComponent<Brix::ChoppingBlock>();
+    auto& chop = *build("tiles/traps/ChoppingBlockLeft", engine::Vector3(0, 0, 20))
+                      .getComponent<Brix::ChoppingBlock>();
     engine.runFrames(1, 0.01f);
     shooter.weaponStand->IsInView = true;
     chop.weaponStand->IsInView = true;

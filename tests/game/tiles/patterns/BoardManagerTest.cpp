@@ -9,10 +9,10 @@
 #include "game/tiles/core/BrixObjectPool.h"
 #include "game/tiles/core/GroundCollider.h"
 #include "game/tiles/core/LevelTiles.h"
+#include "game/tiles/modes/BoardModesFixture.h"
 #include "game/tiles/patterns/BoardManager.h"
 #include "game/tiles/patterns/PatternLoader.h"
 #include "game/tiles/patterns/PatternSettings.h"
-#include "game/tiles/modes/BoardModesFixture.h"
 
 namespace Brix::testing_support {
 namespace {
@@ -40,7 +40,8 @@ protected:
         writeScene("Board", R"({"orientation": "portrait", "objects": [)" + cam + ", " + services("", false) +
                                 R"(, {"name": "Board"},
             {"name": "BoardManager", "components": [{"type": "BoardManager", "characterTemplate": "t/Hero",
-             "patternParentContainer": "Board")" + boardFields + "}]}]}");
+             "patternParentContainer": "Board")" +
+                                boardFields + "}]}]}");
         ASSERT_TRUE(start("Board"));
         PatternLoader::instance()->LoadPatterns();
     }
@@ -64,9 +65,10 @@ TEST_F(BoardManagerTest, EachLevelTakesItsTiersOfPlainAndEnemyPatterns) {
         int level;
         const char* plain;
         const char* enemy;
-    } cases[] = {{1, "Easy", "EnemyEasy"},       {4, "Easy", "EnemyEasy"},        {5, "Medium", "EnemyEasyBoss"},
-                 {6, "Medium", "EnemyMedium"},   {10, "Medium", "EnemyMediumBoss"}, {14, "Medium", "EnemyMedium"},
-                 {15, "Hard", "EnemyMediumBoss"}, {16, "Hard", "EnemyHard"},        {20, "Hard", "EnemyHardBoss"}};
+    } cases[] = {
+        {1, "Easy", "EnemyEasy"},        {4, "Easy", "EnemyEasy"},          {5, "Medium", "EnemyEasyBoss"},
+        {6, "Medium", "EnemyMedium"},    {10, "Medium", "EnemyMediumBoss"}, {14, "Medium", "EnemyMedium"},
+        {15, "Hard", "EnemyMediumBoss"}, {16, "Hard", "EnemyHard"},         {20, "Hard", "EnemyHardBoss"}};
     for (const Case& c : cases) {
         float none = 0;
         EXPECT_EQ(BoardManager::ChooseMiddlePattern(loader, c.level, 5, 5, 10, none, 31)->name(), c.plain)
@@ -204,7 +206,8 @@ TEST_F(BoardManagerTest, AnXOverflowWhoseViewDoesNotSlideWithZLeavesTheCameraFin
     startBoard(orthoCamera("[0, 50, 0]", "[90, 0, 0]", 3));
     board().SetupScene(1);
     EXPECT_TRUE(board().boardOverflow);
-    for (const Vector3& p : {board().cameraXMaxPosition, board().cameraXMinPosition, cam().transform().position()})
+    for (const Vector3& p :
+         {board().cameraXMaxPosition, board().cameraXMinPosition, cam().transform().position()})
         EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
     frames(10, 0.02f);
     const Vector3 p = cam().transform().position();

@@ -9,9 +9,9 @@
 #include <map>
 #include <set>
 
-#include "engine/core/SceneBuilder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneBuilder.h"
 #include "game/tiles/patterns/Pattern.h"
 #include "game/tiles/patterns/PatternLoader.h"
 #include "game/tiles/patterns/PatternSettings.h"
@@ -93,12 +93,13 @@ protected:
             const int c = static_cast<int>(std::lround(d.cols / 2 - p[0].get<float>() / cell));
             const int r = static_cast<int>(std::lround(p[2].get<float>() / cell + d.rows / 2));
             if (r < 0 || r >= d.rows || c < 0 || c >= d.cols) {
-                ADD_FAILURE() << d.name << ": a cell outside " << d.rows << " x " << d.cols << " (is the legend's cell "
-                              << cell << " and the grid " << d.cols << " wide?)";
+                ADD_FAILURE() << d.name << ": a cell outside " << d.rows << " x " << d.cols
+                              << " (is the legend's cell " << cell << " and the grid " << d.cols << " wide?)";
                 continue;
             }
             d.cells[r][c].insert(tpl);
-            EXPECT_TRUE(engine_->assets().file(tpl, ".prefab.json")) << d.name << " names a missing template " << tpl;
+            EXPECT_TRUE(engine_->assets().file(tpl, ".prefab.json"))
+                << d.name << " names a missing template " << tpl;
         }
         return d;
     }
@@ -108,11 +109,11 @@ protected:
 
 TEST_F(CatalogueCheckTest, EveryPatternLoadsJoinsAndCanBeWalked) {
     engine::LogCapture log;
-    const std::vector<std::string> files = engine_->assets().list(PatternSettings::patternPath, ".pattern.txt");
+    const std::vector<std::string> files =
+        engine_->assets().list(PatternSettings::patternPath, ".pattern.txt");
     const auto loaded = engine_->assets().loadAll<engine::Template>(PatternSettings::patternPath);
     ASSERT_EQ(loaded.size(), files.size()) << "a pattern file did not load";
-    for (const auto& l : log.lines())
-        EXPECT_EQ(l.level, engine::LogLevel::Info) << l.text;
+    for (const auto& l : log.lines()) EXPECT_EQ(l.level, engine::LogLevel::Info) << l.text;
 
     std::vector<DrawnPattern> all;
     for (const auto& t : loaded) all.push_back(draw(*t));
@@ -184,7 +185,8 @@ TEST_F(CatalogueCheckTest, EveryPatternLoadsJoinsAndCanBeWalked) {
                                    Pattern::Type::Enemy, Pattern::Type::Connector, Pattern::Type::End}) {
             if (byKind[next].empty()) continue;
             bool joins = false;
-            for (const DrawnPattern* q : byKind[next]) joins |= (p.topEntrances & q->values.bottomEntrances) > 0;
+            for (const DrawnPattern* q : byKind[next])
+                joins |= (p.topEntrances & q->values.bottomEntrances) > 0;
             EXPECT_TRUE(joins) << "no pattern of kind " << static_cast<int>(next) << " joins its far edge";
         }
     }

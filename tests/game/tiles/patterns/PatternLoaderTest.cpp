@@ -18,14 +18,17 @@ class PatternLoaderTest : public testsupport::EngineTest {
 protected:
     void SetUp() override { writeAsset("pat/Legend.legend.txt", "root: Pattern\nrows: gridZ\n. -\n"); }
 
-    void pattern(const std::string& name, const std::string& type, int bottom, const std::string& enemyType = "Easy") {
+    void pattern(const std::string& name, const std::string& type, int bottom,
+                 const std::string& enemyType = "Easy") {
         writeAsset("pat/" + name + ".pattern.txt", "type: " + type + "\nenemyType: " + enemyType +
                                                        "\ngridZ: 1\ntopEntrances: 31\nbottomEntrances: " +
                                                        std::to_string(bottom) + "\ngrid:\n.....\n");
     }
 
     PatternLoader& loader() {
-        writeScene("Cat", R"({"objects": [{"name": "Catalogue", "components": [{"type": "PatternLoader", "patternLocation": "pat"}]}]})");
+        writeScene(
+            "Cat",
+            R"({"objects": [{"name": "Catalogue", "components": [{"type": "PatternLoader", "patternLocation": "pat"}]}]})");
         EXPECT_TRUE(start("Cat"));
         return *PatternLoader::instance();
     }
@@ -95,7 +98,8 @@ TEST_F(PatternLoaderTest, LoadsOnceAndFilesByTheKindInItsData) {
     // Left out with an error naming them: no rows, no Pattern.
     EXPECT_THAT(names(c.patterns), testing::Not(testing::Contains("Flat")));
     EXPECT_TRUE(log.contains(engine::LogLevel::Error, "pat/Flat.prefab.json: Pattern.gridZ is 0"));
-    EXPECT_TRUE(log.contains(engine::LogLevel::Error, "pat/NoPattern.prefab.json: the pattern's root has no Pattern"));
+    EXPECT_TRUE(log.contains(engine::LogLevel::Error,
+                             "pat/NoPattern.prefab.json: the pattern's root has no Pattern"));
 }
 
 TEST_F(PatternLoaderTest, MasksChooseAmongFittingTemplatesAndFallBackToEasierKinds) {
@@ -119,10 +123,10 @@ TEST_F(PatternLoaderTest, MasksChooseAmongFittingTemplatesAndFallBackToEasierKin
         std::set<std::string> allowed;
     };
     const Case cases[] = {
-        {8, {"M8"}},                                    // no hard fits, one medium does
-        {0, {"C"}},                                     // nothing fits: hard, medium, easy, then a connector
-        {static_cast<int>(0x80000000u), {"C"}},         // bit 31 alone reads as a negative share
-        {-1, {"H1", "H2", "H4", "HTop"}},               // any hard one, whatever its openings
+        {8, {"M8"}},                             // no hard fits, one medium does
+        {0, {"C"}},                              // nothing fits: hard, medium, easy, then a connector
+        {static_cast<int>(0x80000000u), {"C"}},  // bit 31 alone reads as a negative share
+        {-1, {"H1", "H2", "H4", "HTop"}},        // any hard one, whatever its openings
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.mask);
@@ -147,9 +151,10 @@ TEST_F(PatternLoaderTest, EmptyListsGiveNothingWithTheirWarnings) {
         engine::TemplateRef (PatternLoader::*get)();
         const char* warning;
     };
-    for (const Plain& p : {Plain{&PatternLoader::GetIntroductoryPattern, "There are no Introductory patterns"},
-                           Plain{&PatternLoader::GetStartPattern, "There are no Start patterns"},
-                           Plain{&PatternLoader::GetEndPattern, "There are no End patterns"}}) {
+    for (const Plain& p :
+         {Plain{&PatternLoader::GetIntroductoryPattern, "There are no Introductory patterns"},
+          Plain{&PatternLoader::GetStartPattern, "There are no Start patterns"},
+          Plain{&PatternLoader::GetEndPattern, "There are no End patterns"}}) {
         EXPECT_FALSE((c.*p.get)());
         EXPECT_TRUE(log.contains(engine::LogLevel::Warning, p.warning));
     }

@@ -63,18 +63,22 @@ TEST_F(PatternSettingsTest, DocumentsAreReadOrRefusedWhole) {
 <PatternSettingsContainer xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns:xsd="http://www.w3.org/2001/XMLSchema">
 <patternPath>tiles/patterns</patternPath><levelTilePath>tiles/tiles</levelTilePath><tiledSize>2.5</tiledSize>
 <gridX>5</gridX><playerYOffset>0.5</playerYOffset></PatternSettingsContainer>)",
-         {"tiles/patterns", "tiles/tiles", 2.5f, 5, 0.5f}, nullptr},
+         {"tiles/patterns", "tiles/tiles", 2.5f, 5, 0.5f},
+         nullptr},
         {"any order",
-         "<PatternSettingsContainer><gridX>7</gridX><playerYOffset>1e-1</playerYOffset><tiledSize>-3</tiledSize>"
+         "<PatternSettingsContainer><gridX>7</gridX><playerYOffset>1e-1</playerYOffset><tiledSize>-3</"
+         "tiledSize>"
          "<levelTilePath>L</levelTilePath><patternPath>P</patternPath></PatternSettingsContainer>",
-         {"P", "L", -3, 7, 0.1f}, nullptr},
+         {"P", "L", -3, 7, 0.1f},
+         nullptr},
         {"absent elements keep the defaults, unknown ones are ignored",
          "<PatternSettingsContainer><tiledSize>2</tiledSize><colour>red</colour><gridX>5</gridX>"
          "</PatternSettingsContainer>",
-         {"", "", 2, 5, 0}, nullptr},
+         {"", "", 2, 5, 0},
+         nullptr},
         {"decimal comma",
-         "<PatternSettingsContainer><tiledSize>2,5</tiledSize><gridX>5</gridX></PatternSettingsContainer>", kEarlier,
-         "tiledSize"},
+         "<PatternSettingsContainer><tiledSize>2,5</tiledSize><gridX>5</gridX></PatternSettingsContainer>",
+         kEarlier, "tiledSize"},
         {"wrong root", "<Settings><tiledSize>2</tiledSize></Settings>", kEarlier, "PatternSettingsContainer"},
         {"not XML", "<PatternSettingsContainer><tiledSize>", kEarlier, "XML/patternSettings"},
         {"no file", nullptr, kEarlier, "no text resource at XML/patternSettings"},
@@ -82,8 +86,10 @@ TEST_F(PatternSettingsTest, DocumentsAreReadOrRefusedWhole) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         resetEngine();
-        if (c.xml) writeAsset("XML/patternSettings.xml", c.xml);
-        else std::filesystem::remove(assetDir() / "XML/patternSettings.xml");
+        if (c.xml)
+            writeAsset("XML/patternSettings.xml", c.xml);
+        else
+            std::filesystem::remove(assetDir() / "XML/patternSettings.xml");
         writeScene("Probe", R"({"objects": [{"name": "P", "components": [{"type": "SettingsProbe"}]}]})");
         setEarlier();
         SettingsProbe::seenTiledSize = -1;
@@ -97,8 +103,10 @@ TEST_F(PatternSettingsTest, DocumentsAreReadOrRefusedWhole) {
         EXPECT_FLOAT_EQ(v.playerYOffset, c.want.playerYOffset);
         // The values are in place before the first scene's objects are made.
         EXPECT_FLOAT_EQ(SettingsProbe::seenTiledSize, c.want.tiledSize);
-        if (c.logged) EXPECT_TRUE(log.contains(engine::LogLevel::Error, c.logged));
-        else EXPECT_EQ(log.count(engine::LogLevel::Error), 0);
+        if (c.logged)
+            EXPECT_TRUE(log.contains(engine::LogLevel::Error, c.logged));
+        else
+            EXPECT_EQ(log.count(engine::LogLevel::Error), 0);
     }
 }
 
