@@ -384,6 +384,7 @@ void PreferenceStore::afterWrite(const std::string& key, bool ok) {
     }
     if (ok) {
         dirty_.erase(key);
+        ++commits_;
         return;
     }
     dirty_.insert(key);
@@ -430,7 +431,8 @@ void PreferenceStore::deleteAll() {
     }
     dirty_.clear();
     clearPending_ = !ok;
-    if (!ok) refused("delete");
+    if (ok) ++commits_;
+    else refused("delete");
 }
 
 bool PreferenceStore::execute(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
@@ -456,6 +458,7 @@ void PreferenceStore::commit() {
             clearPending_ = false;
         }
         for (const auto& k : txnKeys_) dirty_.erase(k);
+        ++commits_;
     } else {
         if (!sqlite3_get_autocommit(db_)) execute("ROLLBACK");
         if (txnCleared_) clearPending_ = true;
@@ -482,6 +485,7 @@ void PreferenceStore::retryPendingWrites() {
     }
     dirty_.clear();
     clearPending_ = false;
+    ++commits_;
     if (refusing_) {
         refusing_ = false;
         Log::info("Preference writes that were refused are now saved in {}", file_.string());
@@ -493,6 +497,7 @@ void PreferenceStore::save() {
     retryPendingWrites();
     const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     if (rc != SQLITE_OK) fail("checkpoint", rc);
+    else ++commits_;
 }
 
 std::vector<std::pair<std::string, PreferenceStore::Value>> PreferenceStore::entries() const {
