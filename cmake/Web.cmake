@@ -35,7 +35,7 @@ function(web_page target)
     -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1 -lidbfs.js -sEXIT_RUNTIME=0
     -sMINIFY_HTML=0 -sINVOKE_RUN=1 -sENVIRONMENT=web
-    "SHELL:-sEXPORTED_RUNTIME_METHODS=FS,IDBFS,callMain"
+    "SHELL:-sEXPORTED_RUNTIME_METHODS=FS" -sUSE_SDL=0
     "SHELL:-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${WEB_DIR}/library-funcs.json"
     "SHELL:--shell-file ${WEB_DIR}/shell.html"
     "SHELL:--preload-file ${ASSET_DIR}@/assets"
