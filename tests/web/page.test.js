@@ -50,8 +50,14 @@ async function pixelStats(page, pngs) {
   }, pngs.map((p) => p.toString('base64')));
 }
 
+// A file of the page's virtual file system, as bytes.
 const readFile = (page, file) =>
-  page.evaluate((f) => btoa(String.fromCharCode(...FS.readFile(f))), file).then((b64) => Buffer.from(b64, 'base64'));
+  page.evaluate((f) => {
+    const bytes = FS.readFile(f);
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    return btoa(text);
+  }, file).then((b64) => Buffer.from(b64, 'base64'));
 
 test('the page plays a scripted session and keeps its saved game over a reload', async (t) => {
   assert.ok(fs.existsSync(path.join(build, 'index.html')), `no page in ${build}: build the web preset first`);
@@ -100,13 +106,28 @@ test('the page plays a scripted session and keeps its saved game over a reload',
   assert.deepStrictEqual(pageErrors, []);
 });
 
+function findFile(dir, name) {
+  for (const e of fs.readdirSync(dir, { withFileTypes: true })) {
+    const p = path.join(dir, e.name);
+    if (e.isDirectory() ? findFile(p, name) : e.name === name) return true;
+  }
+  return false;
+}
+
 test('the tile game is reachable by its page parameter', async (t) => {
+  const settings = JSON.parse(fs.readFileSync(path.join(root, 'assets', 'game.json'), 'utf8').replace(/^\s*\/\/.*$/gm, ''));
+  const firstScene = settings.games.tiles.firstScene;
+  if (!findFile(path.join(root, 'assets', 'scenes'), `${firstScene}.scene.json`)) {
+    t.skip(`the tile game's first scene ${firstScene} is not among the assets yet`);
+    return;
+  }
   const server = await serve(build);
   const browser = await launch();
   t.after(async () => { await browser.close(); server.close(); });
   const page = await browser.context.newPage();
-  const run = await openGame(page, `http://127.0.0.1:${server.address().port}`, { game: 'tiles', frames: '5' });
-  // Whatever the tile game starts with, the page runs the desktop's choice of first scene for it.
-  const desktop = /games\.tiles\.firstScene is missing/.test(run.log.join('\n')) ? 1 : 0;
-  assert.strictEqual(run.ended, desktop, run.log.join('\n'));
+  const run = await openGame(page, `http://127.0.0.1:${server.address().port}`,
+    { game: 'tiles', frames: '30', 'fixed-dt': '0.0166667', 'dump-state': '1' });
+  assert.strictEqual(run.ended, 0, run.log.join('\n'));
+  const state = JSON.parse((await readFile(page, '/page/state.json')).toString('utf8'));
+  assert.strictEqual(state.scene, firstScene);
 });
