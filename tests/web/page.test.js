@@ -106,6 +106,21 @@ test('the page plays a scripted session and keeps its saved game over a reload',
   assert.deepStrictEqual(pageErrors, []);
 });
 
+test('the game follows the page when it is resized or turned', async (t) => {
+  const server = await serve(build);
+  const browser = await launch();
+  t.after(async () => { await browser.close(); server.close(); });
+  const page = await browser.context.newPage();
+  const base = `http://127.0.0.1:${server.address().port}`;
+  await page.goto(`${base}/?${new URLSearchParams({ frames: '240', script: 'at 3 screenshot /page/turned.png' })}`);
+  await page.waitForFunction(() => window.game && window.game.firstFrameMs !== null);
+  await page.setViewportSize({ width: 540, height: 960 });
+  await page.waitForFunction(() => window.game.ended !== null, null, { timeout: 60000 });
+  const turned = await readFile(page, '/page/turned.png');
+  // A PNG's size is in its header: width and height as 32-bit big-endian numbers at bytes 16..23.
+  assert.deepStrictEqual([turned.readUInt32BE(16), turned.readUInt32BE(20)], [540, 960]);
+});
+
 function findFile(dir, name) {
   for (const e of fs.readdirSync(dir, { withFileTypes: true })) {
     const p = path.join(dir, e.name);
