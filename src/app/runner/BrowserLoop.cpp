@@ -12,7 +12,12 @@ BrowserLoop::BrowserLoop(AppOptions options) : app_(std::make_unique<GameApp>(st
 int BrowserLoop::start() {
     if (!app_->setUp()) {
         const int code = app_->finish();
-        EM_ASM({ if (Module.onGameEnded) Module.onGameEnded($0); }, code);
+        EM_ASM(
+            {
+                Module.persistSave();
+                if (Module.onGameEnded) Module.onGameEnded($0);
+            },
+            code);
         return code;
     }
     if (auto* store = app_->store()) persistedCommits_ = store->commits();
@@ -27,16 +32,19 @@ void BrowserLoop::turn(void* self) {
     loop->persistIfChanged();
     if (!loop->firstFrameReported_) {
         loop->firstFrameReported_ = true;
-        EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
+        EM_ASM({
+            if (Module.onFirstFrame) Module.onFirstFrame();
+        });
     }
     if (more) return;
     emscripten_cancel_main_loop();
     const int code = loop->app_->finish();
-    loop->persistedCommits_ = ~uint64_t{0};
-    EM_ASM({
-        Module.persistSave();
-        if (Module.onGameEnded) Module.onGameEnded($0);
-    }, code);
+    EM_ASM(
+        {
+            Module.persistSave();
+            if (Module.onGameEnded) Module.onGameEnded($0);
+        },
+        code);
 }
 
 void BrowserLoop::persistIfChanged() {

@@ -2,10 +2,11 @@
 // Routines: C++20 coroutines run by the engine across frames. A routine waits a frame, a number of
 // seconds of scaled time, or until a condition holds; it may await another routine. Routines end
 // with their owner (destroyed or deactivated).
-#include "engine/core/Coroutine.h"
 #include <cstdint>
 #include <functional>
 #include <memory>
+
+#include "engine/core/Coroutine.h"
 
 namespace engine {
 
