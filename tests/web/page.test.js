@@ -106,6 +106,31 @@ test('the page plays a scripted session and keeps its saved game over a reload',
   assert.deepStrictEqual(pageErrors, []);
 });
 
+test('a saved value survives the tab dying while the game still runs', async (t) => {
+  const server = await serve(build);
+  const browser = await launch();
+  t.after(async () => { await browser.close(); server.close(); });
+  const base = `http://127.0.0.1:${server.address().port}`;
+  const page = await browser.context.newPage();
+  const lines = script.split('\n').filter((l) => !l.includes('screenshot')).concat('at 2 screenshot /page/after-click.png');
+  await page.goto(`${base}/?${new URLSearchParams({ script: lines.join('\n'), 'fixed-dt': '0.0166667' })}`);
+  // Once the picture after the click exists, the write-back it asked for is queued or done.
+  await page.waitForFunction(() => window.game && FS.analyzePath('/page/after-click.png').exists, null, { timeout: 60000 });
+  await page.waitForFunction(() => !window.game.persisting);
+  assert.strictEqual(await page.evaluate(() => window.game.ended), null, 'the run was meant to go on');
+  // The renderer dies as in a crash: no unload handlers, no end of the run.
+  const cdp = await browser.context.newCDPSession(page);
+  const crashed = page.waitForEvent('crash', { timeout: 30000 });
+  cdp.send('Page.crash').catch(() => {});
+  await crashed;
+
+  const again = await browser.context.newPage();
+  const run = await openGame(again, base, { frames: '5', 'dump-state': '1' });
+  assert.strictEqual(run.ended, 0, run.log.join('\n'));
+  const state = JSON.parse((await readFile(again, '/page/state.json')).toString('utf8'));
+  assert.strictEqual(state.prefs.GameMusic, 1, `saved values after the crash: ${JSON.stringify(state.prefs)}`);
+});
+
 test('the game follows the page when it is resized or turned', async (t) => {
   const server = await serve(build);
   const browser = await launch();
