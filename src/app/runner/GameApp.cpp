@@ -372,10 +372,15 @@ bool GameApp::iterate() {
     const bool live = !player_;
     if (frontend_) {
         platform::Lifecycle life;
+#ifdef __EMSCRIPTEN__
+        // A page that waits never gets its events: the browser only delivers them between turns.
+        frontend_->pollEvents(frame_, events_, life, live);
+#else
         if (paused_)
             frontend_->waitEvents(o_.idleWaitMs, frame_, events_, life, live);
         else
             frontend_->pollEvents(frame_, events_, life, live);
+#endif
         if (life.contextReset) frontend_->recoverContext(false);
         if (life.lowMemory) engine_->collectUnused();
         // Only a window someone looks at pauses; a hidden one exists for screenshots.

@@ -19,14 +19,14 @@
 
 namespace engine {
 
-std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
+coro::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
     promise_type& p = h.promise();
     if (p.continuation) {
         if (p.record) p.record->leaf = Handle::from_address(p.continuation.address());
         return p.continuation;
     }
     if (p.record) p.record->finished = true;
-    return std::noop_coroutine();
+    return coro::noop_coroutine();
 }
 
 namespace {
@@ -108,7 +108,7 @@ Routine::~Routine() {
     if (handle_) handle_.destroy();
 }
 
-std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
+coro::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
     promise_type& child = handle_.promise();
     child.record = parent.promise().record;
     child.continuation = parent;

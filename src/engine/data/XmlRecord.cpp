@@ -3,8 +3,10 @@
 #include <spdlog/fmt/fmt.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <pugixml.hpp>
@@ -252,7 +254,7 @@ std::optional<float> XmlRecord::parseFloat(std::string_view text) {
     if (text == "-INF") return -std::numeric_limits<float>::infinity();
     if (text == "NaN") return std::numeric_limits<float>::quiet_NaN();
 
-    // Check the decimal form by hand: from_chars would also take "inf", "nan" and hexadecimal digits.
+    // Check the decimal form by hand: strtof would also take "inf", "nan" and hexadecimal digits.
     size_t i = 0;
     const bool negative = i < text.size() && text[i] == '-';
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
@@ -284,16 +286,19 @@ std::optional<float> XmlRecord::parseFloat(std::string_view text) {
     }
     if (i != text.size()) return std::nullopt;
 
-    const char* first = text.data() + (negative ? numberStart - 1 : numberStart);
-    float value = 0;
-    const auto [end, ec] = std::from_chars(first, text.data() + text.size(), value);
-    if (ec == std::errc::result_out_of_range) {
+    // strtof rather than from_chars, which the WebAssembly build's C++ library lacks for floats. The
+    // text is plain decimal by now and the program keeps the C locale, so '.' is the separator.
+    const std::string digits(text.substr(negative ? numberStart - 1 : numberStart));
+    errno = 0;
+    char* end = nullptr;
+    float value = std::strtof(digits.c_str(), &end);
+    if (end != digits.c_str() + digits.size()) return std::nullopt;
+    if (errno == ERANGE && (std::isinf(value) || value == 0.0f)) {
         // Round as IEEE does: too large becomes infinite, too small becomes zero, each with its sign.
         const bool overflow = firstNonZero + exponent >= 0;
         value = overflow ? std::numeric_limits<float>::infinity() : 0.0f;
         return negative ? -value : value;
     }
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value;
 }
 

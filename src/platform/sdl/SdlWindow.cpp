@@ -117,6 +117,11 @@ bool SdlWindow::screenSizeDiffers(int& width, int& height) const {
 }
 
 void SdlWindow::followOrientation(engine::Orientation o) {
+#ifdef __EMSCRIPTEN__
+    // A page is as big as the browser makes it: the player turns the phone, the game follows.
+    (void)o;
+    return;
+#endif
     if (o == engine::Orientation::Any) return;
     if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) return;
     int w = 0, h = 0;

@@ -388,6 +388,7 @@ void PreferenceStore::afterWrite(const std::string& key, bool ok) {
     }
     if (ok) {
         dirty_.erase(key);
+        ++commits_;
         return;
     }
     dirty_.insert(key);
@@ -438,7 +439,8 @@ void PreferenceStore::deleteAll() {
     }
     dirty_.clear();
     clearPending_ = !ok;
-    if (!ok) refused("delete");
+    if (ok) ++commits_;
+    else refused("delete");
 }
 
 bool PreferenceStore::execute(const char* sql) {
@@ -466,6 +468,7 @@ void PreferenceStore::commit() {
             clearPending_ = false;
         }
         for (const auto& k : txnKeys_) dirty_.erase(k);
+        ++commits_;
     } else {
         if (!sqlite3_get_autocommit(db_)) execute("ROLLBACK");
         if (txnCleared_) clearPending_ = true;
@@ -492,6 +495,7 @@ void PreferenceStore::retryPendingWrites() {
     }
     dirty_.clear();
     clearPending_ = false;
+    ++commits_;
     if (refusing_) {
         refusing_ = false;
         Log::info("Preference writes that were refused are now saved in {}", file_.string());
@@ -503,6 +507,7 @@ void PreferenceStore::save() {
     retryPendingWrites();
     const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     if (rc != SQLITE_OK) fail("checkpoint", rc);
+    else ++commits_;
 }
 
 std::vector<std::pair<std::string, PreferenceStore::Value>> PreferenceStore::entries() const {

@@ -57,6 +57,10 @@ public:
     bool hasPendingWrites() const { return !dirty_.empty() || clearPending_; }
     void retryPendingWrites();
 
+    /// Counts what reached the file (writes, transactions, checkpoints): a copy of the file kept
+    /// elsewhere is stale while this differs from the count it was taken at.
+    uint64_t commits() const { return commits_; }
+
     /// Every key in byte order with its value, for state dumps.
     std::vector<std::pair<std::string, Value>> entries() const;
     const std::filesystem::path& file() const { return file_; }
@@ -93,6 +97,7 @@ private:
     // Keys whose state in values_ SQLite has not accepted yet; clearPending_: a deleteAll too.
     std::set<std::string, std::less<>> dirty_;
     bool clearPending_ = false;
+    uint64_t commits_ = 0;
     bool refusing_ = false;  // logged once per spell of refused writes
     int depth_ = 0;          // nesting of begin()
     bool txnFailed_ = false;

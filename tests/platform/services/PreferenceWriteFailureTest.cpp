@@ -130,6 +130,40 @@ TEST_F(PreferenceWriteFailureTest, ADiskFullKeepsPlayingLogsOnceAndRetries) {
     EXPECT_EQ(PreferenceStore::open(dir())->entries(), expected);
 }
 
+// A copy of the save kept elsewhere (the browser's storage) is refreshed when the count moves: it
+// must move for everything that landed, and not for what is still waiting.
+TEST_F(PreferenceWriteFailureTest, TheCommitCountMovesOnlyWhenAWriteLands) {
+    auto store = PreferenceStore::open(dir());
+    auto moved = [&, last = store->commits()]() mutable {
+        const bool m = store->commits() != last;
+        last = store->commits();
+        return m;
+    };
+    store->setInt("GameCoins", 1);
+    EXPECT_TRUE(moved());
+    store->deleteKey("GameCoins");
+    EXPECT_TRUE(moved());
+    store->begin();
+    store->setInt("GameCoins", 2);
+    EXPECT_FALSE(moved()) << "a write inside a transaction has not landed yet";
+    store->commit();
+    EXPECT_TRUE(moved());
+    store->deleteAll();
+    EXPECT_TRUE(moved());
+    store->save();
+    EXPECT_TRUE(moved()) << "a checkpoint rewrites the file";
+    {
+        LogCapture log;
+        FileSizeLimit full(1024);
+        store->setString("HeartTime", std::string(4096, 'x'));
+        ASSERT_TRUE(store->hasPendingWrites());
+        EXPECT_FALSE(moved()) << "a refused write reached nothing";
+    }
+    store->retryPendingWrites();
+    EXPECT_FALSE(store->hasPendingWrites());
+    EXPECT_TRUE(moved());
+}
+
 TEST_F(PreferenceWriteFailureTest, AClearThatDidNotLandIsRetriedWithWhatCameAfter) {
     auto store = PreferenceStore::open(dir());
     store->setInt("old", 1);

@@ -1,0 +1,44 @@
+# The WebAssembly build (the "web" preset): static modules, every object of a module kept (its
+# behaviour classes register from static initialisers, which an archive link would drop), assets
+# and the two fonts the game draws with preloaded into the page's virtual file system.
+set(BUILD_SHARED_LIBS OFF)
+# Routines hand over to each other symmetrically: without tail calls each hand-over would grow the stack.
+add_compile_options(-mtail-call)
+add_link_options(-mtail-call)
+set(WEB_FONT_DIR /usr/share/fonts/truetype/dejavu CACHE PATH "Folder of DejaVuSans.ttf and DejaVuSans-Bold.ttf")
+set(WEB_DIR ${CMAKE_SOURCE_DIR}/web)
+
+# SDL2's static package names its target SDL2::SDL2-static only.
+find_package(SDL2 REQUIRED)
+if(NOT TARGET SDL2::SDL2 AND TARGET SDL2::SDL2-static)
+  add_library(SDL2::SDL2 ALIAS SDL2::SDL2-static)
+endif()
+find_package(SDL2_mixer REQUIRED)
+if(NOT TARGET SDL2_mixer::SDL2_mixer AND TARGET SDL2_mixer::SDL2_mixer-static)
+  add_library(SDL2_mixer::SDL2_mixer ALIAS SDL2_mixer::SDL2_mixer-static)
+endif()
+
+# Whole-archive for a module's own objects: new behaviour classes need no list anywhere.
+function(web_keep_whole target)
+  target_link_options(${target} INTERFACE
+    "SHELL:-Wl,--whole-archive $<TARGET_FILE:${target}> -Wl,--no-whole-archive")
+endfunction()
+
+function(web_page target)
+  set(fonts ${CMAKE_BINARY_DIR}/web-fonts)
+  file(MAKE_DIRECTORY ${fonts})
+  foreach(f DejaVuSans.ttf DejaVuSans-Bold.ttf)
+    configure_file(${WEB_FONT_DIR}/${f} ${fonts}/${f} COPYONLY)
+  endforeach()
+  set_target_properties(${target} PROPERTIES SUFFIX ".html" OUTPUT_NAME index)
+  target_link_options(${target} PRIVATE
+    -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+    -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1 -lidbfs.js -sEXIT_RUNTIME=0
+    -sMINIFY_HTML=0 -sINVOKE_RUN=1 -sENVIRONMENT=web
+    "SHELL:-sEXPORTED_RUNTIME_METHODS=FS" -sUSE_SDL=0
+    "SHELL:-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${WEB_DIR}/library-funcs.json"
+    "SHELL:--shell-file ${WEB_DIR}/shell.html"
+    "SHELL:--preload-file ${ASSET_DIR}@/assets"
+    "SHELL:--preload-file ${fonts}@/fonts")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/shell.html ${WEB_DIR}/library-funcs.json)
+endfunction()
