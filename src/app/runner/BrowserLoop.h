@@ -12,13 +12,13 @@
 namespace app {
 
 class BrowserLoop {
-  public:
+public:
     explicit BrowserLoop(AppOptions options);
 
     /// Sets the game up and hands the loop to the browser; returns at once.
     int start();
 
-  private:
+private:
     static void turn(void* self);
     void persistIfChanged();
 

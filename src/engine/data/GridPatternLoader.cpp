@@ -1,9 +1,11 @@
 #include "engine/data/GridPatternLoader.h"
 
-#include <charconv>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
 
-#include "engine/core/LoadContext.h"
 #include "engine/data/Assets.h"
+#include "engine/data/DataError.h"
 
 namespace engine {
 namespace {
@@ -106,9 +108,13 @@ GridLegend GridLegend::parse(std::string_view text, const std::string& file) {
             else if (key == "rows")
                 legend.rowsField = std::string(value);
             else if (key == "cell") {
-                float v = 0;
-                const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
-                if (ec != std::errc() || end != value.data() + value.size() || !(v > 0))
+                // strtof on a copy: the WebAssembly build's C++ library has no from_chars for floats.
+                const std::string text(value);
+                char* end = nullptr;
+                const float v = text.empty() || std::isspace(static_cast<unsigned char>(text[0]))
+                                    ? 0
+                                    : std::strtof(text.c_str(), &end);
+                if (!end || end != text.c_str() + text.size() || !(v > 0) || !std::isfinite(v))
                     fail(file, l.number, columnOf(l, value), "cell must be a number above 0");
                 legend.cellSize = v;
             } else {

@@ -439,8 +439,10 @@ void PreferenceStore::deleteAll() {
     }
     dirty_.clear();
     clearPending_ = !ok;
-    if (ok) ++commits_;
-    else refused("delete");
+    if (ok)
+        ++commits_;
+    else
+        refused("delete");
 }
 
 bool PreferenceStore::execute(const char* sql) {
@@ -506,8 +508,10 @@ void PreferenceStore::save() {
     if (!db_ || !persistent_) return;
     retryPendingWrites();
     const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-    if (rc != SQLITE_OK) fail("checkpoint", rc);
-    else ++commits_;
+    if (rc != SQLITE_OK)
+        fail("checkpoint", rc);
+    else
+        ++commits_;
 }
 
 std::vector<std::pair<std::string, PreferenceStore::Value>> PreferenceStore::entries() const {
