@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -21,11 +20,11 @@
 #include "game/state/GameData.h"
 #include "platform/services/PlayerPrefs.h"
 #include "platform/services/PreferenceStore.h"
-#include "support/AllocationCounter.h"
+#include "support/SteadyFrames.h"
 
 namespace {
 
-using benchsupport::AllocationScope;
+using benchsupport::measureSteadyFrames;
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kLoop = 300;  // frames of one round of jumps
@@ -85,20 +84,7 @@ void BM_LevelOneFrame(benchmark::State& state) {
         state.SkipWithError("Scene1 did not load");
         return;
     }
-    std::vector<double> micros;
-    micros.reserve(static_cast<size_t>(state.max_iterations));
-    const AllocationScope running;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        level.step();
-        micros.push_back(
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
-    }
-    const uint64_t allocations = running.count();
-    std::nth_element(micros.begin(), micros.begin() + static_cast<long>(micros.size() / 2), micros.end());
-    state.counters["median_frame_us"] = micros[micros.size() / 2];
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    const uint64_t allocations = measureSteadyFrames(state, [&] { level.step(); });
     if (allocations != 0)
         state.SkipWithError(
             ("frames of level 1 allocated " + std::to_string(allocations) + " times").c_str());

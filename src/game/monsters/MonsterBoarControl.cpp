@@ -5,19 +5,7 @@
 
 namespace dragon {
 
-MonsterControl::Motion MonsterBoarControl::motion() const {
-    switch (MoveType) {
-        case PathType::Liner:
-            return Motion::Liner;
-        case PathType::Circle:
-            return Motion::Circle;
-        case PathType::Fixed:
-            return Motion::Fixed;
-        case PathType::None:
-            break;
-    }
-    return Motion::Still;
-}
+MonsterControl::Motion MonsterBoarControl::motion() const { return motionOf(MoveType); }
 
 void MonsterBoarControl::wake() {
     switch (motion()) {

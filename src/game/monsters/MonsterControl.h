@@ -60,6 +60,14 @@ protected:
     /// The kinds' movement types reduced to what the shared code acts on.
     enum class Motion { Liner, Circle, Fixed, Still, Other };
     virtual Motion motion() const = 0;
+    /// A kind's own path type read by its shared names; None (or a value of its own) is Still.
+    template <class PathType>
+    static Motion motionOf(PathType type) {
+        if (type == PathType::Liner) return Motion::Liner;
+        if (type == PathType::Circle) return Motion::Circle;
+        if (type == PathType::Fixed) return Motion::Fixed;
+        return Motion::Still;
+    }
     /// Triggers of the random attack, in the order 0, 1, 2 (empty: the kind has none).
     virtual std::array<std::string_view, 3> attackTriggers() const = 0;
 

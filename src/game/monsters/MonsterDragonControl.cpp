@@ -8,20 +8,8 @@
 namespace dragon {
 
 MonsterControl::Motion MonsterDragonControl::motion() const {
-    switch (MoveType) {
-        case PathType::Liner:
-            return Motion::Liner;
-        case PathType::Circle:
-            return Motion::Circle;
-        case PathType::Fixed:
-            return Motion::Fixed;
-        case PathType::FireBall:
-        case PathType::FireBreath:
-            return Motion::Other;
-        case PathType::None:
-            break;
-    }
-    return Motion::Still;
+    if (MoveType == PathType::FireBall || MoveType == PathType::FireBreath) return Motion::Other;
+    return motionOf(MoveType);
 }
 
 void MonsterDragonControl::Start() { wake(); }

@@ -9,19 +9,7 @@
 
 namespace dragon {
 
-MonsterControl::Motion MonsterGhostControl::motion() const {
-    switch (MoveType) {
-        case PathType::Liner:
-            return Motion::Liner;
-        case PathType::Circle:
-            return Motion::Circle;
-        case PathType::Fixed:
-            return Motion::Fixed;
-        case PathType::None:
-            break;
-    }
-    return Motion::Still;
-}
+MonsterControl::Motion MonsterGhostControl::motion() const { return motionOf(MoveType); }
 
 void MonsterGhostControl::wake() {
     switch (motion()) {

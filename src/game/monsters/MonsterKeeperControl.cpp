@@ -5,19 +5,7 @@
 
 namespace dragon {
 
-MonsterControl::Motion MonsterKeeperControl::motion() const {
-    switch (MoveType) {
-        case PathType::Liner:
-            return Motion::Liner;
-        case PathType::Circle:
-            return Motion::Circle;
-        case PathType::Fixed:
-            return Motion::Fixed;
-        case PathType::None:
-            break;
-    }
-    return Motion::Still;
-}
+MonsterControl::Motion MonsterKeeperControl::motion() const { return motionOf(MoveType); }
 
 ENGINE_ENUM_NAMES(MonsterKeeperControl::PathType, "Liner", "Circle", "Fixed", "None")
 
