@@ -147,13 +147,18 @@ public:
 private:
     friend class GameObject;
     friend class SceneBuilder;
-    struct PendingDestroy;
+    struct PendingDestroy {
+        Handle<GameObject> object;
+        Handle<Component> component;
+        double due = 0;
+    };
 
     void fixedUpdates();
     void runStarts();
     void dispatch(int list, void (Component::*fn)());
     void endOfFrame();
     void runPendingDestroys(size_t from);
+    void dropSpentDestroys();  // entries whose object or component is gone already
     void activateTree(GameObject& go);
     void deactivateTree(GameObject& go);
     void enableComponent(Component& c);

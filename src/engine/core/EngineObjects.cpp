@@ -1,0 +1,369 @@
+// The engine's objects: creating, copying templates, destroying and finding them.
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneBuilder.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/data/DataError.h"
+#include "engine/data/Template.h"
+
+namespace engine {
+
+GameObject& Engine::newObject(std::string name, GameObject* parent, bool staged) {
+    auto go = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
+    GameObject& ref = *go;
+    ref.staged_ = staged;
+    ref.slot_ = objects_.size();
+    objects_.push_back(std::move(go));
+    byName_.add(ref.name_, ref);
+    byTag_.add(ref.tag_, ref);
+    if (parent) ref.transform().attach(&parent->transform(), -1);
+    return ref;
+}
+
+GameObject& Engine::createObject(std::string name, GameObject* parent) {
+    GameObject& go = newObject(std::move(name), parent, false);
+    activationChanged(go);
+    return go;
+}
+
+GameObject* Engine::instantiate(const Template& tpl, Transform* parent) {
+    SceneBuilder b(*this, tpl.file);
+    GameObject* root = nullptr;
+    try {
+        root = b.buildTemplate(tpl, parent);
+        b.resolve();
+    } catch (const DataError& e) {
+        Log::error("{}", e.what());
+        discardStaged(b.built());
+        return nullptr;
+    }
+    root->setName(tpl.name() + "(Clone)");
+    commitStaged(b.built());
+    return root;
+}
+
+GameObject* Engine::instantiate(const Template& tpl, const Vector3& position, const Quaternion& rotation,
+                                Transform* parent) {
+    SceneBuilder b(*this, tpl.file);
+    GameObject* root = nullptr;
+    try {
+        root = b.buildTemplate(tpl, parent);
+        b.resolve();
+    } catch (const DataError& e) {
+        Log::error("{}", e.what());
+        discardStaged(b.built());
+        return nullptr;
+    }
+    root->setName(tpl.name() + "(Clone)");
+    root->transform().setPosition(position);
+    root->transform().setRotation(rotation);
+    commitStaged(b.built());
+    return root;
+}
+
+GameObject* Engine::instantiate(GameObject& original, Transform* parent) {
+    SaveContext save(&original);
+    SceneBuilder b(*this, "copy of " + original.path());
+    GameObject* root = nullptr;
+    try {
+        const nlohmann::json desc = writeObjectTree(original, save);
+        root = b.buildCopy(desc, save.pinned, parent);
+        b.resolve();
+    } catch (const DataError& e) {
+        Log::error("{}", e.what());
+        discardStaged(b.built());
+        return nullptr;
+    }
+    root->setName(original.name() + "(Clone)");
+    if (!parent) {
+        root->transform().setPosition(original.transform().position());
+        root->transform().setRotation(original.transform().rotation());
+    }
+    commitStaged(b.built());
+    return root;
+}
+
+GameObject* Engine::prototypeOf(const Template& tpl) {
+    auto it = prototypes_.find(&tpl);
+    if (it != prototypes_.end() && it->second.path == tpl.path && (!it->second.copyable || it->second.root))
+        return it->second.copyable ? it->second.root.get() : nullptr;
+    Prototype& p = prototypes_[&tpl];
+    p = Prototype{tpl.path, {}, false};
+    SceneBuilder b(*this, tpl.file);
+    GameObject* root = nullptr;
+    try {
+        root = b.buildTemplate(tpl, nullptr);
+        b.resolve();
+    } catch (const DataError& e) {
+        Log::error("{}", e.what());
+        discardStaged(b.built());
+        return nullptr;
+    }
+    // Every component must be one that can be made and copied field by field.
+    std::string blocker;
+    for (const GameObject* g : b.built())
+        for (const auto& c : g->components()) {
+            if (!blocker.empty() || dynamic_cast<const Transform*>(c.get())) continue;
+            const TypeInfo* info = c->typeInfo();
+            if (!info || !info->create)
+                blocker = "a component made in code";
+            else
+                for (const FieldInfo* f : info->allFields())
+                    if (!f->copy && blocker.empty()) blocker = info->name + "." + f->name;
+        }
+    if (!blocker.empty()) {
+        Log::info("template '{}' is built from its data each time: {} cannot be copied member-wise", tpl.path,
+                  blocker);
+        discardStaged(b.built());
+        return nullptr;
+    }
+    // Kept staged: outside the scene, never awake, never found; it survives scene loads.
+    p.root = root;
+    p.copyable = true;
+    return root;
+}
+
+GameObject& Engine::copyPrototype(const GameObject& from, GameObject* parent, std::vector<GameObject*>& built,
+                                  std::unordered_map<const GameObject*, GameObject*>& copies) {
+    GameObject& to = newObject(from.name(), parent, true);
+    built.push_back(&to);
+    copies.emplace(&from, &to);
+    retagged(to, from.tag_);  // through the tag index, as every tag change
+    to.layer_ = from.layer_;
+    to.activeSelf_ = from.activeSelf_;
+    const Transform& ft = from.transform();
+    Transform& tt = to.transform();
+    tt.setLocalPosition(ft.localPosition());
+    tt.setLocalRotation(ft.localRotation());
+    tt.setLocalScale(ft.localScale());
+    for (const auto& c : from.components()) {
+        if (dynamic_cast<const Transform*>(c.get())) continue;
+        const TypeInfo* info = c->typeInfo();
+        Component& made = to.attachComponent(info->create(), info, info->callbacks);
+        made.enabled_ = c->enabled_;
+        for (const FieldInfo* f : info->allFields()) f->copy(made, *c);
+    }
+    for (const Transform* child : ft.children()) copyPrototype(child->gameObject(), &to, built, copies);
+    return to;
+}
+
+GameObject* Engine::instantiateCompiled(const Template& tpl, Transform* parent) {
+    GameObject* proto = prototypeOf(tpl);
+    if (!proto) {
+        GameObject* built = instantiate(tpl, parent);
+        if (built) built->setName(tpl.name());
+        return built;
+    }
+    std::vector<GameObject*> built;
+    std::unordered_map<const GameObject*, GameObject*> copies;
+    GameObject& root = copyPrototype(*proto, parent ? &parent->gameObject() : nullptr, built, copies);
+    const CopyRemap map = [&copies](const GameObject* g) -> GameObject* {
+        auto it = copies.find(g);
+        return it == copies.end() ? nullptr : it->second;
+    };
+    for (const auto& [from, to] : copies) {
+        const auto& fc = from->components();
+        const auto& tc = to->components();
+        for (size_t i = 0, k = 0; i < fc.size(); ++i) {
+            if (dynamic_cast<const Transform*>(fc[i].get())) continue;
+            while (k < tc.size() && dynamic_cast<const Transform*>(tc[k].get())) ++k;
+            Component& made = *tc[k++];
+            for (const FieldInfo* f : fc[i]->typeInfo()->allFields())
+                if (f->remap) f->remap(made, map);
+        }
+    }
+    root.setName(tpl.name());
+    commitStaged(built);
+    return &root;
+}
+
+void Engine::commitStaged(const std::vector<GameObject*>& built) {
+    for (GameObject* g : built) g->staged_ = false;
+    // A set, not a search of the list per object: a big board commits thousands at once.
+    const std::unordered_set<const GameObject*> inBuild(built.begin(), built.end());
+    std::vector<Handle<GameObject>> roots;
+    for (GameObject* g : built) {
+        Transform* p = g->transform().parent();
+        if (!p || !inBuild.count(&p->gameObject())) roots.emplace_back(g);
+    }
+    for (auto& r : roots)
+        if (GameObject* g = r.get()) activationChanged(*g);
+}
+
+void Engine::discardStaged(const std::vector<GameObject*>& built) {
+    for (auto it = built.rbegin(); it != built.rend(); ++it) releaseObject(**it);
+}
+
+void Engine::destroy(GameObject* object, float delay) {
+    if (!object) return;
+    if (delay <= 0) object->destroyPending_ = true;
+    pendingDestroys_.push_back({Handle<GameObject>(object), {}, time_.time + std::max(0.0f, delay)});
+}
+
+void Engine::destroy(Component* component, float delay) {
+    if (!component) return;
+    if (dynamic_cast<Transform*>(component)) {
+        Log::error("a transform cannot be destroyed on its own; destroy its object");
+        return;
+    }
+    if (delay <= 0) component->destroyPending_ = true;
+    pendingDestroys_.push_back({{}, Handle<Component>(component), time_.time + std::max(0.0f, delay)});
+}
+
+void Engine::destroyImmediate(GameObject* object) {
+    if (object) destroyNow(*object);
+}
+
+void Engine::destroyImmediate(Component* component) {
+    if (component && !dynamic_cast<Transform*>(component)) destroyComponentNow(*component);
+}
+
+void Engine::dontDestroyOnLoad(GameObject& object) {
+    GameObject& root = object.transform().root().gameObject();
+    if (&root != &object)
+        Log::warning("only root objects survive scene loads; '{}' keeps its root '{}'", object.path(),
+                     root.name());
+    root.persistent_ = true;
+}
+
+void Engine::destroyNow(GameObject& go) {
+    std::vector<Handle<GameObject>> tree;
+    std::vector<GameObject*> stack{&go};
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        tree.emplace_back(g);
+        const auto& kids = g->transform().children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
+    }
+    for (auto& h : tree)
+        if (GameObject* g = h.get()) {
+            g->destroyPending_ = true;
+            for (size_t i = 0; i < g->components_.size(); ++i) {
+                Component* c = g->components_[i].get();
+                if (c->onEnabled_) disableComponent(*c);
+            }
+            g->activeInHierarchy_ = false;
+        }
+    for (auto& h : tree)
+        if (GameObject* g = h.get())
+            for (size_t i = 0; i < g->components_.size(); ++i) {
+                Component* c = g->components_[i].get();
+                scheduler_.forget(*c);
+                if (c->awoken_) {
+                    c->awoken_ = false;
+                    c->OnDestroy();
+                }
+            }
+    for (auto it = tree.rbegin(); it != tree.rend(); ++it)
+        if (GameObject* g = it->get()) releaseObject(*g);
+}
+
+void Engine::destroyComponentNow(Component& c) {
+    Handle<Component> h(&c);
+    if (c.onEnabled_) disableComponent(c);
+    if (!h) return;
+    scheduler_.forget(c);
+    if (c.awoken_) {
+        c.awoken_ = false;
+        c.OnDestroy();
+    }
+    if (!h) return;
+    removeFromLists(c);
+    auto& comps = c.owner_->components_;
+    for (auto it = comps.begin(); it != comps.end(); ++it)
+        if (it->get() == &c) {
+            std::unique_ptr<Component> dead = std::move(*it);
+            comps.erase(it);
+            break;
+        }
+}
+
+void Engine::releaseObject(GameObject& go) {
+    for (auto& c : go.components_) {
+        removeFromLists(*c);
+        scheduler_.forget(*c);
+    }
+    for (Transform* ch : go.transform().children()) ch->parent_ = nullptr;
+    go.transform().children_.clear();
+    go.transform().detach();
+    byName_.remove(go.name_, go);
+    byTag_.remove(go.tag_, go);
+    moved_.remove(go.transform());
+    const size_t slot = go.slot_;
+    std::unique_ptr<GameObject> dead = std::move(objects_[slot]);
+    if (slot + 1 != objects_.size()) {
+        objects_[slot] = std::move(objects_.back());
+        objects_[slot]->slot_ = slot;
+    }
+    objects_.pop_back();
+    // Released children (when a tree is dropped root first) stay owned until their own turn.
+}
+
+GameObject* Engine::find(std::string_view nameOrPath) const {
+    const size_t slash = nameOrPath.find('/');
+    if (slash == std::string_view::npos) {
+        for (GameObject* go : byName_.find(nameOrPath))
+            if (!go->staged_ && go->activeInHierarchy_) return go;
+        return nullptr;
+    }
+    const bool absolute = slash == 0;
+    std::string_view path = absolute ? nameOrPath.substr(1) : nameOrPath;
+    const size_t s2 = path.find('/');
+    const std::string_view first = path.substr(0, s2);
+    const std::string_view rest = s2 == std::string_view::npos ? std::string_view() : path.substr(s2 + 1);
+    for (GameObject* go : byName_.find(first)) {
+        if (go->staged_) continue;
+        if (absolute && go->transform().parent()) continue;
+        if (rest.empty()) {
+            if (go->activeInHierarchy_) return go;
+            continue;
+        }
+        if (Transform* t = go->transform().find(rest); t && t->gameObject().activeInHierarchy_)
+            return &t->gameObject();
+    }
+    return nullptr;
+}
+
+GameObject* Engine::findWithTag(std::string_view tag) const {
+    for (GameObject* go : byTag_.find(tag))
+        if (!go->staged_ && go->activeInHierarchy_) return go;
+    return nullptr;
+}
+
+std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    findAllWithTag(tag, out);
+    return out;
+}
+
+void Engine::findAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
+    out.clear();
+    for (GameObject* go : byTag_.find(tag))
+        if (!go->staged_ && go->activeInHierarchy_) out.push_back(go);
+}
+
+void Engine::renamed(GameObject& go, std::string name) {
+    byName_.remove(go.name_, go);
+    go.name_ = std::move(name);
+    byName_.add(go.name_, go);
+}
+
+void Engine::retagged(GameObject& go, std::string tag) {
+    byTag_.remove(go.tag_, go);
+    go.tag_ = std::move(tag);
+    byTag_.add(go.tag_, go);
+}
+
+std::vector<GameObject*> Engine::rootObjects() const {
+    std::vector<GameObject*> out;
+    for (const auto& go : objects_)
+        if (!go->staged_ && !go->transform().parent()) out.push_back(go.get());
+    return out;
+}
+
+}  // namespace engine
