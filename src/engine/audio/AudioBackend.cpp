@@ -1,5 +1,6 @@
 #include "engine/audio/AudioBackend.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/audio/AudioListener.h"
@@ -12,14 +13,39 @@ VoiceId RecordingAudioBackend::play(const std::shared_ptr<const AudioClip>& clip
                                     const VoiceSettings& settings) {
     if (!clip) return 0;
     const VoiceId id = nextVoice_++;
-    voices_[id] = Voice{clip, settings, 0, false};
-    // A long headless run must not grow without bound: the oldest half of the record goes.
-    if (played_.size() >= kRecordLimit) played_.erase(played_.begin(), played_.begin() + kRecordLimit / 2);
-    played_.push_back({id, clip->path, settings.volume, settings.pitch, settings.loop, settings.oneShot});
+    if (spareVoices_.empty()) {
+        voices_.emplace(id, Voice{clip, settings, 0, false});
+    } else {
+        Voices::node_type node = std::move(spareVoices_.back());
+        spareVoices_.pop_back();
+        node.key() = id;
+        node.mapped() = Voice{clip, settings, 0, false};
+        voices_.insert(std::move(node));
+    }
+    // A long headless run must not grow without bound: the oldest half of the record goes (to the
+    // back, where the next sounds write over it and its names' storage).
+    if (recorded_ >= kRecordLimit) {
+        std::rotate(played_.begin(), played_.begin() + kRecordLimit / 2, played_.begin() + recorded_);
+        recorded_ -= kRecordLimit / 2;
+    }
+    if (recorded_ == played_.size()) played_.emplace_back();
+    PlayedSound& p = played_[recorded_++];
+    p.voice = id;
+    p.clip.assign(clip->path);
+    p.volume = settings.volume;
+    p.pitch = settings.pitch;
+    p.loop = settings.loop;
+    p.oneShot = settings.oneShot;
     return id;
 }
 
-void RecordingAudioBackend::stop(VoiceId voice) { voices_.erase(voice); }
+void RecordingAudioBackend::retire(Voices::node_type voice) {
+    if (!voice) return;
+    voice.mapped().clip.reset();  // the clip is not held by a voice that no longer plays
+    spareVoices_.push_back(std::move(voice));
+}
+
+void RecordingAudioBackend::stop(VoiceId voice) { retire(voices_.extract(voice)); }
 
 void RecordingAudioBackend::setPaused(VoiceId voice, bool paused) {
     if (auto it = voices_.find(voice); it != voices_.end()) it->second.paused = paused;
@@ -53,7 +79,7 @@ float RecordingAudioBackend::audibleVolume(VoiceId voice) const {
 
 int RecordingAudioBackend::playCount(std::string_view clip) const {
     int n = 0;
-    for (const auto& p : played_) n += p.clip == clip ? 1 : 0;
+    for (const auto& p : played()) n += p.clip == clip ? 1 : 0;
     return n;
 }
 
@@ -65,7 +91,7 @@ void RecordingAudioBackend::update(float dt) {
         if (!v.paused) v.position += dt * std::fabs(v.settings.pitch);
         if (v.position >= length) {
             if (!v.settings.loop || length <= 0) {
-                it = voices_.erase(it);
+                retire(voices_.extract(it++));
                 continue;
             }
             v.position = std::fmod(v.position, length);

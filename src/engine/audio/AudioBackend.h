@@ -4,6 +4,7 @@
 // a record of every sound and lets voices run their length in frame time.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -72,9 +73,9 @@ public:
     /// How many started sounds the record keeps (the most recent ones).
     static constexpr size_t kRecordLimit = 4096;
     /// Every sound started, in order (the most recent kRecordLimit).
-    const std::vector<PlayedSound>& played() const { return played_; }
+    std::span<const PlayedSound> played() const { return {played_.data(), recorded_}; }
     int playCount(std::string_view clip) const;
-    void clearRecord() { played_.clear(); }
+    void clearRecord() { recorded_ = 0; }
     /// Voices that have not finished.
     size_t activeVoices() const { return voices_.size(); }
     bool isPaused(VoiceId voice) const;
@@ -90,8 +91,15 @@ private:
         float position = 0;
         bool paused = false;
     };
-    std::unordered_map<VoiceId, Voice> voices_;
+    using Voices = std::unordered_map<VoiceId, Voice>;
+    void retire(Voices::node_type voice);
+
+    Voices voices_;
+    // Records of ended voices and of sounds dropped from the record are kept for the next sound,
+    // so that a steady game plays its sounds without allocating.
+    std::vector<Voices::node_type> spareVoices_;
     std::vector<PlayedSound> played_;
+    size_t recorded_ = 0;  // the first this many of played_ are the record
     VoiceId nextVoice_ = 1;
     float masterVolume_ = 1;
     bool masterPaused_ = false;

@@ -163,6 +163,8 @@ private:
     void deactivateTree(GameObject& go);
     void enableComponent(Component& c);
     void disableComponent(Component& c);
+    /// Puts the object's children on walkedChildren_; returns where they begin.
+    size_t pushChildren(const GameObject& go);
     void addToLists(Component& c);
     void removeFromLists(Component& c);
     void compactLists();
@@ -201,6 +203,10 @@ private:
     SlotList<Component> startQueue_;
     std::vector<PendingDestroy> pendingDestroys_;
     Scheduler scheduler_;
+    // The children of each object an activation walk is in, as they were when it reached them (a
+    // callback may reparent some): one stack for the whole walk, so that switching a tree on or off
+    // allocates nothing once trees of that depth have been walked.
+    std::vector<Transform*> walkedChildren_;
 
     std::unordered_map<std::type_index, std::unique_ptr<System>> systems_;
     std::vector<System*> systemOrder_;

@@ -32,12 +32,15 @@ void Engine::activateTree(GameObject& go) {
         if (c->enabled_ && !c->onEnabled_) enableComponent(*c);
         if (!h || !go.activeInHierarchy_) return;
     }
-    auto kids = go.transform().children();
-    for (Transform* k : kids) {
-        if (!h || !go.activeInHierarchy_) return;
-        GameObject& kg = k->gameObject();
+    const size_t from = pushChildren(go), to = walkedChildren_.size();
+    for (size_t i = from; i < to; ++i) {
+        if (!h || !go.activeInHierarchy_) break;
+        // A child moved elsewhere on the way had its state settled by the move.
+        if (walkedChildren_[i]->parent() != &go.transform()) continue;
+        GameObject& kg = walkedChildren_[i]->gameObject();
         if (kg.activeSelf_ && !kg.activeInHierarchy_ && !kg.staged_) activateTree(kg);
     }
+    walkedChildren_.resize(from);
 }
 
 void Engine::deactivateTree(GameObject& go) {
@@ -50,9 +53,19 @@ void Engine::deactivateTree(GameObject& go) {
         if (c->onEnabled_) disableComponent(*c);
         if (!h) return;
     }
-    auto kids = go.transform().children();
-    for (Transform* k : kids)
-        if (k->gameObject().activeInHierarchy_) deactivateTree(k->gameObject());
+    const size_t from = pushChildren(go), to = walkedChildren_.size();
+    for (size_t i = from; i < to; ++i) {
+        GameObject& kg = walkedChildren_[i]->gameObject();
+        if (walkedChildren_[i]->parent() == &go.transform() && kg.activeInHierarchy_) deactivateTree(kg);
+    }
+    walkedChildren_.resize(from);
+}
+
+size_t Engine::pushChildren(const GameObject& go) {
+    const size_t from = walkedChildren_.size();
+    const auto& kids = go.transform().children();
+    walkedChildren_.insert(walkedChildren_.end(), kids.begin(), kids.end());
+    return from;
 }
 
 void Engine::componentEnabledChanged(Component& c) {

@@ -22,8 +22,7 @@ void Bullet::Update() {
 }
 
 void Bullet::OnTriggerEnter(engine::Collider& other) {
-    const engine::GameObject& hit = other.gameObject();
-    if (hit.compareTag("Shooter") || hit.compareTag("Coin")) return;
+    if (other.gameObject().compareTag("Shooter")) return;
     backToPool();
 }
 

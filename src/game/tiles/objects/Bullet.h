@@ -1,7 +1,8 @@
 #pragma once
 // A pooled projectile: flies straight along its own forward for maxDistanceInTiles cells, hurts
 // what it touches through its "DungeonWeapon" trigger, and goes back to the pool at the end of its
-// range or at the first thing it touches (shooters and coins let it through).
+// range or at the first thing it touches. What it can touch is its layer's business (the collision
+// matrix keeps floors, traps and coins out of its way); the shooter it leaves lets it through.
 #include "engine/core/Behaviour.h"
 
 namespace Brix {

@@ -232,13 +232,12 @@ TEST_F(SpawnersAndShootersTest, ABulletFliesItsRangeByDistanceWhateverTheFrameTi
     }
 }
 
-TEST_F(SpawnersAndShootersTest, ABulletStopsAtABarrierAndPassesCoinsAndShooters) {
-    for (const char* tag : {"Coin", "Shooter"}) {
-        GameObject& pass = box(pattern(), "Pass", Vector3(1), Vector3(0), 0);
-        pass.setTag(tag);
-        pass.getComponent<engine::BoxCollider>()->setTrigger(true);
-        pass.transform().setPosition(Vector3(0, 1, 3));
-    }
+// Coins, floors and traps are kept out of a bullet's way by the collision matrix (BoltCollisions);
+// the turret it leaves is a barrier that lets it through by its tag.
+TEST_F(SpawnersAndShootersTest, ABulletStopsAtABarrierAndPassesShooters) {
+    GameObject& pass = box(pattern(), "Pass", Vector3(1), Vector3(0), kBarrier);
+    pass.setTag("Shooter");
+    pass.transform().setPosition(Vector3(0, 1, 3));
     GameObject& barrier = wall(0, 5);  // spans z 9..11
     (void)barrier;
     GameObject* shot = Brix::BrixObjectPool::instance()->SpawnObject(tpl("test/Bullet"));
