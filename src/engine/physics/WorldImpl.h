@@ -26,6 +26,12 @@ enum : int {
     kGroupAll = kGroupDynamic | kGroupKinematic | kGroupStatic | kGroupTrigger,
 };
 
+// Solids closer than this count as touching; Bullet keeps points a little apart at rest.
+inline constexpr float kContactSlop = 0.01f;
+
+/// Bullet's damping for a body's drag at a step length (see PhysicsWorldEntries.cpp).
+float dampingFor(float drag, float dt);
+
 struct PhysicsEntry {
     enum class Kind { Static, Trigger, Body, Controller };
     struct Part {
