@@ -5,12 +5,15 @@
 // each side and their ratio.
 //
 // Still: the tiles stand where they are; a frame is 16 casts.
-// Moving: the tiles are kinematic bodies and a ninth as many dynamic crates drift above them. A
-// frame is one physics step (not timed: it is the same Bullet step on both sides), then a twentieth
-// of the tiles bob up or down and the 16 casts follow, both timed. The engine side moves its tiles'
-// transforms and lets the casts sync what moved (the crates the step wrote back included); the
-// Bullet side sets the same tiles' world transforms and updates their bounds (updateSingleAabb),
-// the least raw Bullet needs so that a ray sees the moved tiles.
+// Moving (side, moving tiles): the tiles are kinematic bodies and 100 dynamic crates drift above
+// them. A frame is one physics step (not timed: it is the same Bullet step on both sides), then
+// some tiles bob up or down (a different set each frame) and the 16 casts follow, both timed. The
+// engine side moves its tiles' transforms and lets the casts sync what moved (the crates the step
+// wrote back included); the Bullet side does to the same tiles what a program of its own does to
+// teleport a kinematic body: it sets the world and interpolation transforms, updates the bounds
+// (updateSingleAabb) and wakes the body, so that both worlds keep the same objects awake. 45
+// moving tiles is a busy level (platforms, sliders, doors); 180 of 3,600 is a heavy case, where
+// the cost of moving a transform itself shows.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -34,10 +37,12 @@ using engine::Vector3;
 using Clock = std::chrono::steady_clock;
 constexpr float kStep = 0.02f;
 constexpr int kCastsPerFrame = 16;
+constexpr int kCrates = 100;
 
 struct World {
     std::unique_ptr<engine::Engine> engine = std::make_unique<engine::Engine>();
     int side;
+    size_t movingTiles;
     std::vector<engine::Transform*> tiles;
     std::vector<engine::Rigidbody*> crates;
     // The same objects as Bullet holds them, for the side that drives Bullet directly.
@@ -46,7 +51,7 @@ struct World {
     std::vector<std::pair<Vector3, Vector3>> lines;
     size_t frame = 0, nextLine = 0, hits = 0, casts = 0;
 
-    World(int sideLength, bool moving) : side(sideLength) {
+    World(int sideLength, size_t moving) : side(sideLength), movingTiles(moving) {
         for (int x = 0; x < side; ++x)
             for (int z = 0; z < side; ++z) {
                 auto& go = engine->createObject("Tile");
@@ -55,9 +60,9 @@ struct World {
                 if (moving) go.addComponent<engine::Rigidbody>().setKinematic(true);
                 tiles.push_back(&go.transform());
             }
-        for (int i = 0; moving && i < side * side / 9; ++i) {
+        for (int i = 0; moving && i < kCrates; ++i) {
             auto& go = engine->createObject("Crate");
-            go.transform().setPosition(Vector3((i % (side / 3)) * 6.0f + 1, 3, (i / (side / 3)) * 6.0f + 1));
+            go.transform().setPosition(Vector3((i % 10) * 6.0f + 1, 3, (i / 10) * 6.0f + 1));
             go.addComponent<engine::BoxCollider>().setSize(Vector3(0.8f));
             auto& rb = go.addComponent<engine::Rigidbody>();
             rb.setUseGravity(false);
@@ -94,11 +99,13 @@ struct World {
         const auto s = static_cast<size_t>(side);
         return Vector3(static_cast<float>(tile / s) * 2.0f, 0, static_cast<float>(tile % s) * 2.0f);
     }
-    // The tiles that bob this frame, and where to: every twentieth, a different set each frame.
+    // The tiles that bob this frame, and where to: evenly spread, a different set each frame.
     template <class F>
     void forMovingTiles(F&& f) const {
-        const float lift = (frame / 20) & 1 ? 0.05f : 0.0f;
-        for (size_t t = frame % 20; t < tiles.size(); t += 20) f(t, tileHome(t) + Vector3(0, lift, 0));
+        const size_t stride = tiles.size() / movingTiles;
+        const float lift = (frame / stride) & 1 ? 0.05f : 0.0f;
+        for (size_t k = 0, t = frame % stride; k < movingTiles; ++k, t += stride)
+            f(t, tileHome(t) + Vector3(0, lift, 0));
     }
     // The crates drift one way for a second, then back.
     Vector3 crateVelocity(size_t crate) const {
@@ -108,7 +115,8 @@ struct World {
     const std::pair<Vector3, Vector3>& line() { return lines[nextLine++ & 1023]; }
 
     // One frame through the engine; returns the timed part in microseconds.
-    double engineFrame(bool moving) {
+    double engineFrame() {
+        const bool moving = movingTiles > 0;
         ++frame;
         if (moving) {
             for (size_t c = 0; c < crates.size(); ++c) crates[c]->setVelocity(crateVelocity(c));
@@ -129,7 +137,8 @@ struct World {
     }
 
     // The same frame on Bullet's objects directly.
-    double bulletFrame(bool moving) {
+    double bulletFrame() {
+        const bool moving = movingTiles > 0;
         ++frame;
         btDiscreteDynamicsWorld& bullet = bulletWorld();
         if (moving) {
@@ -143,10 +152,13 @@ struct World {
         const auto t0 = Clock::now();
         if (moving)
             forMovingTiles([&](size_t t, const Vector3& p) {
-                btTransform pose = bulletTiles[t]->getWorldTransform();
+                btCollisionObject& tile = *bulletTiles[t];
+                btTransform pose = tile.getWorldTransform();
                 pose.setOrigin(btVector3(p.x, p.y, p.z));
-                bulletTiles[t]->setWorldTransform(pose);
-                bullet.updateSingleAabb(bulletTiles[t]);
+                tile.setWorldTransform(pose);
+                tile.setInterpolationWorldTransform(pose);
+                bullet.updateSingleAabb(&tile);
+                tile.activate(true);
             });
         for (int c = 0; c < kCastsPerFrame; ++c) {
             const auto& [a, b] = line();
@@ -167,13 +179,13 @@ double median(std::vector<double>& v) {
 }
 
 // Frames of both worlds in turn; the benchmark's own time is the engine side's.
-void runSideBySide(benchmark::State& state, bool moving) {
+void runSideBySide(benchmark::State& state, size_t moving) {
     const int side = static_cast<int>(state.range(0));
     World ours(side, moving), raw(side, moving);
     std::vector<double> engineUs, bulletUs;
     for (auto _ : state) {
-        bulletUs.push_back(raw.bulletFrame(moving));
-        const double us = ours.engineFrame(moving);
+        bulletUs.push_back(raw.bulletFrame());
+        const double us = ours.engineFrame();
         engineUs.push_back(us);
         state.SetIterationTime(us * 1e-6);
     }
@@ -190,11 +202,16 @@ void runSideBySide(benchmark::State& state, bool moving) {
     state.counters["colliders"] = static_cast<double>(ours.tiles.size() + ours.crates.size());
 }
 
-void StillCasts(benchmark::State& state) { runSideBySide(state, false); }
-void MovingCasts(benchmark::State& state) { runSideBySide(state, true); }
+void StillCasts(benchmark::State& state) { runSideBySide(state, 0); }
+void MovingCasts(benchmark::State& state) { runSideBySide(state, static_cast<size_t>(state.range(1))); }
 
 BENCHMARK(StillCasts)->Arg(30)->Arg(60)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(MovingCasts)->Arg(30)->Arg(60)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(MovingCasts)
+    ->Args({30, 45})
+    ->Args({60, 45})
+    ->Args({60, 180})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -75,6 +75,7 @@ PhysicsWorld::Impl::~Impl() {
         }
     }
     entries.clear();
+    followers.clear();
 }
 
 PhysicsEntry& PhysicsWorld::Impl::newEntry(PhysicsEntry::Kind kind) {
@@ -89,11 +90,14 @@ PhysicsEntry& PhysicsWorld::Impl::newEntry(PhysicsEntry::Kind kind) {
 
 void PhysicsWorld::Impl::deleteEntry(PhysicsEntry& e) {
     removeFromBullet(e);
-    for (auto& p : e.parts)
+    if (e.transform) followers.remove(e.transform, &e);
+    for (auto& p : e.parts) {
+        if (p.transform != e.transform) followers.remove(p.transform, &e);
         if (p.collider && p.collider->entry_ == &e) {
             p.collider->entry_ = nullptr;
             p.collider->part_ = -1;
         }
+    }
     if (e.kind == PhysicsEntry::Kind::Body) {
         if (e.body && e.body->entry_ == &e) e.body->entry_ = nullptr;
         std::erase(bodies, &e);
@@ -107,29 +111,40 @@ void PhysicsWorld::Impl::deleteEntry(PhysicsEntry& e) {
     entries.pop_back();
 }
 
-void PhysicsWorld::Impl::addToBullet(PhysicsEntry& e) {
-    if (!e.object || e.object->getBroadphaseHandle()) return;
+void PhysicsWorld::Impl::groupsOf(const PhysicsEntry& e, int& group, int& mask) {
     switch (e.kind) {
-        case PhysicsEntry::Kind::Body: {
-            int group = e.kinematic ? kGroupKinematic : kGroupDynamic;
-            int mask = e.kinematic ? (kGroupDynamic | kGroupTrigger) : kGroupAll;
+        case PhysicsEntry::Kind::Body:
+            group = e.kinematic ? kGroupKinematic : kGroupDynamic;
+            mask = e.kinematic ? (kGroupDynamic | kGroupTrigger) : kGroupAll;
             if (e.parts.empty()) group = mask = 0;  // a body without solid colliders touches nothing
-            world.addRigidBody(e.rigid, group, mask);
-            break;
-        }
+            return;
         case PhysicsEntry::Kind::Static:
-            world.addCollisionObject(e.object.get(), kGroupStatic, kGroupDynamic | kGroupTrigger);
-            break;
+            group = kGroupStatic;
+            mask = kGroupDynamic | kGroupTrigger;
+            return;
         case PhysicsEntry::Kind::Trigger:
-            world.addCollisionObject(e.object.get(), kGroupTrigger, kGroupAll);
-            break;
+            group = kGroupTrigger;
+            mask = kGroupAll;
+            return;
         case PhysicsEntry::Kind::Controller:
-            world.addCollisionObject(e.object.get(), kGroupKinematic, kGroupDynamic | kGroupTrigger);
-            break;
+            group = kGroupKinematic;
+            mask = kGroupDynamic | kGroupTrigger;
+            return;
     }
 }
 
+void PhysicsWorld::Impl::addToBullet(PhysicsEntry& e) {
+    if (!e.object || e.object->getBroadphaseHandle()) return;
+    int group = 0, mask = 0;
+    groupsOf(e, group, mask);
+    if (e.rigid)
+        world.addRigidBody(e.rigid, group, mask);
+    else
+        world.addCollisionObject(e.object.get(), group, mask);
+}
+
 void PhysicsWorld::Impl::removeFromBullet(PhysicsEntry& e) {
+    e.parked = false;
     if (!e.object || !e.object->getBroadphaseHandle()) return;
     btVector3 mn, mx;
     e.object->getCollisionShape()->getAabb(e.object->getWorldTransform(), mn, mx);
@@ -193,6 +208,12 @@ void PhysicsWorld::Impl::forgetBody(Rigidbody& rb) {
         }
     deleteEntry(*e);
     rb.entry_ = nullptr;
+    // Triggers that rode on it stand on their own now (or ride a body further up).
+    for (auto& other : entries)
+        if (other->kind == PhysicsEntry::Kind::Trigger && other->body == &rb) {
+            other->body = nullptr;
+            if (Collider* c = other->parts[0].collider) colliderChanged(*c);
+        }
 }
 
 // ---------------------------------------------------------------- step

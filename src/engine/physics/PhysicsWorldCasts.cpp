@@ -24,7 +24,7 @@ bool PhysicsWorld::Impl::Filter::accepts(const Collider* c) const {
 }
 
 bool PhysicsWorld::Impl::Filter::accepts(const PhysicsEntry* e) const {
-    if (!e || e == skip || e->parts.empty()) return false;
+    if (!e || e == skip || e->parked || e->parts.empty()) return false;
     if (!triggers && e->kind == PhysicsEntry::Kind::Trigger) return false;
     // Parts of a compound are told apart when a hit names them.
     return e->compound || accepts(e->parts[0].collider);

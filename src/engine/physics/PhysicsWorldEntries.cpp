@@ -43,9 +43,15 @@ float dampingFor(float drag, float dt) {
 // ---------------------------------------------------------------- placing colliders
 
 Rigidbody* PhysicsWorld::Impl::findBody(const Collider& c) const {
-    for (const Transform* t = &c.transform(); t; t = t->parent())
-        if (Rigidbody* rb = t->gameObject().getComponent<Rigidbody>(); rb && rb->live_ && rb->entry_)
-            return rb;
+    // The body entries are filed under their transforms: no component is looked at on the way up.
+    for (const Transform* t = &c.transform(); t; t = t->parent()) {
+        Rigidbody* found = nullptr;
+        followers.forEach(t, [&](const PhysicsEntry* e) {
+            if (!found && e->kind == PhysicsEntry::Kind::Body && e->transform == t && e->body->live_)
+                found = e->body;
+        });
+        if (found) return found;
+    }
     return nullptr;
 }
 
@@ -75,18 +81,16 @@ void PhysicsWorld::Impl::buildOwnShape(PhysicsEntry& e) {
     switch (e.kind) {
         case PhysicsEntry::Kind::Static:
             e.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-            e.object->forceActivationState(ISLAND_SLEEPING);
             break;
         case PhysicsEntry::Kind::Trigger:
             e.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                                         btCollisionObject::CF_NO_CONTACT_RESPONSE);
-            e.object->forceActivationState(DISABLE_DEACTIVATION);
             break;
         default:
             e.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
-            e.object->forceActivationState(DISABLE_DEACTIVATION);
             break;
     }
+    e.object->forceActivationState(activationOf(e));
     e.object->setCollisionShape(e.shape.get());
     const btTransform pose = ownPose(e);
     e.object->setWorldTransform(pose);
@@ -96,6 +100,80 @@ void PhysicsWorld::Impl::buildOwnShape(PhysicsEntry& e) {
     btVector3 mn, mx;
     e.shape->getAabb(pose, mn, mx);
     wakeAround(mn, mx);
+}
+
+int PhysicsWorld::Impl::activationOf(const PhysicsEntry& e) {
+    // Static objects sleep (nothing to update each step); triggers and controllers stay awake so
+    // that what they meet is noticed even when it rests.
+    return e.kind == PhysicsEntry::Kind::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION;
+}
+
+void PhysicsWorld::Impl::parkCollider(Collider& c) {
+    PhysicsEntry* e = c.entry_;
+    if (!e || e->kind == PhysicsEntry::Kind::Body) {
+        detachCollider(c);  // a part: its body is built again without it
+        return;
+    }
+    if (e->parked) return;
+    btBroadphaseProxy* proxy = e->object ? e->object->getBroadphaseHandle() : nullptr;
+    if (!proxy) {
+        deleteEntry(*e);
+        return;
+    }
+    e->parked = true;
+    // Its pairs go as they would with the object; with no group it makes no new ones, and the
+    // filters of every cast skip it.
+    broadphase.getOverlappingPairCache()->removeOverlappingPairsContainingProxy(proxy, &dispatcher);
+    proxy->m_collisionFilterGroup = 0;
+    proxy->m_collisionFilterMask = 0;
+    e->object->forceActivationState(DISABLE_SIMULATION);
+    // Whatever rested on it must fall.
+    btVector3 mn, mx;
+    e->shape->getAabb(e->object->getWorldTransform(), mn, mx);
+    wakeAround(mn, mx);
+}
+
+void PhysicsWorld::Impl::unpark(PhysicsEntry& e, bool reshape) {
+    Collider& c = *e.parts[0].collider;
+    if (reshape || c.transform().lossyScale() != e.parts[0].scale) {
+        // Built again, as when it first came in.
+        world.removeCollisionObject(e.object.get());
+        e.parked = false;
+        buildOwnShape(e);
+        return;
+    }
+    e.parked = false;
+    btBroadphaseProxy* proxy = e.object->getBroadphaseHandle();
+    groupsOf(e, proxy->m_collisionFilterGroup, proxy->m_collisionFilterMask);
+    e.object->forceActivationState(activationOf(e));
+    // It may have moved while off, when no move was watched.
+    if (e.transform->version() != e.syncedVersion) {
+        const btTransform pose = ownPose(e);
+        e.object->setWorldTransform(pose);
+        e.object->setInterpolationWorldTransform(pose);
+        e.syncedVersion = e.transform->version();
+        world.updateSingleAabb(e.object.get());
+    }
+    findPairsOf(*e.object);
+    btVector3 mn, mx;
+    e.shape->getAabb(e.object->getWorldTransform(), mn, mx);
+    wakeAround(mn, mx);
+}
+
+void PhysicsWorld::Impl::findPairsOf(btCollisionObject& object) {
+    // What Bullet does for a new object: pair it with every object whose bounds it overlaps (the
+    // pair cache applies the groups and ignores pairs it holds already).
+    struct Pairer : btBroadphaseAabbCallback {
+        btBroadphaseProxy* self = nullptr;
+        btOverlappingPairCache* cache = nullptr;
+        bool process(const btBroadphaseProxy* proxy) override {
+            if (proxy != self) cache->addOverlappingPair(self, const_cast<btBroadphaseProxy*>(proxy));
+            return true;
+        }
+    } pairer;
+    pairer.self = object.getBroadphaseHandle();
+    pairer.cache = broadphase.getOverlappingPairCache();
+    broadphase.aabbTest(pairer.self->m_aabbMin, pairer.self->m_aabbMax, pairer);
 }
 
 void PhysicsWorld::Impl::detachCollider(Collider& c) {
@@ -126,6 +204,11 @@ void PhysicsWorld::Impl::placeCollider(Collider& c) {
     const bool same =
         cur && cur->kind == want && (want == Kind::Static || want == Kind::Controller || cur->body == rb);
     if (same) {
+        if (cur->parked) {
+            unpark(*cur, c.geometryDirty_);
+            c.geometryDirty_ = false;
+            return;
+        }
         // Switched off and on again between steps, unchanged: Bullet still holds its shape, but it
         // may have moved while off, when no move was watched.
         if (!c.geometryDirty_) {
@@ -147,6 +230,7 @@ void PhysicsWorld::Impl::placeCollider(Collider& c) {
         part.collider = &c;
         part.transform = &c.transform();
         be.parts.push_back(part);
+        if (part.transform != be.transform) followers.add(part.transform, &be);
         c.entry_ = &be;
         c.part_ = static_cast<int>(be.parts.size()) - 1;
         markRebuild(be);
@@ -155,6 +239,7 @@ void PhysicsWorld::Impl::placeCollider(Collider& c) {
     PhysicsEntry& e = newEntry(want);
     e.body = want == Kind::Trigger ? rb : nullptr;
     e.transform = &c.transform();
+    followers.add(e.transform, &e);
     PhysicsEntry::Part part;
     part.collider = &c;
     part.transform = &c.transform();
@@ -220,8 +305,11 @@ void PhysicsWorld::Impl::rebuildBody(PhysicsEntry& e) {
         av = e.rigid->getAngularVelocity();
     }
     removeFromBullet(e);
-    std::erase_if(e.parts,
-                  [&](const PhysicsEntry::Part& p) { return !p.collider || p.collider->entry_ != &e; });
+    std::erase_if(e.parts, [&](const PhysicsEntry::Part& p) {
+        const bool gone = !p.collider || p.collider->entry_ != &e;
+        if (gone && p.transform != e.transform) followers.remove(p.transform, &e);
+        return gone;
+    });
     for (size_t i = 0; i < e.parts.size(); ++i) e.parts[i].collider->part_ = static_cast<int>(i);
 
     e.childShapes.clear();

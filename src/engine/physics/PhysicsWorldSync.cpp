@@ -30,6 +30,7 @@ void PhysicsWorld::Impl::processDirty(bool forStep) {
                 PhysicsEntry& e = newEntry(PhysicsEntry::Kind::Body);
                 e.body = rb;
                 e.transform = &rb->transform();
+                followers.add(e.transform, &e);
                 btRigidBody::btRigidBodyConstructionInfo info(rb->mass_, nullptr, nullptr);
                 auto body = std::make_unique<btRigidBody>(info);
                 e.rigid = body.get();
@@ -66,7 +67,7 @@ void PhysicsWorld::Impl::processDirty(bool forStep) {
                     continue;
                 }
                 c->dirty_ = false;
-                detachCollider(*c);
+                parkCollider(*c);
                 continue;
             }
             c->dirty_ = false;
@@ -92,21 +93,18 @@ void PhysicsWorld::Impl::syncMoved() {
     movedEntries.clear();
     ++syncPass;
     auto note = [&](PhysicsEntry* e) {
-        if (!e || e->syncPass == syncPass) return;
+        if (e->syncPass == syncPass || e->parked) return;
         e->syncPass = syncPass;
         movedEntries.push_back(e);
     };
-    for (Transform* t : moved.items()) {
-        if (!t) continue;
-        const auto& comps = t->gameObject().components();
-        for (size_t i = 1; i < comps.size(); ++i) {  // [0] is the transform
-            if (auto* c = dynamic_cast<Collider*>(comps[i].get()))
-                note(c->entry_);
-            else if (auto* rb = dynamic_cast<Rigidbody*>(comps[i].get()))
-                note(rb->entry_);
-        }
-    }
+    for (Transform* t : moved.items())
+        if (t) followers.forEach(t, note);
     moved.clear();
+    // Ask for what the sync reads of each before syncing any, so that the misses overlap.
+    for (const PhysicsEntry* e : movedEntries) {
+        __builtin_prefetch(e->parts.data());
+        __builtin_prefetch(e->object.get());
+    }
     for (PhysicsEntry* e : movedEntries) syncEntry(*e);
 }
 
@@ -189,12 +187,22 @@ void PhysicsWorld::Impl::sync(bool forStep) {
 }
 
 void PhysicsWorld::Impl::writeBack() {
+    SlotList<Transform>& moved = engine.movedTransforms();
     for (PhysicsEntry* ep : bodies) {
         PhysicsEntry& e = *ep;
         if (e.kinematic || !e.rigid->isActive() || !e.object->getBroadphaseHandle()) continue;
-        const btTransform& t = e.rigid->getWorldTransform();
-        e.transform->setPositionAndRotation(bt::vec(t.getOrigin()), bt::quat(t.getRotation()));
-        e.syncedVersion = e.transform->version();
+        Transform& t = *e.transform;
+        const bool movedBefore = moved.contains(t);
+        const btTransform& pose = e.rigid->getWorldTransform();
+        t.setPositionAndRotation(bt::vec(pose.getOrigin()), bt::quat(pose.getRotation()));
+        e.syncedVersion = t.version();
+        if (movedBefore) continue;  // it has changes of its own for the next sync
+        // A move of our own making, which Bullet has already: unless something else follows the
+        // transform (a trigger riding on the body), the next cast need not look at it. Children
+        // that moved with it stay listed, for their own parts, bodies and triggers.
+        for (auto& p : e.parts)
+            if (p.collider && p.transform == &t) p.version = t.version();
+        if (followers.followedOnlyBy(&t, &e)) moved.remove(t);
     }
 }
 
