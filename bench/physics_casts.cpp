@@ -1,12 +1,24 @@
-// Line casts over a 30 × 30 grid of box colliders: through our wrapper (filters, hit record,
-// transform sync check) and through Bullet's own rayTest on the very same world, side by side.
-// The moving world has kinematic tiles and dynamic bodies, and some of them move before every
-// cast, as in a frame where platforms slide and characters cast after each move; its baseline
-// moves the same Bullet objects directly before the same rayTest. Engine and baseline runs take
-// turns, so a busy machine slows both alike.
+// Line casts through our wrapper (filters, hit record, transform sync) against Bullet's own rayTest,
+// over a square of box tiles (30 × 30 = 900 or 60 × 60 = 3,600). Each benchmark builds two equal
+// worlds, one driven through the engine and one whose Bullet world is driven directly, and runs
+// their frames in turn, so a busy machine slows both alike; the counters are the median frame of
+// each side and their ratio.
+//
+// Still: the tiles stand where they are; a frame is 16 casts.
+// Moving (side, moving tiles): the tiles are kinematic bodies and 100 dynamic crates drift above
+// them. A frame is one physics step (not timed: it is the same Bullet step on both sides), then
+// some tiles bob up or down (a different set each frame) and the 16 casts follow, both timed. The
+// engine side moves its tiles' transforms and lets the casts sync what moved (the crates the step
+// wrote back included); the Bullet side does to the same tiles what a program of its own does to
+// teleport a kinematic body: it sets the world and interpolation transforms, updates the bounds
+// (updateSingleAabb) and wakes the body, so that both worlds keep the same objects awake. 45
+// moving tiles is a busy level (platforms, sliders, doors); 180 of 3,600 is a heavy case, where
+// the cost of moving a transform itself shows.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -22,172 +34,184 @@
 namespace {
 
 using engine::Vector3;
+using Clock = std::chrono::steady_clock;
+constexpr float kStep = 0.02f;
+constexpr int kCastsPerFrame = 16;
+constexpr int kCrates = 100;
 
-struct Grid {
+struct World {
     std::unique_ptr<engine::Engine> engine = std::make_unique<engine::Engine>();
-    std::vector<std::pair<Vector3, Vector3>> lines;
-
-    Grid() {
-        for (int x = 0; x < 30; ++x)
-            for (int z = 0; z < 30; ++z) {
-                auto& go = engine->createObject("Tile");
-                go.transform().setPosition(Vector3(x * 2.0f, 0, z * 2.0f));
-                go.addComponent<engine::BoxCollider>().setSize(Vector3(1.2f, 1, 1.2f));
-            }
-        engine->step(0.02f);
-        // Short slanted lines down onto the grid, as characters cast for ground and barriers;
-        // about half of them land between tiles.
-        std::mt19937 rng(7);
-        std::uniform_real_distribution<float> across(-1, 59), drift(-1.5f, 1.5f);
-        for (int i = 0; i < 1024; ++i) {
-            const Vector3 a(across(rng), 2, across(rng));
-            lines.emplace_back(a, a + Vector3(drift(rng), -4, drift(rng)));
-        }
-    }
-};
-
-Grid& grid() {
-    static Grid g;
-    return g;
-}
-
-// Each world's own physics, not the running engine's: the two worlds live side by side here.
-bool linecast(engine::Engine& e, const Vector3& a, const Vector3& b, engine::RaycastHit& hit) {
-    return e.system<engine::PhysicsWorld>().linecast(a, b, &hit, engine::Layers::kDefaultRaycastMask,
-                                                     engine::QueryTriggers::Collide);
-}
-
-void LinecastWrapper(benchmark::State& state) {
-    Grid& g = grid();
-    size_t i = 0, hits = 0;
-    for (auto _ : state) {
-        const auto& [a, b] = g.lines[i++ & 1023];
-        engine::RaycastHit hit;
-        hits += linecast(*g.engine, a, b, hit);
-        benchmark::DoNotOptimize(hit);
-    }
-    state.counters["hitRate"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
-}
-
-void LinecastBulletRayTest(benchmark::State& state) {
-    Grid& g = grid();
-    btDiscreteDynamicsWorld& world = g.engine->system<engine::PhysicsWorld>().bulletWorld();
-    size_t i = 0, hits = 0;
-    for (auto _ : state) {
-        const auto& [a, b] = g.lines[i++ & 1023];
-        const btVector3 from(a.x, a.y, a.z), to(b.x, b.y, b.z);
-        btCollisionWorld::ClosestRayResultCallback cb(from, to);
-        world.rayTest(from, to, cb);
-        hits += cb.hasHit();
-        benchmark::DoNotOptimize(cb.m_hitPointWorld);
-    }
-    state.counters["hitRate"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
-}
-
-// 900 kinematic tiles and 100 dynamic bodies resting above them.
-struct MovingWorld {
-    std::unique_ptr<engine::Engine> engine = std::make_unique<engine::Engine>();
+    int side;
+    size_t movingTiles;
     std::vector<engine::Transform*> tiles;
+    std::vector<engine::Rigidbody*> crates;
+    // The same objects as Bullet holds them, for the side that drives Bullet directly.
+    std::vector<btCollisionObject*> bulletTiles;
+    std::vector<btRigidBody*> bulletCrates;
     std::vector<std::pair<Vector3, Vector3>> lines;
-    static constexpr int kMovesPerCast = 4;
+    size_t frame = 0, nextLine = 0, hits = 0, casts = 0;
 
-    MovingWorld() {
-        for (int x = 0; x < 30; ++x)
-            for (int z = 0; z < 30; ++z) {
+    World(int sideLength, size_t moving) : side(sideLength), movingTiles(moving) {
+        for (int x = 0; x < side; ++x)
+            for (int z = 0; z < side; ++z) {
                 auto& go = engine->createObject("Tile");
-                go.transform().setPosition(Vector3(x * 2.0f, 0, z * 2.0f));
+                go.transform().setPosition(tileHome(tiles.size()));
                 go.addComponent<engine::BoxCollider>().setSize(Vector3(1.2f, 1, 1.2f));
-                go.addComponent<engine::Rigidbody>().setKinematic(true);
+                if (moving) go.addComponent<engine::Rigidbody>().setKinematic(true);
                 tiles.push_back(&go.transform());
             }
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; moving && i < kCrates; ++i) {
             auto& go = engine->createObject("Crate");
-            go.transform().setPosition(Vector3((i % 10) * 6.0f, 3, (i / 10) * 6.0f));
+            go.transform().setPosition(Vector3((i % 10) * 6.0f + 1, 3, (i / 10) * 6.0f + 1));
             go.addComponent<engine::BoxCollider>().setSize(Vector3(0.8f));
-            go.addComponent<engine::Rigidbody>();
+            auto& rb = go.addComponent<engine::Rigidbody>();
+            rb.setUseGravity(false);
+            crates.push_back(&rb);
         }
-        engine->step(0.02f);
-        std::mt19937 rng(11);
-        std::uniform_real_distribution<float> across(-1, 59), drift(-1.5f, 1.5f);
+        engine->step(kStep);
+        btDiscreteDynamicsWorld& bullet = bulletWorld();
+        bulletTiles.assign(tiles.size(), nullptr);
+        const auto& all = bullet.getCollisionObjectArray();
+        for (int k = 0; k < all.size(); ++k) {
+            const btVector3 o = all[k]->getWorldTransform().getOrigin();
+            if (o.getY() > 1) {  // a crate
+                bulletCrates.push_back(btRigidBody::upcast(all[k]));
+                continue;
+            }
+            const auto x = static_cast<size_t>(std::lround(o.getX() / 2)),
+                       z = static_cast<size_t>(std::lround(o.getZ() / 2));
+            bulletTiles[x * static_cast<size_t>(side) + z] = all[k];
+        }
+        // Short slanted lines down onto the tiles, as characters cast for ground and barriers;
+        // about half of them land between tiles.
+        std::mt19937 rng(7);
+        const float far = static_cast<float>(side) * 2 - 1;
+        std::uniform_real_distribution<float> across(-1, far), drift(-1.5f, 1.5f);
         for (int i = 0; i < 1024; ++i) {
             const Vector3 a(across(rng), 2, across(rng));
             lines.emplace_back(a, a + Vector3(drift(rng), -4, drift(rng)));
         }
     }
-    // A tile's place for move number `n`: it bobs up and down a little.
-    Vector3 tilePlace(size_t tile, size_t n) const {
-        const Vector3 home(static_cast<float>(tile / 30) * 2.0f, 0, static_cast<float>(tile % 30) * 2.0f);
-        return home + Vector3(0, (n & 1) ? 0.05f : 0.0f, 0);
+
+    btDiscreteDynamicsWorld& bulletWorld() { return engine->system<engine::PhysicsWorld>().bulletWorld(); }
+
+    Vector3 tileHome(size_t tile) const {
+        const auto s = static_cast<size_t>(side);
+        return Vector3(static_cast<float>(tile / s) * 2.0f, 0, static_cast<float>(tile % s) * 2.0f);
+    }
+    // The tiles that bob this frame, and where to: evenly spread, a different set each frame.
+    template <class F>
+    void forMovingTiles(F&& f) const {
+        const size_t stride = tiles.size() / movingTiles;
+        const float lift = (frame / stride) & 1 ? 0.05f : 0.0f;
+        for (size_t k = 0, t = frame % stride; k < movingTiles; ++k, t += stride)
+            f(t, tileHome(t) + Vector3(0, lift, 0));
+    }
+    // The crates drift one way for a second, then back.
+    Vector3 crateVelocity(size_t crate) const {
+        const float sign = (frame / 50) & 1 ? -1.0f : 1.0f;
+        return Vector3(static_cast<float>(crate % 3) - 1, 0, static_cast<float>(crate % 5) - 2) * 0.5f * sign;
+    }
+    const std::pair<Vector3, Vector3>& line() { return lines[nextLine++ & 1023]; }
+
+    // One frame through the engine; returns the timed part in microseconds.
+    double engineFrame() {
+        const bool moving = movingTiles > 0;
+        ++frame;
+        if (moving) {
+            for (size_t c = 0; c < crates.size(); ++c) crates[c]->setVelocity(crateVelocity(c));
+            engine->system<engine::PhysicsWorld>().fixedStep(kStep);
+        }
+        const auto t0 = Clock::now();
+        if (moving) forMovingTiles([&](size_t t, const Vector3& p) { tiles[t]->setPosition(p); });
+        engine::PhysicsWorld& physics = engine->system<engine::PhysicsWorld>();
+        for (int c = 0; c < kCastsPerFrame; ++c) {
+            const auto& [a, b] = line();
+            engine::RaycastHit hit;
+            hits += physics.linecast(a, b, &hit, engine::Layers::kDefaultRaycastMask,
+                                     engine::QueryTriggers::Collide);
+            benchmark::DoNotOptimize(hit);
+        }
+        casts += kCastsPerFrame;
+        return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+    }
+
+    // The same frame on Bullet's objects directly.
+    double bulletFrame() {
+        const bool moving = movingTiles > 0;
+        ++frame;
+        btDiscreteDynamicsWorld& bullet = bulletWorld();
+        if (moving) {
+            for (size_t c = 0; c < bulletCrates.size(); ++c) {
+                const Vector3 v = crateVelocity(c);
+                bulletCrates[c]->setLinearVelocity(btVector3(v.x, v.y, v.z));
+                bulletCrates[c]->activate(true);
+            }
+            bullet.stepSimulation(kStep, 0, kStep);
+        }
+        const auto t0 = Clock::now();
+        if (moving)
+            forMovingTiles([&](size_t t, const Vector3& p) {
+                btCollisionObject& tile = *bulletTiles[t];
+                btTransform pose = tile.getWorldTransform();
+                pose.setOrigin(btVector3(p.x, p.y, p.z));
+                tile.setWorldTransform(pose);
+                tile.setInterpolationWorldTransform(pose);
+                bullet.updateSingleAabb(&tile);
+                tile.activate(true);
+            });
+        for (int c = 0; c < kCastsPerFrame; ++c) {
+            const auto& [a, b] = line();
+            const btVector3 from(a.x, a.y, a.z), to(b.x, b.y, b.z);
+            btCollisionWorld::ClosestRayResultCallback cb(from, to);
+            bullet.rayTest(from, to, cb);
+            hits += cb.hasHit();
+            benchmark::DoNotOptimize(cb.m_hitPointWorld);
+        }
+        casts += kCastsPerFrame;
+        return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
     }
 };
 
-MovingWorld& movingWorld() {
-    static MovingWorld w;
-    return w;
+double median(std::vector<double>& v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+    return v[v.size() / 2];
 }
 
-void MovingLinecastWrapper(benchmark::State& state) {
-    MovingWorld& w = movingWorld();
-    size_t i = 0, moves = 0, hits = 0;
+// Frames of both worlds in turn; the benchmark's own time is the engine side's.
+void runSideBySide(benchmark::State& state, size_t moving) {
+    const int side = static_cast<int>(state.range(0));
+    World ours(side, moving), raw(side, moving);
+    std::vector<double> engineUs, bulletUs;
     for (auto _ : state) {
-        for (int m = 0; m < MovingWorld::kMovesPerCast; ++m, ++moves) {
-            const size_t tile = (moves * 7) % w.tiles.size();
-            w.tiles[tile]->setPosition(w.tilePlace(tile, moves / w.tiles.size()));
-        }
-        const auto& [a, b] = w.lines[i++ & 1023];
-        engine::RaycastHit hit;
-        hits += linecast(*w.engine, a, b, hit);
-        benchmark::DoNotOptimize(hit);
+        bulletUs.push_back(raw.bulletFrame());
+        const double us = ours.engineFrame();
+        engineUs.push_back(us);
+        state.SetIterationTime(us * 1e-6);
     }
-    state.counters["hitRate"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+    // Both sides cast the same lines at the same places, so they must hit alike.
+    const auto rate = [](const World& w) {
+        return static_cast<double>(w.hits) / static_cast<double>(w.casts);
+    };
+    if (std::abs(rate(ours) - rate(raw)) > 0.01) state.SkipWithError("the two worlds hit differently");
+    const double e = median(engineUs), b = median(bulletUs);
+    state.counters["engine_frame_us"] = e;
+    state.counters["bullet_frame_us"] = b;
+    state.counters["ratio"] = e / b;
+    state.counters["hitRate"] = rate(ours);
+    state.counters["colliders"] = static_cast<double>(ours.tiles.size() + ours.crates.size());
 }
 
-void MovingLinecastBulletRayTest(benchmark::State& state) {
-    MovingWorld& w = movingWorld();
-    btDiscreteDynamicsWorld& world = w.engine->system<engine::PhysicsWorld>().bulletWorld();
-    // The tiles' Bullet objects, found by where they stand.
-    std::vector<btCollisionObject*> tiles(w.tiles.size(), nullptr);
-    const auto& all = world.getCollisionObjectArray();
-    for (int k = 0; k < all.size(); ++k) {
-        const btVector3 o = all[k]->getWorldTransform().getOrigin();
-        if (o.getY() > 0.5f) continue;  // a crate
-        const auto x = static_cast<size_t>(std::lround(o.getX() / 2)),
-                   z = static_cast<size_t>(std::lround(o.getZ() / 2));
-        tiles[x * 30 + z] = all[k];
-    }
-    size_t i = 0, moves = 0, hits = 0;
-    for (auto _ : state) {
-        for (int m = 0; m < MovingWorld::kMovesPerCast; ++m, ++moves) {
-            const size_t tile = (moves * 7) % tiles.size();
-            const Vector3 p = w.tilePlace(tile, moves / tiles.size());
-            btTransform t = tiles[tile]->getWorldTransform();
-            t.setOrigin(btVector3(p.x, p.y, p.z));
-            tiles[tile]->setWorldTransform(t);
-            world.updateSingleAabb(tiles[tile]);
-        }
-        const auto& [a, b] = w.lines[i++ & 1023];
-        const btVector3 from(a.x, a.y, a.z), to(b.x, b.y, b.z);
-        btCollisionWorld::ClosestRayResultCallback cb(from, to);
-        world.rayTest(from, to, cb);
-        hits += cb.hasHit();
-        benchmark::DoNotOptimize(cb.m_hitPointWorld);
-    }
-    state.counters["hitRate"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
-}
+void StillCasts(benchmark::State& state) { runSideBySide(state, 0); }
+void MovingCasts(benchmark::State& state) { runSideBySide(state, static_cast<size_t>(state.range(1))); }
 
-// Three rounds, baseline and engine in turn.
-BENCHMARK(LinecastBulletRayTest);
-BENCHMARK(LinecastWrapper);
-BENCHMARK(MovingLinecastBulletRayTest);
-BENCHMARK(MovingLinecastWrapper);
-BENCHMARK(LinecastBulletRayTest);
-BENCHMARK(LinecastWrapper);
-BENCHMARK(MovingLinecastBulletRayTest);
-BENCHMARK(MovingLinecastWrapper);
-BENCHMARK(LinecastBulletRayTest);
-BENCHMARK(LinecastWrapper);
-BENCHMARK(MovingLinecastBulletRayTest);
-BENCHMARK(MovingLinecastWrapper);
+BENCHMARK(StillCasts)->Arg(30)->Arg(60)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(MovingCasts)
+    ->Args({30, 45})
+    ->Args({60, 45})
+    ->Args({60, 180})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

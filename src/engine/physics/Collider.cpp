@@ -41,7 +41,7 @@ void Collider::geometryChanged() {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
-    if (entry_) {
+    if (entry_ && !entry_->parked) {
         if (entry_->kind == PhysicsEntry::Kind::Body || entry_->kind == PhysicsEntry::Kind::Trigger)
             return entry_->body;
         return nullptr;

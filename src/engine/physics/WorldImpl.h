@@ -11,6 +11,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/TransformFollowers.h"
 
 namespace engine {
 
@@ -25,6 +26,12 @@ enum : int {
     kGroupTrigger = 8,
     kGroupAll = kGroupDynamic | kGroupKinematic | kGroupStatic | kGroupTrigger,
 };
+
+// Solids closer than this count as touching; Bullet keeps points a little apart at rest.
+inline constexpr float kContactSlop = 0.01f;
+
+/// Bullet's damping for a body's drag at a step length (see PhysicsWorldEntries.cpp).
+float dampingFor(float drag, float dt);
 
 struct PhysicsEntry {
     enum class Kind { Static, Trigger, Body, Controller };
@@ -51,6 +58,9 @@ struct PhysicsEntry {
     Vector3 preVelocity{0};  // before the current step, for relative velocities
     size_t slot = 0;
     uint64_t syncPass = 0;  // the last sync that found it among the moved
+    // A switched-off collider's own object stays in Bullet's world, touching and casting nothing,
+    // so that switching it on again allocates nothing (pooled objects do it all the time).
+    bool parked = false;
 
     /// The layer the collision matrix looks at: the body's for a compound, else the collider's.
     int layer() const;
@@ -150,6 +160,7 @@ struct PhysicsWorld::Impl {
     uint32_t lastColliderId = 0;
     bool bodiesDirty = false;                 // some body entry has shapeDirty set
     std::vector<PhysicsEntry*> movedEntries;  // scratch of syncMoved
+    TransformFollowers followers;
     uint64_t syncPass = 0;
     float dampingDt = 0;
 
@@ -182,6 +193,13 @@ private:
     void removeFromBullet(PhysicsEntry& e);
     void placeCollider(Collider& c);
     void detachCollider(Collider& c);
+    /// Out of contacts and casts, its Bullet object kept for when it is switched on again.
+    void parkCollider(Collider& c);
+    /// Back in, where its transform stands now; `reshape` builds its shape again.
+    void unpark(PhysicsEntry& e, bool reshape);
+    void findPairsOf(btCollisionObject& object);
+    static void groupsOf(const PhysicsEntry& e, int& group, int& mask);
+    static int activationOf(const PhysicsEntry& e);
     void buildOwnShape(PhysicsEntry& e);
     void rebuildBody(PhysicsEntry& e);
     void rebuildDirtyBodies();

@@ -1,0 +1,212 @@
+// Ray, line and sphere queries through layer and trigger filters.
+#include <algorithm>
+#include <tuple>
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/WorldImpl.h"
+
+namespace engine {
+namespace {
+
+// Rays longer than this are cut: Bullet works in floats and our worlds are far smaller.
+constexpr float kRayLimit = 1e6f;
+
+}  // namespace
+
+// ---------------------------------------------------------------- filter
+
+bool PhysicsWorld::Impl::Filter::accepts(const Collider* c) const {
+    if (!c || !c->inWorld()) return false;
+    if (!triggers && c->isTrigger()) return false;
+    const int layer = c->gameObject().layer();
+    return ((mask >> layer) & 1u) != 0;
+}
+
+bool PhysicsWorld::Impl::Filter::accepts(const PhysicsEntry* e) const {
+    if (!e || e == skip || e->parked || e->parts.empty()) return false;
+    if (!triggers && e->kind == PhysicsEntry::Kind::Trigger) return false;
+    // Parts of a compound are told apart when a hit names them.
+    return e->compound || accepts(e->parts[0].collider);
+}
+
+// ---------------------------------------------------------------- queries
+
+bool PhysicsWorld::Impl::FilteredRay::needsCollision(btBroadphaseProxy* proxy) const {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return filter.accepts(static_cast<const PhysicsEntry*>(o->getUserPointer()));
+}
+
+Collider* PhysicsWorld::Impl::FilteredRay::accepted(const btCollisionWorld::LocalRayResult& r) const {
+    auto* e = static_cast<const PhysicsEntry*>(r.m_collisionObject->getUserPointer());
+    Collider* c = e->colliderAt(r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
+    return filter.accepts(c) ? c : nullptr;
+}
+
+btVector3 PhysicsWorld::Impl::FilteredRay::worldNormal(const btCollisionWorld::LocalRayResult& r,
+                                                       bool normalInWorld) {
+    return normalInWorld ? r.m_hitNormalLocal
+                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+}
+
+RaycastHit PhysicsWorld::Impl::makeHit(const btVector3& from, const btVector3& to, float fraction,
+                                       Collider& c, const btVector3& normal) {
+    RaycastHit h;
+    h.point = bt::vec(from.lerp(to, fraction));
+    h.normal = normal.fuzzyZero() ? Vector3(0) : bt::vec(normal.normalized());
+    h.distance = fraction * (to - from).length();
+    h.collider = &c;
+    h.rigidbody = c.attachedRigidbody();
+    h.gameObject = &c.gameObject();
+    return h;
+}
+
+bool PhysicsWorld::Impl::rayClosest(const btVector3& from, const btVector3& to, const Filter& f,
+                                    RaycastHit* hit) {
+    struct Closest : FilteredRay {
+        Collider* collider = nullptr;
+        btVector3 normal{0, 0, 0};
+        using FilteredRay::FilteredRay;
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+            Collider* c = accepted(r);
+            if (!c) return m_closestHitFraction;
+            m_closestHitFraction = r.m_hitFraction;
+            m_collisionObject = r.m_collisionObject;
+            collider = c;
+            normal = worldNormal(r, normalInWorld);
+            return r.m_hitFraction;
+        }
+    } cb(f);
+    world.rayTest(from, to, cb);
+    if (!cb.collider) return false;
+    if (hit) *hit = makeHit(from, to, cb.m_closestHitFraction, *cb.collider, cb.normal);
+    return true;
+}
+
+bool PhysicsWorld::Impl::sweepCapsule(const btConvexShape& shape, const Vector3& from, const Vector3& to,
+                                      const Filter& f, float& fraction, Vector3& normal, Vector3& point) {
+    struct Closest : btCollisionWorld::ConvexResultCallback {
+        const Filter& filter;
+        btVector3 dir;
+        btVector3 normal{0, 0, 0};
+        btVector3 point{0, 0, 0};
+        bool hit = false;
+        Closest(const Filter& fl, const btVector3& d) : filter(fl), dir(d) {}
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            return filter.accepts(static_cast<const PhysicsEntry*>(o->getUserPointer()));
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool worldNormal) override {
+            auto* e = static_cast<const PhysicsEntry*>(r.m_hitCollisionObject->getUserPointer());
+            Collider* c = e->colliderAt(r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
+            if (!filter.accepts(c)) return m_closestHitFraction;
+            const btVector3 n =
+                worldNormal ? r.m_hitNormalLocal
+                            : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            if (n.dot(dir) >= 0) return m_closestHitFraction;  // moving away from it
+            m_closestHitFraction = r.m_hitFraction;
+            normal = n;
+            point = r.m_hitPointLocal;  // world space for sweeps
+            hit = true;
+            return r.m_hitFraction;
+        }
+    } cb(f, bt::vec(to - from));
+    const btTransform a = bt::pose(from, identityRotation());
+    const btTransform b = bt::pose(to, identityRotation());
+    world.convexSweepTest(&shape, a, b, cb);
+    if (!cb.hit) return false;
+    fraction = cb.m_closestHitFraction;
+    normal = cb.normal.fuzzyZero() ? Vector3(0) : bt::vec(cb.normal.normalized());
+    point = bt::vec(cb.point);
+    return true;
+}
+
+// ---------------------------------------------------------------- PhysicsWorld casts
+
+bool PhysicsWorld::raycast(const Vector3& origin, const Vector3& direction, RaycastHit* hit,
+                           float maxDistance, uint32_t layerMask, QueryTriggers triggers) {
+    const float len = glm::length(direction);
+    if (!(len > 1e-12f) || !(maxDistance > 0)) return false;
+    const Vector3 d = direction / len;
+    const float dist = std::min(maxDistance, kRayLimit);
+    impl_->sync(false);
+    Impl::Filter f{layerMask, triggers == QueryTriggers::Collide, nullptr};
+    return impl_->rayClosest(bt::vec(origin), bt::vec(origin + d * dist), f, hit);
+}
+
+bool PhysicsWorld::linecast(const Vector3& start, const Vector3& end, RaycastHit* hit, uint32_t layerMask,
+                            QueryTriggers triggers) {
+    if (!(glm::length(end - start) > 1e-12f)) return false;
+    impl_->sync(false);
+    Impl::Filter f{layerMask, triggers == QueryTriggers::Collide, nullptr};
+    return impl_->rayClosest(bt::vec(start), bt::vec(end), f, hit);
+}
+
+std::vector<RaycastHit> PhysicsWorld::raycastAll(const Vector3& origin, const Vector3& direction,
+                                                 float maxDistance, uint32_t layerMask,
+                                                 QueryTriggers triggers) {
+    std::vector<RaycastHit> out;
+    const float len = glm::length(direction);
+    if (!(len > 1e-12f) || !(maxDistance > 0)) return out;
+    const Vector3 d = direction / len;
+    const float dist = std::min(maxDistance, kRayLimit);
+    impl_->sync(false);
+    Impl::Filter f{layerMask, triggers == QueryTriggers::Collide, nullptr};
+    struct All : Impl::FilteredRay {
+        std::vector<std::tuple<float, Collider*, btVector3>> hits;
+        using FilteredRay::FilteredRay;
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+            Collider* c = accepted(r);
+            if (!c) return m_closestHitFraction;
+            m_collisionObject = r.m_collisionObject;
+            hits.emplace_back(r.m_hitFraction, c, worldNormal(r, normalInWorld));
+            return m_closestHitFraction;  // keep going
+        }
+    } cb(f);
+    const btVector3 from = bt::vec(origin), to = bt::vec(origin + d * dist);
+    impl_->world.rayTest(from, to, cb);
+    std::stable_sort(cb.hits.begin(), cb.hits.end(),
+                     [](const auto& x, const auto& y) { return std::get<0>(x) < std::get<0>(y); });
+    for (const auto& [frac, c, n] : cb.hits) out.push_back(Impl::makeHit(from, to, frac, *c, n));
+    return out;
+}
+
+std::vector<Collider*> PhysicsWorld::overlapSphere(const Vector3& center, float radius, uint32_t layerMask,
+                                                   QueryTriggers triggers) {
+    std::vector<Collider*> out;
+    if (!(radius >= 0)) return out;
+    impl_->sync(false);
+    Impl::Filter f{layerMask, triggers == QueryTriggers::Collide, nullptr};
+    btSphereShape sphere(std::max(radius, 1e-4f));
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(bt::pose(center, identityRotation()));
+    struct Touching : btCollisionWorld::ContactResultCallback {
+        const Impl::Filter& filter;
+        const btCollisionObject* probe;
+        std::vector<Collider*>& out;
+        Touching(const Impl::Filter& fl, const btCollisionObject* p, std::vector<Collider*>& o)
+            : filter(fl), probe(p), out(o) {}
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            return filter.accepts(static_cast<const PhysicsEntry*>(o->getUserPointer()));
+        }
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
+                                 const btCollisionObjectWrapper* w1, int, int i1) override {
+            if (cp.getDistance() > 0) return 0;
+            const bool probeIs0 = w0->getCollisionObject() == probe;
+            const btCollisionObjectWrapper* w = probeIs0 ? w1 : w0;
+            int index = probeIs0 ? i1 : i0;
+            if (index < 0) index = w->m_index;
+            auto* e = static_cast<const PhysicsEntry*>(w->getCollisionObject()->getUserPointer());
+            if (!e) return 0;
+            Collider* c = e->colliderAt(index);
+            if (filter.accepts(c) && std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+            return 0;
+        }
+    } cb(f, &probe, out);
+    impl_->world.contactTest(&probe, cb);
+    return out;
+}
+
+}  // namespace engine
