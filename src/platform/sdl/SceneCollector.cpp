@@ -200,6 +200,7 @@ void SceneCollector::collectDebugLines(engine::Engine& engine, ViewSetup& view) 
 void SceneCollector::collectUi(engine::Engine& engine, RenderFrame& out) {
     const float screenH = static_cast<float>(out.height);
     for (const engine::UiDrawItem& d : engine.system<engine::UiSystem>().drawList()) {
+        if (d.canvasOrder < 0) ++out.backdropItems;  // sorted by order: backdrops come first
         UiItem& it = out.addUi();
         it.x = d.rect.x;
         it.y = screenH - (d.rect.y + d.rect.height);
