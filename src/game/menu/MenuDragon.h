@@ -59,9 +59,9 @@ private:
     void place();
 
     bool flying_ = false;
-    float clock_ = 0;     // seconds into the rest or the flight
-    float restFor_ = 0;   // length of this rest
-    float heading_ = 0;   // smoothed heading shown
+    float clock_ = 0;    // seconds into the rest or the flight
+    float restFor_ = 0;  // length of this rest
+    float heading_ = 0;  // smoothed heading shown
     engine::Handle<engine::Animator> animator_;
 };
 

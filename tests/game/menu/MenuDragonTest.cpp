@@ -53,7 +53,8 @@ protected:
         for (auto* r : dragon->gameObject().getComponentsInChildren<engine::MeshRenderer>()) {
             const engine::Bounds b = r->bounds();
             for (int corner = 0; corner < 8; ++corner) {
-                const engine::Vector3 p{corner & 1 ? b.max().x : b.min().x, corner & 2 ? b.max().y : b.min().y,
+                const engine::Vector3 p{corner & 1 ? b.max().x : b.min().x,
+                                        corner & 2 ? b.max().y : b.min().y,
                                         corner & 4 ? b.max().z : b.min().z};
                 const engine::Vector3 s = camera->worldToScreenPoint(p);
                 x0 = std::min(x0, s.x), y0 = std::min(y0, s.y);
@@ -92,7 +93,8 @@ TEST_F(MenuDragonTest, OnEveryPhoneItStandsClearOfThePageAndFliesItsLoopOnScreen
         open(s);
         const Rect rest = onScreen();
         EXPECT_GT(rest.height, s.height * 0.12f) << "big enough to read";
-        for (const auto& [what, r] : page(true)) EXPECT_FALSE(overlap(rest, r)) << "standing, it covers " << what;
+        for (const auto& [what, r] : page(true))
+            EXPECT_FALSE(overlap(rest, r)) << "standing, it covers " << what;
 
         // Out on its loop it may pass behind the title, never behind a button or off the screen.
         const std::vector<std::pair<std::string, Rect>> buttons = page(false);
@@ -133,7 +135,8 @@ TEST_F(MenuDragonTest, TakesOffFliesAndLandsOnItsSpotThenRestsBeforeTheNextFligh
     while (!dragon->flying() && rested < dragon->maxRest + 1) {
         seconds(1.0f / 30.0f);
         rested += 1.0f / 30.0f;
-        if (std::abs(rested - 1) < 0.01f) EXPECT_TRUE(animator->getCurrentAnimatorStateInfo(0).isName("Idle"));
+        if (std::abs(rested - 1) < 0.01f)
+            EXPECT_TRUE(animator->getCurrentAnimatorStateInfo(0).isName("Idle"));
     }
     EXPECT_GE(rested, dragon->minRest);
     EXPECT_LE(rested, dragon->maxRest + 0.05f);
