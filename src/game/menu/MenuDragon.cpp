@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/anim/Animator.h"
-#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/math/MathUtil.h"
@@ -57,7 +56,7 @@ void MenuDragon::takeOff() {
 void MenuDragon::land() {
     flying_ = false;
     clock_ = 0;
-    restFor_ = engine::Random::range(std::min(minRest, maxRest), std::max(minRest, maxRest));
+    restFor_ = rests_.range(std::min(minRest, maxRest), std::max(minRest, maxRest));
     if (auto* a = animator_.get()) {
         a->setBool(kFly, false);
         a->setBool(kGlide, false);

@@ -6,6 +6,7 @@
 // where it started. It shows only while its spot does.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
+#include "engine/core/Random.h"
 #include "engine/math/Vector.h"
 
 namespace engine {
@@ -63,6 +64,8 @@ private:
     float restFor_ = 0;  // length of this rest
     float heading_ = 0;  // smoothed heading shown
     engine::Handle<engine::Animator> animator_;
+    // Its own: drawing rests never shifts the shared stream that picks the quick scene.
+    engine::RandomSource rests_;
 };
 
 }  // namespace dragon
