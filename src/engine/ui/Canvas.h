@@ -20,7 +20,9 @@ public:
     /// taller screen than the reference's shape adds room at the sides or at the top and bottom.
     /// Phones from 4:3 to 20:9 then never squeeze a layout made at 16:9.
     bool expand = false;
-    /// Canvases draw in ascending order; the same order keeps their enabling order.
+    /// Canvases draw in ascending order; the same order keeps their enabling order. A negative
+    /// order makes a backdrop: it draws before every camera's view, so the 3D world stands in
+    /// front of it (a menu's sky behind a model); those cameras then clear only depth.
     int sortingOrder = 0;
 
     /// Pixels per canvas unit for the current screen.

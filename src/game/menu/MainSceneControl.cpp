@@ -213,6 +213,8 @@ void MainSceneControl::HideRatePanel() {
 }
 
 void MainSceneControl::OnBack() {
+    // The advert covers the page and answers the key itself: nothing behind it may close or ask.
+    if (platform::Adverts::instance().isShowing()) return;
     for (auto* p : panels()) {
         if (!showing(*p)) continue;
         if (p == &NoHeartPanel)

@@ -74,7 +74,7 @@ public:
     void RateUs();
     void HideRatePanel();
     /// Escape or the phone's back: closes the open panel, leaves the level list, or on the home
-    /// page asks whether to quit.
+    /// page asks whether to quit; ignored while an advert shows.
     void OnBack();
     void HideQuitPanel();
     void QuitGame();

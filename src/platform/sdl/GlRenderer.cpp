@@ -443,16 +443,18 @@ void GlRenderer::draw(const RenderFrame& frame) {
     glDepthMask(GL_TRUE);
     glClearDepthf(1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    // The canvases go where their camera stands in the depth order; the on-screen controls and the
-    // help overlay stay on top of everything.
+    // Backdrop canvases go under every view, the others where their camera stands in the depth
+    // order; the on-screen controls and the help overlay stay on top of everything.
     const size_t uiAt = frame.uiAfterViews < 0 ? frame.views.size() : static_cast<size_t>(frame.uiAfterViews);
     const size_t canvasEnd = std::min(frame.canvasItems, frame.ui.size());
+    const size_t backdropEnd = std::min(frame.backdropItems, canvasEnd);
+    drawUi(frame, 0, backdropEnd);
     for (size_t i = 0; i < frame.views.size(); ++i) {
-        if (i == uiAt) drawUi(frame, 0, canvasEnd);
+        if (i == uiAt) drawUi(frame, backdropEnd, canvasEnd);
         drawView(frame, frame.views[i]);
     }
     if (uiAt >= frame.views.size())
-        drawUi(frame, 0, frame.ui.size());
+        drawUi(frame, backdropEnd, frame.ui.size());
     else
         drawUi(frame, canvasEnd, frame.ui.size());
     glBindVertexArray(0);

@@ -59,6 +59,7 @@ void RenderFrame::reset() {
     ui.clear();
     uiAfterViews = -1;
     canvasItems = 0;
+    backdropItems = 0;
     lighting = {};
 }
 

@@ -109,6 +109,8 @@ struct RenderFrame {
     int uiAfterViews = -1;
     /// The first this many UI items are the canvases'; the rest (controls, help) draw last.
     size_t canvasItems = 0;
+    /// The first this many UI items are backdrop canvases', drawn before every view.
+    size_t backdropItems = 0;
 
     // Additions that take the storage of an earlier frame's views, batches and texts, so that a
     // steady frame allocates nothing.

@@ -92,7 +92,7 @@ void SceneCollector::collectViews(engine::Engine& engine, RenderFrame& out) {
         const engine::Frustum frustum = cam->frustum();
         const uint32_t mask = cam->cullingMask.value;
 
-        batchIndex_.clear();
+        clearBatchIndex();
         transparent_.clear();
         for (engine::MeshRenderer* r : renderers) {
             if (!r || !r->isActiveAndEnabled()) continue;
@@ -110,8 +110,9 @@ void SceneCollector::collectViews(engine::Engine& engine, RenderFrame& out) {
                 continue;
             }
             const BatchKey key{mesh, pack(m.color), pack(emission), false, mirrored};
-            auto [it, fresh] = batchIndex_.try_emplace(key, v.batches.size());
-            if (fresh) {
+            auto it = batchIndex_.find(key);
+            if (it == batchIndex_.end()) {
+                it = addBatchKey(key, v.batches.size());
                 MeshBatch& b = out.addBatch(v);
                 b.mesh = static_cast<PrimitiveMesh>(mesh);
                 b.color = m.color;
@@ -152,6 +153,19 @@ void SceneCollector::collectViews(engine::Engine& engine, RenderFrame& out) {
         }
     }
     if (!out.views.empty()) out.clear = out.views.front().background;
+}
+
+void SceneCollector::clearBatchIndex() {
+    while (!batchIndex_.empty()) spareNodes_.push_back(batchIndex_.extract(batchIndex_.begin()));
+}
+
+SceneCollector::BatchIndex::iterator SceneCollector::addBatchKey(const BatchKey& key, size_t batch) {
+    if (spareNodes_.empty()) return batchIndex_.emplace(key, batch).first;
+    BatchIndex::node_type node = std::move(spareNodes_.back());
+    spareNodes_.pop_back();
+    node.key() = key;
+    node.mapped() = batch;
+    return batchIndex_.insert(std::move(node)).position;
 }
 
 void SceneCollector::collectDebugLines(engine::Engine& engine, ViewSetup& view) {
@@ -200,6 +214,7 @@ void SceneCollector::collectDebugLines(engine::Engine& engine, ViewSetup& view) 
 void SceneCollector::collectUi(engine::Engine& engine, RenderFrame& out) {
     const float screenH = static_cast<float>(out.height);
     for (const engine::UiDrawItem& d : engine.system<engine::UiSystem>().drawList()) {
+        if (d.canvasOrder < 0) ++out.backdropItems;  // sorted by order: backdrops come first
         UiItem& it = out.addUi();
         it.x = d.rect.x;
         it.y = screenH - (d.rect.y + d.rect.height);

@@ -50,8 +50,15 @@ private:
     void collectTouchControls(engine::Engine& engine, RenderFrame& out);
     void collectHelp(const CollectOptions& options, RenderFrame& out);
 
+    using BatchIndex = std::unordered_map<BatchKey, size_t, KeyHash>;
+    /// Empties the index into spareNodes_, and takes a spare node for each new key: the map's
+    /// nodes live from frame to frame, so a steady frame allocates nothing.
+    void clearBatchIndex();
+    BatchIndex::iterator addBatchKey(const BatchKey& key, size_t batch);
+
     const FontAtlas* font_;
-    std::unordered_map<BatchKey, size_t, KeyHash> batchIndex_;
+    BatchIndex batchIndex_;
+    std::vector<BatchIndex::node_type> spareNodes_;
     struct Transparent {
         float depth;
         int mesh;

@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectPlacement.h"
 #include "engine/ui/Text.h"
+#include "platform/services/AdvertBackKey.h"
 
 namespace platform {
 namespace {
@@ -196,6 +197,7 @@ void LocalAdvertService::show(std::string_view placement) {
     }
     showing_ = true;
     elapsed_ = 0;
+    backPressed_ = false;
     buildOverlay();
     queue(Event::Start, p);
 }
@@ -203,6 +205,10 @@ void LocalAdvertService::show(std::string_view placement) {
 void LocalAdvertService::skip() {
     if (!showing_ || elapsed_ < settings_.skippableAfterSeconds) return;
     finish(AdvertResult::Skipped);
+}
+
+void LocalAdvertService::back() {
+    if (showing_ && elapsed_ >= settings_.skippableAfterSeconds) backPressed_ = true;
 }
 
 void LocalAdvertService::finish(AdvertResult result) {
@@ -226,6 +232,8 @@ void LocalAdvertService::tick(float dt) {
         if (!overlay_) {
             queue(Event::Error, "adverts: the advert overlay went away before the advert ended");
             finish(AdvertResult::Failed);
+        } else if (backPressed_) {
+            finish(AdvertResult::Skipped);
         } else {
             elapsed_ += dt;
             if (elapsed_ >= settings_.videoSeconds)
@@ -317,6 +325,10 @@ void LocalAdvertService::buildOverlay() {
     GameObject& backdrop = e->createObject("Backdrop", &root);
     backdrop.addComponent<engine::RectPlacement>().stretchToParent();
     panel(backdrop, {0.02f, 0.03f, 0.06f, 0.94f}, 0);  // catches every press meant for the game
+    std::weak_ptr<bool> alive = alive_;
+    root.addComponent<AdvertBackKey>().pressed = [this, alive] {
+        if (auto a = alive.lock(); a && *a) back();
+    };
 
     GameObject& card = uiChild(*e, "Card", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {820, 500}, {0, 0});
     panel(card, {0.11f, 0.14f, 0.22f, 1}, 28);
@@ -344,7 +356,6 @@ void LocalAdvertService::buildOverlay() {
     auto& skipImg = panel(skipObj, {0.95f, 0.95f, 0.98f, 1}, 32);
     auto& button = skipObj.addComponent<engine::Button>();
     button.setTargetGraphic(&skipImg);
-    std::weak_ptr<bool> alive = alive_;
     button.onClick.addListener([this, alive] {
         if (auto a = alive.lock(); a && *a) skip();
     });

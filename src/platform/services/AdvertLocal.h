@@ -1,7 +1,8 @@
 #pragma once
 // An advert service that needs no network: it becomes ready a moment after initialisation, and
 // showing a placement covers the screen with an overlay that counts down, offers a skip button after
-// a few seconds and reports Finished, Skipped or Failed. Its timings (and a switch that makes it fail
+// a few seconds and reports Finished, Skipped or Failed. The back key skips it where the skip
+// button would, and is swallowed before that. Its timings (and a switch that makes it fail
 // or never become ready) come from "services.adverts" in game.json or from configure().
 #include <deque>
 #include <memory>
@@ -46,17 +47,21 @@ public:
     void initialize(std::string_view gameId, std::optional<bool> testMode = std::nullopt) override;
     bool isReady(std::string_view placement) override;
     void show(std::string_view placement) override;
+    bool isShowing() const override { return showing_; }
 
     /// Fixes the settings (otherwise read from the running engine's game.json at initialisation).
     void configure(const LocalAdvertSettings& settings);
     const LocalAdvertSettings& settings() const { return settings_; }
     const std::string& gameId() const { return gameId_; }
     bool testMode() const { return testMode_; }
-    bool showing() const { return showing_; }
     /// The overlay's root object while an advert shows ("AdvertOverlay").
     engine::GameObject* overlay() const { return overlay_.get(); }
     /// What the overlay's skip button does; ignored before the advert may be skipped.
     void skip();
+    /// The back key while the advert shows: as the skip button once the advert may be skipped,
+    /// nothing before. The advert ends on the frame's advert tick, so every other receiver of
+    /// the same press still sees it showing and leaves the press alone.
+    void back();
 
     /// Advances timers and delivers queued callbacks; the engine calls it once per frame.
     void tick(float unscaledDt);
@@ -90,6 +95,7 @@ private:
     bool showing_ = false;
     std::string placement_;
     float elapsed_ = 0;
+    bool backPressed_ = false;
     engine::Handle<engine::GameObject> overlay_;
     engine::Handle<engine::Text> countdown_;
     engine::Handle<engine::Image> progress_;

@@ -34,6 +34,9 @@ public:
     virtual void initialize(std::string_view gameId, std::optional<bool> testMode = std::nullopt) = 0;
     virtual bool isReady(std::string_view placement) = 0;
     virtual void show(std::string_view placement) = 0;
+    /// True while an advert covers the screen, from show() until it ends; the game's own back
+    /// handling stays out of the way meanwhile.
+    virtual bool isShowing() const = 0;
 };
 
 /// The advert service the game talks to: the local one unless the platform chose another.

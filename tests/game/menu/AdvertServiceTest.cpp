@@ -4,6 +4,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/dragon/DragonFixture.h"
+#include "platform/input/InputFeed.h"
 #include "platform/services/AdvertLocal.h"
 
 namespace dragon {
@@ -81,7 +82,26 @@ TEST_F(AdvertServiceTest, SkipIsRefusedUntilItsTimeThenReportsSkippedAndRemovesT
     seconds(0.1f);
     EXPECT_EQ(rec.results, std::vector<AdvertResult>{AdvertResult::Skipped});
     EXPECT_EQ(engine().find("AdvertOverlay"), nullptr);
-    EXPECT_FALSE(ads.showing());
+    EXPECT_FALSE(ads.isShowing());
+}
+
+TEST_F(AdvertServiceTest, BackIsSwallowedUntilTheAdvertMayBeSkippedThenSkipsIt) {
+    auto& ads = start();
+    seconds(1);
+    ads.show("video");
+    seconds(1);
+    EXPECT_EQ(platform::sendBack(engine()), 1);
+    seconds(0.5f);
+    EXPECT_TRUE(ads.isShowing());
+    EXPECT_TRUE(rec.results.empty());
+    seconds(1.6f);  // past the skip time: the press was not saved up for later
+    EXPECT_TRUE(ads.isShowing());
+    platform::sendBack(engine());
+    EXPECT_TRUE(ads.isShowing()) << "until the frame's advert tick";
+    frames(1);
+    EXPECT_EQ(rec.results, std::vector<AdvertResult>{AdvertResult::Skipped});
+    EXPECT_EQ(engine().find("AdvertOverlay"), nullptr);
+    EXPECT_EQ(platform::sendBack(engine()), 0) << "no advert, nobody to hear it";
 }
 
 TEST_F(AdvertServiceTest, WatchedToTheEndReportsFinishedAndLoadsTheNextAdvert) {
@@ -93,7 +113,7 @@ TEST_F(AdvertServiceTest, WatchedToTheEndReportsFinishedAndLoadsTheNextAdvert) {
     EXPECT_EQ(countdown->text(), "Reward in 5 s");
     seconds(5.2f);
     EXPECT_EQ(rec.results, std::vector<AdvertResult>{AdvertResult::Finished});
-    EXPECT_FALSE(ads.showing());
+    EXPECT_FALSE(ads.isShowing());
     EXPECT_FALSE(ads.isReady("video"));
     seconds(0.6f);
     EXPECT_TRUE(ads.isReady("video"));
@@ -154,7 +174,7 @@ TEST_F(AdvertServiceTest, AnAdvertWhoseEngineEndsFailsInTheNextEngine) {
     EXPECT_TRUE(rec.results.empty());
     seconds(0.1f);  // a new engine
     EXPECT_EQ(rec.results, std::vector<AdvertResult>{AdvertResult::Failed});
-    EXPECT_FALSE(ads.showing());
+    EXPECT_FALSE(ads.isShowing());
 }
 
 TEST_F(AdvertServiceTest, AListenerMayLeaveDuringACallback) {

@@ -6,10 +6,12 @@
 #include "engine/core/Screen.h"
 #include "game/menu/CountdownText.h"
 #include "game/state/ClockText.h"
+#include "platform/input/InputFeed.h"
 
 namespace dragon {
 namespace {
 
+using platform::Adverts;
 using platform::PlayerPrefs;
 using platform::WallClock;
 using testing_support::at;
@@ -116,6 +118,59 @@ TEST_F(MainSceneControlTest, BackClosesWhatIsOnTopAndOnTheHomePageAsksToQuit) {
     m.QuitGame();
     EXPECT_TRUE(engine::Application::quitRequested());
     engine::Application::clearQuit();
+}
+
+// The back key as the game delivers it (to every receiver at once): while an advert covers the
+// menu, nothing behind it changes; an advert that cannot be skipped yet keeps playing.
+TEST_F(MainSceneControlTest, BackWhileAnAdvertShowsLeavesTheMenuAlone) {
+    struct Case {
+        const char* name;
+        void (MainSceneControl::*open)();  // null: the home page as it is
+        bool advert;
+        bool coinsPanel, quitPanel;  // after the press
+    };
+    const Case cases[] = {
+        {"home page", nullptr, false, false, true},
+        {"home page, advert", nullptr, true, false, false},
+        {"panel", &MainSceneControl::ShowGetCoinsPanel, false, false, false},
+        {"panel, advert", &MainSceneControl::ShowGetCoinsPanel, true, true, false},
+        {"quit prompt", &MainSceneControl::OnBack, false, false, false},
+        {"quit prompt, advert", &MainSceneControl::OnBack, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& m = menuWithAdverts();
+        if (c.open) (m.*c.open)();
+        if (c.advert) Adverts::local().show(MobileAdsManager::kPlacement);
+        frames(1);
+        EXPECT_EQ(platform::sendBack(engine()), c.advert ? 2 : 1) << "the menu and the advert both hear it";
+        frames(1);
+        EXPECT_EQ(shown(m.GetCoinsPanel), c.coinsPanel);
+        EXPECT_EQ(shown(m.QuitPanel), c.quitPanel);
+        EXPECT_TRUE(shown(m.ItemsPanel));
+        EXPECT_EQ(Adverts::local().isShowing(), c.advert) << "too early to skip";
+        resetEngine();
+        Adverts::resetLocal();
+    }
+}
+
+// Once the advert may be skipped, back skips it; the page behind stays as it was, and the next
+// press is the menu's again.
+TEST_F(MainSceneControlTest, BackSkipsAnAdvertThatMayBeSkippedWithoutReachingTheMenu) {
+    auto& m = menuWithAdverts();
+    m.ShowGetDiamondsPanel();
+    m.ClickWatchTvDiamond();
+    ASSERT_TRUE(Adverts::local().isShowing());
+    seconds(1.1f);
+    platform::sendBack(engine());
+    EXPECT_TRUE(shown(m.GetDiamondsPanel)) << "not closed by the press";
+    frames(1);
+    EXPECT_FALSE(Adverts::local().isShowing());
+    EXPECT_EQ(GameData::GetDiamonds(), 5) << "a skipped advert still pays";
+    EXPECT_FALSE(shown(m.GetDiamondsPanel)) << "closed by the payout";
+    EXPECT_FALSE(shown(m.QuitPanel));
+    platform::sendBack(engine());
+    EXPECT_TRUE(shown(m.QuitPanel));
 }
 
 TEST_F(MainSceneControlTest, PlayGamesTable) {

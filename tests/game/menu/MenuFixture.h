@@ -11,6 +11,8 @@
 #include "engine/ui/Text.h"
 #include "game/dragon/DragonFixture.h"
 #include "game/menu/MainSceneControl.h"
+#include "game/menu/MobileAdsManager.h"
+#include "platform/services/AdvertLocal.h"
 #include "support/TempDir.h"
 
 namespace dragon::testing_support {
@@ -84,6 +86,22 @@ protected:
         menu = &m;
         return m;
     }
+
+    /// A menu with an advert manager whose local service is ready at once; an advert may be
+    /// skipped after 1 s and ends by itself after 4 s.
+    MainSceneControl& menuWithAdverts() {
+        platform::LocalAdvertSettings s;
+        s.readyAfterSeconds = 0;
+        s.skippableAfterSeconds = 1;
+        s.videoSeconds = 4;
+        platform::Adverts::local().configure(s);
+        engine().createObject("Ads").addComponent<MobileAdsManager>();
+        auto& m = makeMenu();
+        frames(2);
+        EXPECT_TRUE(MobileAdsManager::Instance()->IsRewardedVideoReady());
+        return m;
+    }
+    void seconds(float s) { engine().runFor(s, 0.05f); }
 
     bool shown(const engine::Handle<engine::GameObject>& go) const { return go && go->activeSelf(); }
     std::string text(const engine::Handle<engine::Text>& t) const { return t ? t->text() : "<none>"; }

@@ -23,6 +23,7 @@ public:
     MOCK_METHOD(void, initialize, (std::string_view, std::optional<bool>), (override));
     MOCK_METHOD(bool, isReady, (std::string_view), (override));
     MOCK_METHOD(void, show, (std::string_view), (override));
+    MOCK_METHOD(bool, isShowing, (), (const, override));
 };
 
 class MobileAdsManagerTest : public DragonTest {

@@ -26,21 +26,6 @@ protected:
                 text(menu->PlayerLevelNumber)};
     }
     void setLevel(int level) { PlayerPrefs::SetInt("PlayerLevel1", level); }
-
-    /// A menu with an advert manager whose local service is ready at once.
-    MainSceneControl& menuWithAdverts() {
-        platform::LocalAdvertSettings s;
-        s.readyAfterSeconds = 0;
-        s.skippableAfterSeconds = 1;
-        s.videoSeconds = 4;
-        Adverts::local().configure(s);
-        engine().createObject("Ads").addComponent<MobileAdsManager>();
-        auto& m = makeMenu();
-        frames(2);
-        EXPECT_TRUE(MobileAdsManager::Instance()->IsRewardedVideoReady());
-        return m;
-    }
-    void seconds(float s) { engine().runFor(s, 0.05f); }
 };
 
 TEST_F(RewardsTest, UpgradePanelShowsTheDragonLevelsNumbers) {
@@ -181,7 +166,7 @@ TEST_F(RewardsTest, EachAdvertButtonPaysItsOwnPurposeEvenWhenSkipped) {
         auto& m = menuWithAdverts();
         c.open(m);
         c.press(m);
-        ASSERT_TRUE(Adverts::local().showing());
+        ASSERT_TRUE(Adverts::local().isShowing());
         seconds(1.2f);
         ASSERT_TRUE(engine().system<engine::UiSystem>().click("AdvertOverlay/Card/SkipButton"));
         seconds(0.1f);
@@ -199,7 +184,7 @@ TEST_F(RewardsTest, EachAdvertButtonPaysItsOwnPurposeEvenWhenSkipped) {
 TEST_F(RewardsTest, ButtonPressedWhileNoAdvertIsReadySetsNoPurpose) {
     auto& m = menuWithAdverts();
     m.ClickWatchTvDiamond();  // this one plays
-    ASSERT_TRUE(Adverts::local().showing());
+    ASSERT_TRUE(Adverts::local().isShowing());
     m.ShowGetCoinsPanel();
     m.ClickWatchTvCoins();  // not ready while another shows
     EXPECT_FALSE(m.CoinAds);
@@ -221,7 +206,7 @@ TEST_F(RewardsTest, WithoutAManagerAdvertButtonsClickAndSayTheVideoIsNotReady) {
     seconds(m.noticeSeconds * 0.5f);
     EXPECT_FALSE(shown(m.AdvertNotReady));
     EXPECT_FALSE(m.CoinAds || m.RewardAds);
-    EXPECT_FALSE(Adverts::local().showing());
+    EXPECT_FALSE(Adverts::local().isShowing());
     EXPECT_EQ(clicks(), 2);
 }
 

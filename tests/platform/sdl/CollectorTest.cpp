@@ -6,6 +6,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectPlacement.h"
 #include "platform/sdl/Font.h"
 #include "platform/sdl/Frontend.h"
 #include "platform/sdl/SceneCollector.h"
@@ -88,6 +91,30 @@ TEST_F(CollectorTest, TheUiIsDrawnAtItsCamerasPlaceInTheDepthOrder) {
     engine_.step(1.0f / 60.0f);
     collector.collect(engine_, {}, frame);
     EXPECT_EQ(frame.uiAfterViews, 2);
+}
+
+// A backdrop canvas (negative order) is counted apart, so the renderer draws it under the views.
+TEST_F(CollectorTest, BackdropCanvasesComeFirstAndAreCountedApart) {
+    auto canvas = [&](const char* name, int order, int images) {
+        auto& root = engine_.createObject(name);
+        root.addComponent<engine::Canvas>().sortingOrder = order;
+        for (int i = 0; i < images; ++i) {
+            auto& img = engine_.createObject("Image", &root);
+            img.addComponent<engine::RectPlacement>();
+            img.addComponent<engine::Image>();
+        }
+    };
+    canvas("Page", 0, 2);
+    canvas("Sky", -1, 3);
+    engine_.createObject("World").addComponent<engine::Camera>();
+    engine_.step(1.0f / 60.0f);
+    platform::SceneCollector collector;
+    platform::RenderFrame frame;
+    collector.collect(engine_, {}, frame);
+    EXPECT_EQ(frame.canvasItems, 5u);
+    EXPECT_EQ(frame.backdropItems, 3u);
+    frame.reset();
+    EXPECT_EQ(frame.backdropItems, 0u);
 }
 
 }  // namespace
