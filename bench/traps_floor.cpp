@@ -2,12 +2,16 @@
 // 6 turning turrets firing pooled bolts, and 8 enemies chasing a player who stands in their arena
 // (an island ringed by pits, so that none of them walks into a trap and the count stays 8). Every
 // trap is on camera, so every clock runs. Reports the median frame time, the heap allocations per
-// frame (global operator new, counted across the engine's libraries) and the share of frames that
-// allocate at all.
+// frame (global operator new, counted across the engine's libraries), those of them made outside
+// the physics library (found by their call stacks), and the share of frames that allocate at all.
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <execinfo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -35,6 +39,26 @@ constexpr int kRows = 16;
 const char* const kFloor[kRows] = {
     ".#######.", ".#E#E#E#.", ".#######.", ".#E#P#E#.", ".#######.", ".#E#E#E#.", ".........", "^F^#^#^F^",
     "F#X#^#X#F", "^#^F#F^#^", "#Y#X#X#Y#", "^F#^#^#F^", "F#X#Y#X#F", "^#^F#F^##", "#Y#F#F#Y#", "#^#F#Y#^#"};
+
+// Allocations whose call stack passes through the physics library (colliders joining the world
+// again), so that the rest of the engine's share can be told apart.
+constinit std::atomic<uint64_t> gPhysicsAllocations{0};
+thread_local bool gWalkingStack = false;
+
+void notePhysicsAllocation() noexcept {
+    if (gWalkingStack) return;  // the stack walk's own first allocations
+    gWalkingStack = true;
+    void* frames[48];
+    const int n = backtrace(frames, 48);
+    for (int i = 0; i < n; ++i) {
+        Dl_info info;
+        if (dladdr(frames[i], &info) && info.dli_fname && std::strstr(info.dli_fname, "engine_physics")) {
+            gPhysicsAllocations.fetch_add(1, std::memory_order_relaxed);
+            break;
+        }
+    }
+    gWalkingStack = false;
+}
 
 struct Floor {
     Engine engine;
@@ -137,6 +161,10 @@ void BM_TrapsFloorFrame(benchmark::State& state) {
     std::vector<double> frames;
     frames.reserve(1 << 20);
     uint64_t allocating = 0;
+    void* warm[1];
+    backtrace(warm, 1);  // loads the unwinder before any allocation is looked at
+    gPhysicsAllocations = 0;
+    benchsupport::setAllocationObserver(notePhysicsAllocation);
     const AllocationScope running;
     for (auto _ : state) {
         const AllocationScope frame;
@@ -148,10 +176,13 @@ void BM_TrapsFloorFrame(benchmark::State& state) {
             frames.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
     }
     const uint64_t allocations = running.count();
+    benchsupport::setAllocationObserver(nullptr);
+    const uint64_t inPhysics = gPhysicsAllocations.load();
     std::nth_element(frames.begin(), frames.begin() + frames.size() / 2, frames.end());
     const double n = static_cast<double>(state.iterations());
     state.counters["median_frame_us"] = frames.empty() ? 0 : frames[frames.size() / 2];
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
+    state.counters["allocs_outside_physics_per_frame"] = static_cast<double>(allocations - inPhysics) / n;
     state.counters["allocating_frames_pct"] = 100.0 * static_cast<double>(allocating) / n;
     state.counters["traps"] = floor.traps;
     state.counters["turrets"] = floor.turrets;

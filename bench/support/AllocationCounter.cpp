@@ -14,14 +14,20 @@ namespace {
 
 // Constant-initialised, so it is ready for allocations made by other static initialisers.
 constinit std::atomic<uint64_t> gAllocations{0};
+constinit std::atomic<benchsupport::AllocationObserver> gObserver{nullptr};
+
+void noteAllocation() noexcept {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (auto observe = gObserver.load(std::memory_order_relaxed)) observe();
+}
 
 void* counted(std::size_t n) noexcept {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    noteAllocation();
     return std::malloc(n ? n : 1);
 }
 
 void* countedAligned(std::size_t n, std::align_val_t a) noexcept {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    noteAllocation();
     const auto al = static_cast<std::size_t>(a);
     // aligned_alloc wants a size that is a whole number of alignments, and never zero.
     const std::size_t size = ((n ? n : 1) + al - 1) / al * al;
@@ -38,6 +44,10 @@ void* orThrow(void* p) {
 namespace benchsupport {
 
 uint64_t allocationCount() noexcept { return gAllocations.load(std::memory_order_relaxed); }
+
+void setAllocationObserver(AllocationObserver observer) noexcept {
+    gObserver.store(observer, std::memory_order_relaxed);
+}
 
 }  // namespace benchsupport
 
