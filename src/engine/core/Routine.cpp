@@ -1,21 +1,11 @@
 #include "engine/core/Routine.h"
 
 #include <exception>
-#include <mutex>
 #include <utility>
-#include <vector>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define ROUTINE_FRAME_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
-#define ROUTINE_FRAME_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
-#else
-#define ROUTINE_FRAME_POISON(p, n) ((void)(p), (void)(n))
-#define ROUTINE_FRAME_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/RoutineFramePool.h"
 
 namespace engine {
 
@@ -29,60 +19,10 @@ coro::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept
     return coro::noop_coroutine();
 }
 
-namespace {
-
-// Freed coroutine frames by size (every frame of one routine function has the same size; a game
-// has a few dozen). Under the address sanitizer a kept frame is poisoned, so that a routine touched
-// after its end is still caught.
-class FramePool {
-public:
-    void* take(std::size_t size) {
-        std::lock_guard lock(mutex_);
-        auto& frames = of(size);
-        if (frames.empty()) return nullptr;
-        void* f = frames.back();
-        frames.pop_back();
-        ROUTINE_FRAME_UNPOISON(f, size);
-        return f;
-    }
-    /// False when there is no room to keep it.
-    bool keep(void* frame, std::size_t size) noexcept {
-        try {
-            std::lock_guard lock(mutex_);
-            of(size).push_back(frame);
-        } catch (...) {
-            return false;
-        }
-        ROUTINE_FRAME_POISON(frame, size);
-        return true;
-    }
-
-private:
-    std::vector<void*>& of(std::size_t size) {
-        for (auto& [s, f] : bySize_)
-            if (s == size) return f;
-        bySize_.emplace_back(size, std::vector<void*>{});
-        return bySize_.back().second;
-    }
-    std::mutex mutex_;
-    std::vector<std::pair<std::size_t, std::vector<void*>>> bySize_;
-};
-
-// Never destroyed: routines may end while static objects are torn down at exit.
-FramePool& framePool() {
-    static FramePool* pool = new FramePool;
-    return *pool;
-}
-
-}  // namespace
-
-void* Routine::promise_type::operator new(std::size_t size) {
-    if (void* f = framePool().take(size)) return f;
-    return ::operator new(size);
-}
+void* Routine::promise_type::operator new(std::size_t size) { return RoutineFramePool::allocate(size); }
 
 void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
-    if (!framePool().keep(frame, size)) ::operator delete(frame);
+    RoutineFramePool::release(frame, size);
 }
 
 void Routine::promise_type::unhandled_exception() {

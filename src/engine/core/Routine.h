@@ -32,8 +32,8 @@ public:
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
-        // Frames are kept for reuse by the next routine of the same size, so that a steady game
-        // starts its steps, turns and swings without allocating.
+        // Frames come from RoutineFramePool and go back to it, so that a steady game starts its
+        // steps, turns and swings without allocating.
         static void* operator new(std::size_t size);
         static void operator delete(void* frame, std::size_t size) noexcept;
     };

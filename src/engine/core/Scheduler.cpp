@@ -27,6 +27,7 @@ struct Scheduler::DelayedCall {
 
 Scheduler::Scheduler(TimeState& time) : time_(time) {
     routines_.reserve(64);
+    spareRoutines_.reserve(64);
     delayed_.reserve(64);
 }
 
@@ -145,7 +146,7 @@ RoutineId Scheduler::startRoutine(Component& owner, Routine routine) {
         h.destroy();
         return {};
     }
-    auto rec = std::make_unique<RoutineRecord>();
+    auto rec = takeRoutineRecord();
     rec->id = ++nextRoutineId_;
     rec->root = h;
     rec->leaf = h;
@@ -159,6 +160,15 @@ RoutineId Scheduler::startRoutine(Component& owner, Routine routine) {
     r->leaf.resume();
     r->running = false;
     return id;
+}
+
+std::unique_ptr<RoutineRecord> Scheduler::takeRoutineRecord() {
+    // Like delayed calls, records of ended routines are kept: an axe swing or a step starts one.
+    if (spareRoutines_.empty()) return std::make_unique<RoutineRecord>();
+    std::unique_ptr<RoutineRecord> r = std::move(spareRoutines_.back());
+    spareRoutines_.pop_back();
+    *r = RoutineRecord{};
+    return r;
 }
 
 void Scheduler::stopRoutine(RoutineId id) {
@@ -220,8 +230,11 @@ void Scheduler::runRoutines() {
     size_t w = 0;
     for (size_t i = 0; i < routines_.size(); ++i) {
         if (routines_[i]->finished && !routines_[i]->running) {
-            routines_[i]->root.destroy();
-            routines_[i].reset();
+            RoutineRecord& ended = *routines_[i];
+            ended.root.destroy();
+            ended.condition = nullptr;
+            ended.ownerLife.reset();
+            spareRoutines_.push_back(std::move(routines_[i]));
             continue;
         }
         if (w != i) routines_[w] = std::move(routines_[i]);

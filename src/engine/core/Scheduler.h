@@ -47,12 +47,14 @@ public:
 private:
     struct DelayedCall;
     std::unique_ptr<DelayedCall> takeDelayedCall();
+    std::unique_ptr<RoutineRecord> takeRoutineRecord();
 
     TimeState& time_;
     std::vector<std::unique_ptr<DelayedCall>> delayed_;
     std::vector<std::unique_ptr<DelayedCall>> spareDelayedCalls_;
     uint64_t nextDelayedId_ = 0;
     std::vector<std::unique_ptr<RoutineRecord>> routines_;
+    std::vector<std::unique_ptr<RoutineRecord>> spareRoutines_;
     uint64_t nextRoutineId_ = 0;
 };
 
