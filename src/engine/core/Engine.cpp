@@ -641,12 +641,22 @@ void Engine::activateTree(GameObject& go) {
         if (c->enabled_ && !c->onEnabled_) enableComponent(*c);
         if (!h || !go.activeInHierarchy_) return;
     }
-    auto kids = go.transform().children();
-    for (Transform* k : kids) {
-        if (!h || !go.activeInHierarchy_) return;
-        GameObject& kg = k->gameObject();
+    // The children as they were, since their callbacks may reparent them; kept on a shared stack
+    // so that switching a tree on and off again allocates nothing once the stack has grown.
+    const size_t from = pushChildren(go);
+    for (size_t i = from; i < treeStack_.size(); ++i) {
+        if (!h || !go.activeInHierarchy_) break;
+        GameObject& kg = treeStack_[i]->gameObject();
         if (kg.activeSelf_ && !kg.activeInHierarchy_ && !kg.staged_) activateTree(kg);
     }
+    treeStack_.resize(from);
+}
+
+size_t Engine::pushChildren(GameObject& go) {
+    const size_t from = treeStack_.size();
+    const auto& kids = go.transform().children();
+    treeStack_.insert(treeStack_.end(), kids.begin(), kids.end());
+    return from;
 }
 
 void Engine::deactivateTree(GameObject& go) {
@@ -659,9 +669,10 @@ void Engine::deactivateTree(GameObject& go) {
         if (c->onEnabled_) disableComponent(*c);
         if (!h) return;
     }
-    auto kids = go.transform().children();
-    for (Transform* k : kids)
-        if (k->gameObject().activeInHierarchy_) deactivateTree(k->gameObject());
+    const size_t from = pushChildren(go);
+    for (size_t i = from; i < treeStack_.size(); ++i)
+        if (treeStack_[i]->gameObject().activeInHierarchy_) deactivateTree(treeStack_[i]->gameObject());
+    treeStack_.resize(from);
 }
 
 void Engine::componentEnabledChanged(Component& c) {

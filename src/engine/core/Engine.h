@@ -156,6 +156,8 @@ private:
     void runPendingDestroys(size_t from);
     void activateTree(GameObject& go);
     void deactivateTree(GameObject& go);
+    /// Appends go's children to treeStack_; returns where they start.
+    size_t pushChildren(GameObject& go);
     void enableComponent(Component& c);
     void disableComponent(Component& c);
     void addToLists(Component& c);
@@ -195,6 +197,7 @@ private:
     SlotList<Component> lists_[3];  // Update, FixedUpdate, LateUpdate of started components
     SlotList<Component> startQueue_;
     std::vector<PendingDestroy> pendingDestroys_;
+    std::vector<Transform*> treeStack_;  // children being (de)activated, innermost tree last
     Scheduler scheduler_;
 
     std::unordered_map<std::type_index, std::unique_ptr<System>> systems_;
