@@ -12,43 +12,56 @@ VoiceId RecordingAudioBackend::play(const std::shared_ptr<const AudioClip>& clip
                                     const VoiceSettings& settings) {
     if (!clip) return 0;
     const VoiceId id = nextVoice_++;
-    voices_[id] = Voice{clip, settings, 0, false};
+    // A flat list: voices come and go all the time and must not take a map node each.
+    voices_.push_back(Voice{id, clip, settings, 0, false});
     // A long headless run must not grow without bound: the oldest half of the record goes.
     if (played_.size() >= kRecordLimit) played_.erase(played_.begin(), played_.begin() + kRecordLimit / 2);
     played_.push_back({id, clip->path, settings.volume, settings.pitch, settings.loop, settings.oneShot});
     return id;
 }
 
-void RecordingAudioBackend::stop(VoiceId voice) { voices_.erase(voice); }
+RecordingAudioBackend::Voice* RecordingAudioBackend::find(VoiceId voice) {
+    for (Voice& v : voices_)
+        if (v.id == voice) return &v;
+    return nullptr;
+}
+
+const RecordingAudioBackend::Voice* RecordingAudioBackend::find(VoiceId voice) const {
+    return const_cast<RecordingAudioBackend*>(this)->find(voice);
+}
+
+void RecordingAudioBackend::stop(VoiceId voice) {
+    std::erase_if(voices_, [voice](const Voice& v) { return v.id == voice; });
+}
 
 void RecordingAudioBackend::setPaused(VoiceId voice, bool paused) {
-    if (auto it = voices_.find(voice); it != voices_.end()) it->second.paused = paused;
+    if (Voice* v = find(voice)) v->paused = paused;
 }
 void RecordingAudioBackend::setVolume(VoiceId voice, float volume) {
-    if (auto it = voices_.find(voice); it != voices_.end()) it->second.settings.volume = volume;
+    if (Voice* v = find(voice)) v->settings.volume = volume;
 }
 void RecordingAudioBackend::setPitch(VoiceId voice, float pitch) {
-    if (auto it = voices_.find(voice); it != voices_.end()) it->second.settings.pitch = pitch;
+    if (Voice* v = find(voice)) v->settings.pitch = pitch;
 }
 void RecordingAudioBackend::setLoop(VoiceId voice, bool loop) {
-    if (auto it = voices_.find(voice); it != voices_.end()) it->second.settings.loop = loop;
+    if (Voice* v = find(voice)) v->settings.loop = loop;
 }
 
-bool RecordingAudioBackend::isFinished(VoiceId voice) const { return !voices_.count(voice); }
+bool RecordingAudioBackend::isFinished(VoiceId voice) const { return !find(voice); }
 
 float RecordingAudioBackend::position(VoiceId voice) const {
-    auto it = voices_.find(voice);
-    return it == voices_.end() ? 0 : it->second.position;
+    const Voice* v = find(voice);
+    return v ? v->position : 0;
 }
 
 bool RecordingAudioBackend::isPaused(VoiceId voice) const {
-    auto it = voices_.find(voice);
-    return it != voices_.end() && it->second.paused;
+    const Voice* v = find(voice);
+    return v && v->paused;
 }
 
 float RecordingAudioBackend::audibleVolume(VoiceId voice) const {
-    auto it = voices_.find(voice);
-    return it == voices_.end() ? 0 : it->second.settings.volume * masterVolume_;
+    const Voice* v = find(voice);
+    return v ? v->settings.volume * masterVolume_ : 0;
 }
 
 int RecordingAudioBackend::playCount(std::string_view clip) const {
@@ -59,19 +72,14 @@ int RecordingAudioBackend::playCount(std::string_view clip) const {
 
 void RecordingAudioBackend::update(float dt) {
     if (masterPaused_ || !(dt > 0)) return;
-    for (auto it = voices_.begin(); it != voices_.end();) {
-        Voice& v = it->second;
+    std::erase_if(voices_, [dt](Voice& v) {
         const float length = v.clip->length();
         if (!v.paused) v.position += dt * std::fabs(v.settings.pitch);
-        if (v.position >= length) {
-            if (!v.settings.loop || length <= 0) {
-                it = voices_.erase(it);
-                continue;
-            }
-            v.position = std::fmod(v.position, length);
-        }
-        ++it;
-    }
+        if (v.position < length) return false;
+        if (!v.settings.loop || length <= 0) return true;
+        v.position = std::fmod(v.position, length);
+        return false;
+    });
 }
 
 // ---------------------------------------------------------------- Audio

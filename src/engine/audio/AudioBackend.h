@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -85,12 +84,16 @@ public:
 
 private:
     struct Voice {
+        VoiceId id = 0;
         std::shared_ptr<const AudioClip> clip;
         VoiceSettings settings;
         float position = 0;
         bool paused = false;
     };
-    std::unordered_map<VoiceId, Voice> voices_;
+    Voice* find(VoiceId voice);
+    const Voice* find(VoiceId voice) const;
+
+    std::vector<Voice> voices_;
     std::vector<PlayedSound> played_;
     VoiceId nextVoice_ = 1;
     float masterVolume_ = 1;
