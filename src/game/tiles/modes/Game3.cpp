@@ -24,6 +24,7 @@
 #include "game/tiles/core/LevelTiles.h"
 #include "game/tiles/modes/ScreenFader.h"
 #include "game/tiles/objects/Bullet.h"
+#include "game/tiles/objects/FloatingText.h"
 #include "game/tiles/patterns/Pattern.h"
 #include "game/tiles/patterns/PatternLoader.h"
 #include "game/tiles/patterns/PatternSettings.h"
@@ -424,18 +425,7 @@ void Game3::PickedUpCoin(Vector3 position) {
 }
 
 void Game3::CreateFloatingText(Vector3 position, std::string_view text) {
-    if (!floatingTextTemplate) return;
-    engine::GameObject* label = engine().instantiate(*floatingTextTemplate);
-    if (!label) return;
-    if (engine::Transform* first = label->transform().child(0))
-        if (auto* t = first->gameObject().getComponent<engine::Text>()) t->setText("+" + std::string(text));
-    if (engine::GameObject* canvas = uiCanvas.get())
-        label->transform().setParent(&canvas->transform(), false);
-    if (engine::Camera* cam = engine::Camera::main()) {
-        Vector3 screen = cam->worldToScreenPoint(position);
-        screen.z = 0;
-        label->transform().setPosition(screen);
-    }
+    FloatingText::Show(engine(), floatingTextTemplate, uiCanvas.get(), position, text);
 }
 
 // ---- floor assembly -----------------------------------------------------------------------------
