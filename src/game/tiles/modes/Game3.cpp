@@ -7,7 +7,6 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/SceneBuilder.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
@@ -25,6 +24,7 @@
 #include "game/tiles/modes/ScreenFader.h"
 #include "game/tiles/objects/Bullet.h"
 #include "game/tiles/objects/FloatingText.h"
+#include "game/tiles/patterns/BoardManager.h"
 #include "game/tiles/patterns/Pattern.h"
 #include "game/tiles/patterns/PatternLoader.h"
 #include "game/tiles/patterns/PatternSettings.h"
@@ -507,37 +507,12 @@ void Game3::CreateFloor() {
     while (open || rows < minBoardLength) {
         engine::TemplateRef t;
         if (rows < minBoardLength) {
-            if (first) {
+            if (first)
                 t = loader->GetStartPattern();
-            } else {
-                const int m = spawnedPatternEntrances.empty() ? -1 : spawnedPatternEntrances.back();
-                if (b > 0 && engine().random().range(0.0f, b) > 0.5f) {
-                    const bool boss = floorIntervalTillBoss != 0 && floor % floorIntervalTillBoss == 0;
-                    if (floor <= easyDifficultyIndex)
-                        t = boss ? loader->GetEnemyEasyBossPattern(m) : loader->GetEnemyEasyPattern(m);
-                    else if (floor <= easyDifficultyIndex + mediumDifficultyIndex)
-                        t = boss ? loader->GetEnemyMediumBossPattern(m) : loader->GetEnemyMediumPattern(m);
-                    else
-                        t = boss ? loader->GetEnemyHardBossPattern(m) : loader->GetEnemyHardPattern(m);
-                    if (t) {
-                        Pattern p;
-                        try {
-                            if (engine::readRootComponent(*t, p, engine()))
-                                b -= static_cast<float>(p.enemyCount);
-                        } catch (const engine::DataError& e) {
-                            engine::Log::error("{}", e.what());
-                        }
-                    }
-                }
-                if (!t) {
-                    if (floor < easyDifficultyIndex)
-                        t = loader->GetEasyPattern(m);
-                    else if (floor < easyDifficultyIndex + mediumDifficultyIndex)
-                        t = loader->GetMediumPattern(m);
-                    else
-                        t = loader->GetHardPattern(m);
-                }
-            }
+            else
+                t = BoardManager::ChooseMiddlePattern(
+                    *loader, floor, floorIntervalTillBoss, easyDifficultyIndex, mediumDifficultyIndex, b,
+                    spawnedPatternEntrances.empty() ? -1 : spawnedPatternEntrances.back());
             first = false;
         } else {
             t = loader->GetEndPattern();
