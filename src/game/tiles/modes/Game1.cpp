@@ -264,6 +264,7 @@ void Game1::shiftWorld(float z) {
     const Vector3 by(0, 0, -z);
     std::vector<engine::Transform*>& moved = shifted_;
     moved.clear();
+    moved.reserve(onScreenPatterns.size() + 3);
     if (engine::Camera* cam = engine::Camera::main()) moved.push_back(&cam->transform());
     for (auto& h : onScreenPatterns)
         if (engine::GameObject* p = h.get()) moved.push_back(&p->transform());
