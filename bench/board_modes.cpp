@@ -4,9 +4,15 @@
 //   carried along -z at 6 units a second (faster than the dark): patterns are laid, retired and the
 //   world shifted back every 2000 units. Reports the scene's object count and the resident memory
 //   at 1, 30, 60 and 120 minutes of game time.
-// - BM_EndlessSteadyFrame: one frame of that run; the median frame time and the heap allocations of
-//   the frames in which no pattern was laid or retired (nor in the few frames before, while a laid
-//   pattern's objects start).
+// - BM_EndlessSteadyFrame/S: one frame of that run after S seconds of it: 10, or 120, by when the
+//   pools that grow to the most the run has needed at once (shots, delayed calls, routine frames,
+//   physics entries) have grown most of the way. A frame counts as steady when no pattern was laid
+//   or retired in it, no building routine ran in it, and none of that happened in the 8 frames
+//   before it either (a laid pattern's objects start, wake and take their models in the frames
+//   after it is laid). Everything else the run does is in it: traps switching, shots, pickups and
+//   their labels, tiles coming into view, the world shift (the hero is carried, so the motor's own
+//   steps are not). Reported: the median steady frame time, the heap allocations per steady frame,
+//   and, for comparison, per frame of any kind.
 // - BM_NextBoard: clearing a board and building the next one (level 6) in the shipped scene.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -101,10 +107,10 @@ void BM_EndlessSteadyFrame(benchmark::State& state) {
         state.SkipWithError("the endless run did not start");
         return;
     }
-    for (int i = 0; i < 600; ++i) run.frame();
+    for (int64_t i = 0; i < state.range(0) * 60; ++i) run.frame();
     std::vector<double> times;
     times.reserve(1 << 20);
-    uint64_t steadyFrames = 0, steadyAllocations = 0, buildFrames = 0;
+    uint64_t steadyFrames = 0, steadyAllocations = 0, buildFrames = 0, allAllocations = 0;
     // A laid pattern's objects start, wake and take their models in the frames after it is laid.
     constexpr int kSettleFrames = 8;
     int sinceBuilding = kSettleFrames;
@@ -116,6 +122,7 @@ void BM_EndlessSteadyFrame(benchmark::State& state) {
         run.frame();
         const auto t1 = std::chrono::steady_clock::now();
         const uint64_t allocations = frame.count();
+        allAllocations += allocations;
         const bool building = run.mode->numberOfPatternsAdded != added ||
                               run.mode->onScreenPatterns.size() != placed || run.mode->buildingRoutines() > 0;
         sinceBuilding = building ? 0 : sinceBuilding + 1;
@@ -133,12 +140,15 @@ void BM_EndlessSteadyFrame(benchmark::State& state) {
     state.counters["median_steady_frame_us"] = times.empty() ? 0 : times[times.size() / 2];
     state.counters["allocs_per_steady_frame"] =
         steadyFrames ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyFrames) : 0;
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allAllocations) /
+        static_cast<double>(std::max<uint64_t>(1, buildFrames + steadyFrames));
     state.counters["building_frames_pct"] =
         100.0 * static_cast<double>(buildFrames) /
         static_cast<double>(std::max<uint64_t>(1, buildFrames + steadyFrames));
     state.counters["objects"] = static_cast<double>(run.engine.objects().size());
 }
-BENCHMARK(BM_EndlessSteadyFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EndlessSteadyFrame)->Unit(benchmark::kMicrosecond)->Arg(10)->Arg(120);
 
 void BM_NextBoard(benchmark::State& state) {
     Engine engine{portrait()};

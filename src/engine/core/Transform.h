@@ -1,5 +1,6 @@
 #pragma once
 // Placement of a GameObject: local position, rotation and scale under an optional parent.
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -65,6 +66,9 @@ public:
     int childCount() const { return static_cast<int>(children_.size()); }
     Transform* child(int index) const;
     const std::vector<Transform*>& children() const { return children_; }
+    /// Makes room for `count` children, so that objects parented to this one later (shots, a
+    /// character on a tile) take no allocation in play.
+    void reserveChildren(int count) { children_.reserve(static_cast<size_t>(std::max(count, 0))); }
     /// Child by name, or by a path "A/B/C" of names below this transform.
     Transform* find(std::string_view nameOrPath) const;
     bool isChildOf(const Transform& other) const;

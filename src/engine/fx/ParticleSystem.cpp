@@ -88,7 +88,11 @@ void ParticleSystem::OnDisable() {
     if (auto* s = engine().findSystem<ParticleSystemSystem>()) s->remove(*this);
 }
 
-void ParticleSystem::OnDestroy() { OnDisable(); }
+void ParticleSystem::OnDestroy() {
+    OnDisable();
+    if (particles_.capacity() == 0) return;
+    if (auto* s = engine().findSystem<ParticleSystemSystem>()) s->giveBack(std::move(particles_));
+}
 
 void ParticleSystem::seed() {
     if (seeded_) return;
@@ -106,7 +110,12 @@ void ParticleSystem::play() {
     pending_ = 0;
     firedBursts_ = 0;
     playFrame_ = engine().time().frameCount;
-    particles_.reserve(size_t(std::clamp(maxParticles, 0, kReserveCap)));
+    const auto room = size_t(std::clamp(maxParticles, 0, kReserveCap));
+    if (particles_.capacity() >= room) return;
+    if (particles_.empty())
+        particles_ = engine().system<ParticleSystemSystem>().takeBuffer(room);
+    else
+        particles_.reserve(room);
 }
 
 void ParticleSystem::stop() {
@@ -294,6 +303,26 @@ void ParticleSystem::deliverHits() {
 void ParticleSystemSystem::add(ParticleSystem& ps) { systems_.add(ps); }
 
 void ParticleSystemSystem::remove(ParticleSystem& ps) { systems_.remove(ps); }
+
+std::vector<Particle> ParticleSystemSystem::takeBuffer(size_t count) {
+    for (size_t i = spareBuffers_.size(); i-- > 0;) {
+        if (spareBuffers_[i].capacity() < count) continue;
+        std::vector<Particle> buffer = std::move(spareBuffers_[i]);
+        spareBuffers_[i] = std::move(spareBuffers_.back());
+        spareBuffers_.pop_back();
+        return buffer;
+    }
+    std::vector<Particle> buffer;
+    buffer.reserve(count);
+    return buffer;
+}
+
+void ParticleSystemSystem::giveBack(std::vector<Particle>&& buffer) {
+    // Enough for a screenful of effects; more would only hold memory nobody asks for again.
+    if (spareBuffers_.size() >= kSpareBufferLimit) return;
+    buffer.clear();
+    spareBuffers_.push_back(std::move(buffer));
+}
 
 void ParticleSystemSystem::lateTick(float deltaTime) {
     for (size_t i = 0; i < systems_.size(); ++i)

@@ -157,12 +157,20 @@ public:
     void add(ParticleSystem& ps);
     void remove(ParticleSystem& ps);
     uint32_t nextSeed() { return ++seeds_ * 0x9E3779B9u; }
+    /// An empty buffer with room for `count` particles; a big enough one a destroyed system left
+    /// is reused, so that effects on objects made and destroyed all the time do not allocate.
+    std::vector<Particle> takeBuffer(size_t count);
+    /// Buffers kept at most.
+    static constexpr size_t kSpareBufferLimit = 64;
+    /// Keeps a destroyed system's buffer for the next system that starts playing.
+    void giveBack(std::vector<Particle>&& buffer);
     /// In the order they were switched on; null where one was switched off this frame.
     const std::vector<ParticleSystem*>& systems() const { return systems_.items(); }
 
 private:
     SlotList<ParticleSystem> systems_;
     uint32_t seeds_ = 0;
+    std::vector<std::vector<Particle>> spareBuffers_;
 };
 
 template <>

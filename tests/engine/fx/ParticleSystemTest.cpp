@@ -90,6 +90,36 @@ TEST_F(ParticleTest, StopLetsParticlesFinishAndPlayStartsAgain) {
     EXPECT_TRUE(ps.isPlaying());
 }
 
+TEST_F(ParticleTest, ADestroyedSystemsBufferServesTheNextOneThatFitsInIt) {
+    // Room is taken when a system starts playing, so its size is set while it is still off.
+    auto playing = [&](int maxParticles) -> ParticleSystem& {
+        GameObject& go = engine.createObject("Effect");
+        go.setActive(false);
+        auto& ps = go.addComponent<ParticleSystem>();
+        ps.emission.rateOverTime = 0;
+        ps.startLifetime = 100;
+        ps.maxParticles = maxParticles;
+        go.setActive(true);
+        return ps;
+    };
+    ParticleSystem& first = playing(64);
+    first.emit(5);
+    const Particle* buffer = first.particles().data();
+    engine.destroy(&first.gameObject());
+    seconds(kDt);
+
+    ParticleSystem& bigger = playing(128);
+    bigger.emit(100);
+    EXPECT_NE(bigger.particles().data(), buffer);
+    EXPECT_EQ(bigger.particleCount(), 100);
+
+    ParticleSystem& next = playing(32);
+    EXPECT_EQ(next.particleCount(), 0);  // none of the first system's particles came along
+    next.emit(3);
+    EXPECT_EQ(next.particles().data(), buffer);
+    EXPECT_EQ(next.particleCount(), 3);
+}
+
 TEST_F(ParticleTest, ANonLoopingSystemEndsWhenItsLastParticleDies) {
     ParticleSystem& ps = system();
     ps.looping = false;

@@ -13,6 +13,7 @@
 #include "game/tiles/core/BrixPlayerController.h"
 #include "game/tiles/core/LevelTiles.h"
 #include "game/tiles/modes/SmoothFollowCamera2D.h"
+#include "game/tiles/objects/FloatingText.h"
 #include "game/tiles/patterns/BoardManager.h"
 #include "game/tiles/patterns/Pattern.h"
 #include "game/tiles/patterns/PatternLoader.h"
@@ -261,7 +262,8 @@ void Game1::retire(size_t i) {
 
 void Game1::shiftWorld(float z) {
     const Vector3 by(0, 0, -z);
-    std::vector<engine::Transform*> moved;
+    std::vector<engine::Transform*>& moved = shifted_;
+    moved.clear();
     moved.reserve(onScreenPatterns.size() + 3);
     if (engine::Camera* cam = engine::Camera::main()) moved.push_back(&cam->transform());
     for (auto& h : onScreenPatterns)
@@ -340,18 +342,7 @@ void Game1::PickedUpCoin(Vector3 position) {
 }
 
 void Game1::CreateFloatingText(Vector3 position, std::string_view text) {
-    if (!floatingTextTemplate) return;
-    engine::GameObject* label = engine().instantiate(*floatingTextTemplate);
-    if (!label) return;
-    if (engine::Transform* first = label->transform().child(0))
-        if (auto* t = first->gameObject().getComponent<engine::Text>()) t->setText("+" + std::string(text));
-    if (engine::GameObject* canvas = uiCanvas.get())
-        label->transform().setParent(&canvas->transform(), false);
-    if (engine::Camera* cam = engine::Camera::main()) {
-        Vector3 screen = cam->worldToScreenPoint(position);
-        screen.z = 0;
-        label->transform().setPosition(screen);
-    }
+    FloatingText::Show(engine(), floatingTextTemplate, uiCanvas.get(), position, text);
 }
 
 ENGINE_REGISTER(Game1, "Game1") {

@@ -100,6 +100,7 @@ private:
     void recordBest();
 
     int buildingRoutines_ = 0;
+    std::vector<engine::Transform*> shifted_;  // kept, so that a shift in play allocates nothing
     bool leaving_ = false;
 };
 

@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "game/tiles/core/BrixCharacterController.h"
 #include "game/tiles/core/BrixManager.h"
+#include "game/tiles/objects/FloatingText.h"
 #include "game/tiles/patterns/BoardManager.h"
 #include "game/tiles/patterns/PatternLoader.h"
 #include "platform/services/PlayerPrefs.h"
@@ -209,18 +210,7 @@ void Game2::SmashedPot(engine::Vector3 position) { payGold(potScore, position, p
 void Game2::PickedUpCoin(engine::Vector3 position) { payGold(coinScore, position, pickup1); }
 
 void Game2::CreateFloatingText(engine::Vector3 position, std::string_view text) {
-    if (!floatingTextTemplate) return;
-    engine::GameObject* label = engine().instantiate(*floatingTextTemplate);
-    if (!label) return;
-    if (engine::Transform* first = label->transform().child(0))
-        if (auto* t = first->gameObject().getComponent<engine::Text>()) t->setText("+" + std::string(text));
-    if (engine::GameObject* canvas = uiCanvas.get())
-        label->transform().setParent(&canvas->transform(), false);
-    if (engine::Camera* cam = engine::Camera::main()) {
-        engine::Vector3 screen = cam->worldToScreenPoint(position);
-        screen.z = 0;
-        label->transform().setPosition(screen);
-    }
+    FloatingText::Show(engine(), floatingTextTemplate, uiCanvas.get(), position, text);
 }
 
 ENGINE_REGISTER(Game2, "Game2") {

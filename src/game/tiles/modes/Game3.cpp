@@ -7,7 +7,6 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/SceneBuilder.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
@@ -24,6 +23,8 @@
 #include "game/tiles/core/LevelTiles.h"
 #include "game/tiles/modes/ScreenFader.h"
 #include "game/tiles/objects/Bullet.h"
+#include "game/tiles/objects/FloatingText.h"
+#include "game/tiles/patterns/BoardManager.h"
 #include "game/tiles/patterns/Pattern.h"
 #include "game/tiles/patterns/PatternLoader.h"
 #include "game/tiles/patterns/PatternSettings.h"
@@ -424,18 +425,7 @@ void Game3::PickedUpCoin(Vector3 position) {
 }
 
 void Game3::CreateFloatingText(Vector3 position, std::string_view text) {
-    if (!floatingTextTemplate) return;
-    engine::GameObject* label = engine().instantiate(*floatingTextTemplate);
-    if (!label) return;
-    if (engine::Transform* first = label->transform().child(0))
-        if (auto* t = first->gameObject().getComponent<engine::Text>()) t->setText("+" + std::string(text));
-    if (engine::GameObject* canvas = uiCanvas.get())
-        label->transform().setParent(&canvas->transform(), false);
-    if (engine::Camera* cam = engine::Camera::main()) {
-        Vector3 screen = cam->worldToScreenPoint(position);
-        screen.z = 0;
-        label->transform().setPosition(screen);
-    }
+    FloatingText::Show(engine(), floatingTextTemplate, uiCanvas.get(), position, text);
 }
 
 // ---- floor assembly -----------------------------------------------------------------------------
@@ -517,37 +507,12 @@ void Game3::CreateFloor() {
     while (open || rows < minBoardLength) {
         engine::TemplateRef t;
         if (rows < minBoardLength) {
-            if (first) {
+            if (first)
                 t = loader->GetStartPattern();
-            } else {
-                const int m = spawnedPatternEntrances.empty() ? -1 : spawnedPatternEntrances.back();
-                if (b > 0 && engine().random().range(0.0f, b) > 0.5f) {
-                    const bool boss = floorIntervalTillBoss != 0 && floor % floorIntervalTillBoss == 0;
-                    if (floor <= easyDifficultyIndex)
-                        t = boss ? loader->GetEnemyEasyBossPattern(m) : loader->GetEnemyEasyPattern(m);
-                    else if (floor <= easyDifficultyIndex + mediumDifficultyIndex)
-                        t = boss ? loader->GetEnemyMediumBossPattern(m) : loader->GetEnemyMediumPattern(m);
-                    else
-                        t = boss ? loader->GetEnemyHardBossPattern(m) : loader->GetEnemyHardPattern(m);
-                    if (t) {
-                        Pattern p;
-                        try {
-                            if (engine::readRootComponent(*t, p, engine()))
-                                b -= static_cast<float>(p.enemyCount);
-                        } catch (const engine::DataError& e) {
-                            engine::Log::error("{}", e.what());
-                        }
-                    }
-                }
-                if (!t) {
-                    if (floor < easyDifficultyIndex)
-                        t = loader->GetEasyPattern(m);
-                    else if (floor < easyDifficultyIndex + mediumDifficultyIndex)
-                        t = loader->GetMediumPattern(m);
-                    else
-                        t = loader->GetHardPattern(m);
-                }
-            }
+            else
+                t = BoardManager::ChooseMiddlePattern(
+                    *loader, floor, floorIntervalTillBoss, easyDifficultyIndex, mediumDifficultyIndex, b,
+                    spawnedPatternEntrances.empty() ? -1 : spawnedPatternEntrances.back());
             first = false;
         } else {
             t = loader->GetEndPattern();

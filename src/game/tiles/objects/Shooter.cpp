@@ -1,10 +1,13 @@
 #include "game/tiles/objects/Shooter.h"
 
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
 #include "game/tiles/core/BrixObjectPool.h"
 #include "game/tiles/objects/Bullet.h"
 #include "game/tiles/objects/ModelParts.h"
+#include "game/tiles/patterns/PatternSettings.h"
 
 namespace Brix {
 
@@ -21,6 +24,14 @@ void Shooter::Start() {
 void Shooter::Initialize() {
     LevelTiles::Initialize();
     AssignParts();
+    // Shots fly as children of the tile: room for those in flight at once is taken while the
+    // pattern is laid, not at the first shot in play. One shot a rest of the stand, each flying
+    // for its distance at its speed.
+    const WeaponStand* s = weaponStand.get();
+    const float flight =
+        bulletMinSpeed > 0 ? bulletDistance * PatternSettings::tiledSize / bulletMinSpeed : 0;
+    const int inFlight = 1 + (s && s->phaseTime > 0 ? static_cast<int>(std::ceil(flight / s->phaseTime)) : 1);
+    transform().reserveChildren(transform().childCount() + inFlight);
 }
 
 void Shooter::AssignParts() {

@@ -1,5 +1,6 @@
 #include "../core/TilesFixture.h"
 #include "engine/anim/Animator.h"
+#include "engine/ui/Text.h"
 #include "game/tiles/objects/FloatingText.h"
 
 namespace Brix {
@@ -21,6 +22,11 @@ protected:
                       R"({"name": "Plus", "components": [{"type": "Animator", "controller": "anim/Label"},
             {"type": "FloatingText", "animator": ""}]})");
         writeTemplate("ui/PlainPlus", R"({"name": "PlainPlus", "components": [{"type": "FloatingText"}]})");
+        writeTemplate(
+            "ui/PlusLabel",
+            R"({"name": "PlusLabel", "components": [{"type": "Animator", "controller": "anim/Label"},
+            {"type": "FloatingText", "animator": ""}],
+            "children": [{"name": "Label", "components": [{"type": "Text", "text": "+0"}]}]})");
     }
 };
 
@@ -41,6 +47,45 @@ TEST_F(FloatingTextTest, ALabelLivesForItsClipAndOneWithoutAClipStillGoes) {
         EXPECT_FALSE(label);
         resetEngine();
     }
+}
+
+TEST_F(FloatingTextTest, ShownLabelsGoBackToThePoolAndComeBackAsNew) {
+    startFloor();
+    const engine::TemplateRef tpl = engine().assets().load<engine::Template>("ui/PlusLabel");
+    GameObject& canvas = engine().createObject("UI");
+    canvas.transform().setLocalScale(engine::Vector3(2));
+    auto textOf = [](GameObject* label) {
+        return label->transform().child(0)->gameObject().getComponent<engine::Text>()->text();
+    };
+
+    GameObject* first = FloatingText::Show(engine(), tpl, &canvas, engine::Vector3(0), "20");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->transform().parent(), &canvas.transform());
+    EXPECT_EQ(textOf(first), "+20");
+    frames(14);  // its clip has played
+    EXPECT_FALSE(first->activeSelf());
+    EXPECT_EQ(first->transform().parent(), &engine().find("Pool")->transform());
+
+    GameObject* again = FloatingText::Show(engine(), tpl, &canvas, engine::Vector3(0), "5");
+    EXPECT_EQ(again, first);
+    EXPECT_TRUE(again->activeInHierarchy());
+    EXPECT_EQ(textOf(again), "+5");
+    // Parked under the pool it took the canvas's scale along; shown again it has its own.
+    EXPECT_EQ(again->transform().localScale(), engine::Vector3(1));
+    frames(11);
+    EXPECT_TRUE(again->activeSelf());  // a whole clip again, counted from its new showing
+    frames(2);
+    EXPECT_FALSE(again->activeSelf());
+    resetEngine();
+
+    // Without a pool a shown label is destroyed when its time is up.
+    startFloor(true, false);
+    engine::Handle<GameObject> label(
+        FloatingText::Show(engine(), engine().assets().load<engine::Template>("ui/PlusLabel"), nullptr,
+                           engine::Vector3(0), "5"));
+    ASSERT_TRUE(label);
+    frames(14);
+    EXPECT_FALSE(label);
 }
 
 }  // namespace
