@@ -221,7 +221,7 @@ void SceneCollector::collectUi(engine::Engine& engine, RenderFrame& out) {
                 const int h = engine::horizontalIndex(d.alignment), vtc = engine::verticalIndex(d.alignment);
                 it.align = h == 0 ? TextAlign::Left : h == 1 ? TextAlign::Center : TextAlign::Right;
                 it.valign = vtc == 0 ? TextVAlign::Top : vtc == 1 ? TextVAlign::Middle : TextVAlign::Bottom;
-                if (d.bestFit && text_) {
+                if (d.bestFit && text_ && text_->font()) {
                     // Largest size in the range whose lines fit the box.
                     const float lo = d.minFontSize > 0 ? d.minFontSize : 4.0f;
                     const float hi = d.maxFontSize > 0 ? d.maxFontSize : it.fontSize;
