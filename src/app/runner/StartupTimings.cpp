@@ -38,17 +38,20 @@ double kernelProcessAgeMs() {
 }  // namespace
 
 double StartupTimings::processAgeMs() {
-    static const double origin = monotonicMs() - kernelProcessAgeMs();
-    return monotonicMs() - origin;
+    static const double age = kernelProcessAgeMs();
+    static const double origin = monotonicMs() - age;
+    return age < 0 ? -1 : monotonicMs() - origin;
 }
 
-void StartupTimings::mark(const char* phase) { phases_.push_back({phase, processAgeMs()}); }
+void StartupTimings::mark(const char* phase) {
+    if (const double age = processAgeMs(); age >= 0) phases_.push_back({phase, age});
+}
 
 std::vector<std::string> StartupTimings::lines() const {
     std::vector<std::string> out;
     double from = 0;
     for (const Phase& p : phases_) {
-        out.push_back(fmt::format("timings: start-up {:<22} {:6.1f} ms (done at {:.0f} ms)", p.name,
+        out.push_back(fmt::format("timings: start-up {:<24} {:6.1f} ms (done at {:.0f} ms)", p.name,
                                   p.endMs - from, p.endMs));
         from = p.endMs;
     }

@@ -8,11 +8,13 @@ namespace app {
 
 class StartupTimings {
 public:
-    /// Milliseconds since this process started. The kernel gives the start in clock ticks (10 ms),
-    /// so the origin is read once and later marks come from the monotonic clock.
+    /// Milliseconds since this process started; -1 where the system does not tell (a browser
+    /// page). The kernel gives the start in clock ticks (10 ms), so the origin is read once and
+    /// later ages come from the monotonic clock.
     static double processAgeMs();
 
-    /// Ends the phase running since the previous mark (or since the process started).
+    /// Ends the phase running since the previous mark (or since the process started); nothing
+    /// where the process age is unknown.
     void mark(const char* phase);
     struct Phase {
         const char* name;
