@@ -1,7 +1,11 @@
 // The UI draw list the front end reads every frame: a full menu (about 300 graphics) asked for
 // its list when nothing changed, after a label changed, and while a button is pressed and
 // released; and how many heap allocations each costs once warm (counted with a replaced global
-// operator new, reported as allocs_per_call).
+// operator new, reported as allocs_per_call). BM_MenuFrameDrawn plays the same menu through the
+// front end (step, collect, draw into a hidden offscreen window) and counts the labels laid out
+// and the allocations per frame, with every label unchanged and with one label changing a frame.
+//
+//   SDL_VIDEODRIVER=offscreen build/release/bench_ui_drawlist
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -16,6 +20,9 @@
 #include "engine/ui/RectPlacement.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "platform/input/InputFeed.h"
+#include "platform/sdl/Frontend.h"
+#include "platform/sdl/GlRenderer.h"
 #include "support/AllocationCounter.h"
 
 namespace {
@@ -123,6 +130,52 @@ void BM_PressAndRelease(benchmark::State& state) {
     reportAllocs(state, running);
 }
 BENCHMARK(BM_PressAndRelease);
+
+void BM_MenuFrameDrawn(benchmark::State& state) {
+    const bool changing = state.range(0) != 0;
+    Menu m = buildMenu();
+    platform::FrontendOptions fo;
+    fo.window.width = 1920;
+    fo.window.height = 1080;
+    fo.window.hidden = true;
+    fo.window.vsync = false;
+    fo.audio = false;
+    fo.forceOffscreen = true;
+    std::string error;
+    auto frontend = platform::Frontend::open(fo, error);
+    if (!frontend) {
+        state.SkipWithError(("no window: " + error).c_str());
+        return;
+    }
+    const platform::FeedState feed;
+    int n = 0;
+    char text[8];
+    auto frame = [&] {
+        if (changing) {
+            std::snprintf(text, sizeof text, "%d", n++ % 100000);
+            m.coins->setText(text);
+        }
+        m.engine->step(1.0f / 60);
+        frontend->render(*m.engine, feed);
+    };
+    // Warm: buffers grown, every label laid out once, the coin label's string at its longest, and
+    // the GL driver done compiling the fast paths it makes for shaders after their first uses.
+    m.coins->setText("99999");
+    for (int i = 0; i < 120; ++i) frame();
+    const platform::TextLayouts& layouts = frontend->renderer().textLayouts();
+    const uint64_t layoutsBefore = layouts.layoutCount();
+    const benchsupport::AllocationScope running;
+    for (auto _ : state) frame();
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(running.count()) / static_cast<double>(state.iterations());
+    state.counters["layouts_per_frame"] =
+        static_cast<double>(layouts.layoutCount() - layoutsBefore) / static_cast<double>(state.iterations());
+    int labels = 0;
+    for (const platform::UiItem& it : frontend->lastFrame().ui)
+        labels += it.kind == platform::UiItem::Kind::Text;
+    state.counters["labels"] = labels;
+}
+BENCHMARK(BM_MenuFrameDrawn)->ArgName("label_changing")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -10,9 +10,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
+#include "app/runner/StartupTimings.h"
 #include "app/runner/StateDump.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -38,24 +37,6 @@ engine::LogLevel levelOf(const std::string& s) {
     if (s == "error") return engine::LogLevel::Error;
     if (s == "off") return engine::LogLevel::Off;
     return engine::LogLevel::Info;
-}
-
-// Milliseconds since this process started (10 ms steps: the kernel counts start time in ticks).
-double processAgeMs() {
-    std::ifstream stat("/proc/self/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), {});
-    const auto close = text.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::istringstream in(text.substr(close + 2));
-    std::string field;
-    for (int i = 3; i < 22 && in >> field; ++i) {
-    }
-    unsigned long long startTicks = 0;
-    if (!(in >> startTicks)) return -1;
-    timespec now{};
-    clock_gettime(CLOCK_BOOTTIME, &now);
-    const double nowMs = static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
-    return nowMs - static_cast<double>(startTicks) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 // Ctrl+C or a polite kill: the loop ends after its frame and the run finishes as usual (saved
@@ -142,6 +123,7 @@ bool GameApp::openFrontend() {
     fo.audio = !o_.headless;
     fo.forceOffscreen = headlessShot;
     fo.requireDisplay = !headlessShot;
+    fo.stepDone = [this](const char* step) { startup_.mark(step); };
     std::string error;
     frontend_ = platform::Frontend::open(fo, error);
     if (!frontend_) {
@@ -172,6 +154,7 @@ bool GameApp::openFrontend() {
 }
 
 bool GameApp::setUp() {
+    startup_.mark("process start, options");
     engine::Log::setLevel(levelOf(o_.logLevel));
     engine::Application::clearQuit();
     const std::filesystem::path dataDir =
@@ -187,6 +170,7 @@ bool GameApp::setUp() {
     }
     store_ = platform::PreferenceStore::open(dataDir);
     platform::PlayerPrefs::use(store_.get());
+    startup_.mark("save opened");
 
     int screenW = o_.windowWidth, screenH = o_.windowHeight;
     std::string error;
@@ -240,6 +224,7 @@ bool GameApp::setUp() {
     config.screenWidth = screenW;
     config.screenHeight = screenH;
     engine_ = std::make_unique<engine::Engine>(config);
+    startup_.mark("engine, asset catalogue");
     if (o_.debugDraw) engine_->system<engine::DebugLines>().setEnabled(true);
     engine::Application::setDebugMode(o_.debug);
     if (frontend_ && frontend_->audio()) platform::installSdlAudio(*frontend_->audio());
@@ -286,6 +271,7 @@ bool GameApp::setUp() {
         exitCode_ = kGameError;
         return false;
     }
+    startup_.mark("first scene");
     // With a window, SDL turns the two signals into its quit event, which also wakes a paused
     // loop's wait; without one the loop checks a flag of its own.
     if (!frontend_) catchSignals();
@@ -436,12 +422,16 @@ bool GameApp::iterate() {
 
     const auto frameStart = std::chrono::steady_clock::now();
     engine_->step(dt);
+    if (frame_ == 0) startup_.mark("first frame drawn");
 
     if (frontend_) {
         for (const auto& file : shotsThisFrame_) frontend_->screenshot(file);
         if (presenting_) {
             frontend_->present();
-            if (firstPresentMs_ < 0) firstPresentMs_ = processAgeMs();
+            if (firstPresentMs_ < 0) {
+                firstPresentMs_ = StartupTimings::processAgeMs();
+                startup_.mark("first frame presented");
+            }
             if (pacer_) {
                 const double now = static_cast<double>(SDL_GetPerformanceCounter()) /
                                    static_cast<double>(SDL_GetPerformanceFrequency());
@@ -507,6 +497,7 @@ int GameApp::finish() {
 void GameApp::printTimings() {
     if (firstPresentMs_ >= 0)
         std::printf("timings: first frame presented %.0f ms after the process started\n", firstPresentMs_);
+    for (const std::string& line : startup_.lines()) std::printf("%s\n", line.c_str());
     if (!frameMs_.empty()) {
         std::vector<float> sorted = frameMs_;
         std::sort(sorted.begin(), sorted.end());

@@ -15,6 +15,7 @@
 #include "app/runner/FramePacer.h"
 #include "app/runner/Replay.h"
 #include "app/runner/Script.h"
+#include "app/runner/StartupTimings.h"
 #include "platform/input/InputFeed.h"
 
 namespace engine {
@@ -98,6 +99,7 @@ private:
     uint64_t lastCounter_ = 0;
     int backgroundCommits_ = 0;
     double firstPresentMs_ = -1;  // process age at the first presented frame
+    StartupTimings startup_;
     std::vector<float> frameMs_;  // wall time of each frame (with --timings)
     int sceneLoadedId_ = -1;
     int exitCode_ = 0;

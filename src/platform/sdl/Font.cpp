@@ -60,6 +60,18 @@ uint32_t nextCodePoint(std::string_view s, size_t& i) {
 }
 
 std::unique_ptr<FontAtlas> FontAtlas::load(const std::string& fontDir) {
+    std::vector<Problem> problems;
+    auto atlas = bake(fontDir, problems);
+    for (const Problem& p : problems) {
+        if (p.error)
+            engine::Log::error("{}", p.text);
+        else
+            engine::Log::warning("{}", p.text);
+    }
+    return atlas;
+}
+
+std::unique_ptr<FontAtlas> FontAtlas::bake(const std::string& fontDir, std::vector<Problem>& problems) {
     std::unique_ptr<FontAtlas> atlas(new FontAtlas());
     atlas->width_ = atlas->height_ = kAtlasSize;
     atlas->pixels_.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
@@ -73,7 +85,7 @@ std::unique_ptr<FontAtlas> FontAtlas::load(const std::string& fontDir) {
         std::ifstream in(path, std::ios::binary);
         face->file.assign(std::istreambuf_iterator<char>(in), {});
         if (face->file.empty() || !stbtt_InitFont(&face->info, face->file.data(), 0)) {
-            engine::Log::error("cannot read the font {}", path);
+            problems.push_back({true, fmt::format("cannot read the font {}", path)});
             stbtt_PackEnd(&pc);
             return nullptr;
         }
@@ -87,12 +99,36 @@ std::unique_ptr<FontAtlas> FontAtlas::load(const std::string& fontDir) {
             face->chars.emplace_back(static_cast<size_t>(r.count));
             if (!stbtt_PackFontRange(&pc, face->file.data(), 0, STBTT_POINT_SIZE(kBakeSize),
                                      static_cast<int>(r.first), r.count, face->chars.back().data()))
-                engine::Log::warning("the glyph atlas is full: some glyphs of {} are missing", names[b]);
+                problems.push_back(
+                    {false, fmt::format("the glyph atlas is full: some glyphs of {} are missing", names[b])});
         }
         atlas->faces_[b] = std::move(face);
     }
     stbtt_PackEnd(&pc);
+    atlas->makeMipLevels();
     return atlas;
+}
+
+void FontAtlas::makeMipLevels() {
+    const std::vector<uint8_t>* above = &pixels_;
+    for (int w = width_, h = height_; w > 1 || h > 1;) {
+        const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+        std::vector<uint8_t> level(static_cast<size_t>(nw) * nh);
+        const uint8_t* src = above->data();
+        for (int y = 0; y < nh; ++y) {
+            const uint8_t* row0 = src + static_cast<size_t>(std::min(2 * y, h - 1)) * w;
+            const uint8_t* row1 = src + static_cast<size_t>(std::min(2 * y + 1, h - 1)) * w;
+            for (int x = 0; x < nw; ++x) {
+                const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+                const int top = (row0[x0] + row0[x1] + 1) / 2, bottom = (row1[x0] + row1[x1] + 1) / 2;
+                level[static_cast<size_t>(y) * nw + x] = static_cast<uint8_t>((top + bottom + 1) / 2);
+            }
+        }
+        mipLevels_.push_back(std::move(level));
+        above = &mipLevels_.back();
+        w = nw;
+        h = nh;
+    }
 }
 
 const FontAtlas::Face& FontAtlas::face(bool bold) const { return *faces_[bold ? 1 : 0]; }

@@ -19,13 +19,25 @@ struct GlyphQuad {
 
 class FontAtlas {
 public:
-    /// Loads DejaVuSans and DejaVuSans-Bold from `fontDir`; null (with a log line) if unreadable.
+    /// What a bake has to say (an unreadable font is an error, a full atlas a warning).
+    struct Problem {
+        bool error;
+        std::string text;
+    };
+    /// Bakes DejaVuSans and DejaVuSans-Bold from `fontDir`; null if unreadable. Logs nothing, so
+    /// that it can run on a worker thread: the problems are handed back.
+    static std::unique_ptr<FontAtlas> bake(const std::string& fontDir, std::vector<Problem>& problems);
+    /// bake() with its problems logged.
     static std::unique_ptr<FontAtlas> load(const std::string& fontDir);
     ~FontAtlas();
 
     int width() const { return width_; }
     int height() const { return height_; }
     const std::vector<uint8_t>& pixels() const { return pixels_; }
+    /// The atlas halved down to 1 x 1 (level 1 first). Made here rather than by the driver: the
+    /// driver's mipmap pass costs a software rasteriser far more than this loop, and the values
+    /// are the ones it would make (each texel the rounded mean of the rounded means of two rows).
+    const std::vector<std::vector<uint8_t>>& mipLevels() const { return mipLevels_; }
 
     /// Lays out `text` inside the box; appends quads. Lines wrap at spaces when `wrap` is set.
     void layout(std::string_view text, float fontSize, bool bold, bool wrap, TextAlign align,
@@ -42,8 +54,11 @@ private:
     const Face& face(bool bold) const;
     float advanceOf(const Face& f, uint32_t cp) const;
 
+    void makeMipLevels();
+
     int width_ = 0, height_ = 0;
     std::vector<uint8_t> pixels_;
+    std::vector<std::vector<uint8_t>> mipLevels_;
     // The lines of the label being laid out, kept between calls so that a frame of labels
     // allocates nothing.
     mutable std::vector<std::string_view> lines_;

@@ -47,15 +47,19 @@ std::unique_ptr<Frontend> Frontend::open(const FrontendOptions& o, std::string& 
     mallopt(M_TOP_PAD, 16 << 20);
 #endif
     if (o.forceOffscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    auto stepDone = [&](const char* step) {
+        if (o.stepDone) o.stepDone(step);
+    };
     std::unique_ptr<Frontend> f(new Frontend());
+    // First: it starts baking the glyph atlas, which then runs while the window opens.
+    f->renderer_ = std::make_unique<GlRenderer>(o.fontDir);
     f->window_ = SdlWindow::open(o.window, error);
+    stepDone("window and GL context");
     if (!f->window_) return nullptr;
     if (o.requireDisplay && SdlWindow::noDisplay()) {
         error = "no display";
         return nullptr;
     }
-    f->renderer_ = std::make_unique<GlRenderer>(o.fontDir);
-    f->collector_ = std::make_unique<SceneCollector>(f->renderer_->font());
     f->input_ = std::make_unique<SdlInput>();
     if (o.audio) {
         f->audio_ = SdlAudio::open(error);
@@ -63,6 +67,7 @@ std::unique_ptr<Frontend> Frontend::open(const FrontendOptions& o, std::string& 
             engine::Log::warning("no sound: {}", error);
             error.clear();
         }
+        stepDone("audio");
     }
     f->updateSizes();
     // What is queued belongs to windows before this one.
@@ -185,6 +190,8 @@ void Frontend::render(engine::Engine& engine, const FeedState& feed) {
         for (engine::TouchControl* c : in->touchControls())
             if (c && dynamic_cast<engine::TouchStickControl*>(c)) stick = true;
     input_->setArrowSwipes(!stick);
+    // Made at the first frame, when the glyph atlas is needed (baked meanwhile).
+    if (!collector_) collector_ = std::make_unique<SceneCollector>(&renderer_->textLayouts());
     collector_->collect(engine, co, frame_);
     renderer_->draw(frame_);
     drawn_ = true;
@@ -199,7 +206,7 @@ bool Frontend::screenshot(const std::string& file) {
 }
 
 void Frontend::present() {
-    if (drawn_) renderer_->blitToWindow(window_->drawableWidth(), window_->drawableHeight());
+    if (drawn_) renderer_->copyToWindow(window_->drawableWidth(), window_->drawableHeight());
     window_->swap();
 }
 

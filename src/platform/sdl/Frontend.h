@@ -1,6 +1,7 @@
 #pragma once
 // The front end a player meets: the window, the renderer, sound and the translation of SDL events
 // into input events and lifecycle signals. The app's loop decides what to do with them.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,8 @@ struct FrontendOptions {
     /// Fail (error "no display") when SDL could only find a driver without a screen.
     bool requireDisplay = false;
     std::string fontDir = FONT_DIR;
+    /// Told the name of each step of opening as it ends (start-up timings).
+    std::function<void(const char* step)> stepDone;
 };
 
 /// What happened to the app since the last poll.

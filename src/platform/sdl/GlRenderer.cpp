@@ -173,6 +173,58 @@ void main() {
 }
 )";
 
+// Debug lines: flat colour, no lighting, drawn over the view.
+const char* kLineVs = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec4 vColor;
+void main() {
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kLineFs = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+out vec4 oColor;
+void main() { oColor = vColor; }
+)";
+
+// The frame onto the window: one triangle over the whole drawable. A texel for each pixel when the
+// sizes match; scaled with bilinear filtering while they differ (a resize on its way).
+const char* kPresentVs = R"(#version 300 es
+void main() {
+    vec2 corner = vec2(float((gl_VertexID & 1) << 2), float((gl_VertexID & 2) << 1)) - 1.0;
+    gl_Position = vec4(corner, 0.0, 1.0);
+}
+)";
+
+const char* kPresentFs = R"(#version 300 es
+precision highp float;
+uniform sampler2D uTex;
+uniform vec2 uScreen;  // drawable size; 0 when it is the frame's size
+out vec4 oColor;
+void main() {
+    if (uScreen.x == 0.0)
+        oColor = texelFetch(uTex, ivec2(gl_FragCoord.xy), 0);
+    else
+        oColor = texture(uTex, gl_FragCoord.xy / uScreen);
+}
+)";
+
+struct ShaderSource {
+    const char* vertex;
+    const char* fragment;
+};
+// In the order of GlRenderer::Shader.
+const ShaderSource kShaderSources[] = {{kMeshVs, kMeshFs},
+                                       {kParticleVs, kParticleFs},
+                                       {kUiVs, kUiFs},
+                                       {kLineVs, kLineFs},
+                                       {kPresentVs, kPresentFs}};
+
 unsigned compile(GLenum type, const char* src) {
     const unsigned s = glCreateShader(type);
     glShaderSource(s, 1, &src, nullptr);
@@ -213,27 +265,57 @@ void setColor3(int loc, const engine::Color& c, float k = 1) { glUniform3f(loc, 
 }  // namespace
 
 GlRenderer::GlRenderer(std::string fontDir) : fontDir_(std::move(fontDir)) {
+#ifdef __EMSCRIPTEN__
     font_ = FontAtlas::load(fontDir_);
+#else
+    // Baked on a worker while the window, the GL context and the first scene are made: nothing
+    // else reads the atlas before the first draw.
+    pendingFont_ = std::async(std::launch::async, [dir = fontDir_] {
+        BakedFont baked;
+        baked.atlas = FontAtlas::bake(dir, baked.problems);
+        return baked;
+    });
+#endif
     for (size_t i = 0; i < meshData_.size(); ++i)
         meshData_[i] = buildPrimitive(static_cast<PrimitiveMesh>(i));
 }
 
 GlRenderer::~GlRenderer() = default;  // GL names die with their context; releaseContext() frees them early
 
+const FontAtlas* GlRenderer::font() const {
+    if (pendingFont_.valid()) {
+        BakedFont baked = pendingFont_.get();
+        for (const FontAtlas::Problem& p : baked.problems) {
+            if (p.error)
+                engine::Log::error("{}", p.text);
+            else
+                engine::Log::warning("{}", p.text);
+        }
+        font_ = std::move(baked.atlas);
+    }
+    return font_.get();
+}
+
+TextLayouts& GlRenderer::textLayouts() {
+    if (!text_) text_ = std::make_unique<TextLayouts>(font());
+    return *text_;
+}
+
 void GlRenderer::forgetContext() {
     built_ = false;
-    meshProgram_ = particleProgram_ = uiProgram_ = lineProgram_ = Program{};
+    programs_ = {};
     meshes_ = {};
     instanceVbo_ = particleVao_ = particleQuadVbo_ = particleVbo_ = uiVao_ = uiVbo_ = lineVao_ = lineVbo_ = 0;
+    presentVao_ = 0;
     fontTexture_ = whiteTexture_ = 0;
-    fbo_ = colorRb_ = depthRb_ = 0;
+    fbo_ = colorTex_ = depthRb_ = 0;
     targetW_ = targetH_ = 0;
     instanceCapacity_ = particleCapacity_ = uiCapacity_ = lineCapacity_ = 0;
 }
 
 void GlRenderer::releaseContext() {
     if (!built_) return;
-    for (Program* p : {&meshProgram_, &particleProgram_, &uiProgram_, &lineProgram_}) glDeleteProgram(p->id);
+    for (const Program& p : programs_) glDeleteProgram(p.id);  // 0 (never linked) is ignored
     for (GpuMesh& m : meshes_) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
@@ -241,65 +323,44 @@ void GlRenderer::releaseContext() {
     }
     const unsigned buffers[] = {instanceVbo_, particleQuadVbo_, particleVbo_, uiVbo_, lineVbo_};
     glDeleteBuffers(5, buffers);
-    const unsigned vaos[] = {particleVao_, uiVao_, lineVao_};
-    glDeleteVertexArrays(3, vaos);
-    const unsigned textures[] = {fontTexture_, whiteTexture_};
-    glDeleteTextures(2, textures);
+    const unsigned vaos[] = {particleVao_, uiVao_, lineVao_, presentVao_};
+    glDeleteVertexArrays(4, vaos);
+    const unsigned textures[] = {fontTexture_, whiteTexture_, colorTex_};
+    glDeleteTextures(3, textures);
     glDeleteFramebuffers(1, &fbo_);
-    const unsigned rbs[] = {colorRb_, depthRb_};
-    glDeleteRenderbuffers(2, rbs);
+    glDeleteRenderbuffers(1, &depthRb_);
     forgetContext();
 }
 
-namespace {
-
-// Debug lines: flat colour, no lighting, drawn over the view.
-const char* kLineVs = R"(#version 300 es
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec4 aColor;
-uniform mat4 uViewProj;
-out vec4 vColor;
-void main() {
-    vColor = aColor;
-    gl_Position = uViewProj * vec4(aPos, 1.0);
+const GlRenderer::Program& GlRenderer::program(Shader shader) {
+    Program& p = programs_[static_cast<size_t>(shader)];
+    if (p.id) return p;
+    const ShaderSource& src = kShaderSources[static_cast<size_t>(shader)];
+    const unsigned id = p.id = link(src.vertex, src.fragment);
+    p.uViewProj = glGetUniformLocation(id, "uViewProj");
+    p.uView = glGetUniformLocation(id, "uView");
+    p.uEye = glGetUniformLocation(id, "uEye");
+    p.uColor = glGetUniformLocation(id, "uColor");
+    p.uEmission = glGetUniformLocation(id, "uEmission");
+    p.uLightDir = glGetUniformLocation(id, "uLightDir");
+    p.uLightColor = glGetUniformLocation(id, "uLightColor");
+    p.uAmbient = glGetUniformLocation(id, "uAmbient");
+    p.uFogColor = glGetUniformLocation(id, "uFogColor");
+    p.uFogParams = glGetUniformLocation(id, "uFogParams");
+    p.uFogMode = glGetUniformLocation(id, "uFogMode");
+    p.uScreen = glGetUniformLocation(id, "uScreen");
+    p.uTex = glGetUniformLocation(id, "uTex");
+    return p;
 }
-)";
 
-const char* kLineFs = R"(#version 300 es
-precision mediump float;
-in vec4 vColor;
-out vec4 oColor;
-void main() { oColor = vColor; }
-)";
+void GlRenderer::warmUp() {
+    for (size_t i = 0; i < programs_.size(); ++i) program(static_cast<Shader>(i));
+    warm_ = true;
+}
 
-}  // namespace
-
+// Shaders are linked when a draw first needs one (a software rasteriser compiles each at a cost
+// the first frame should not pay for programs it does not use); warmUp() links the rest.
 void GlRenderer::build() {
-    auto locate = [](Program& p) {
-        const unsigned id = p.id;
-        p.uViewProj = glGetUniformLocation(id, "uViewProj");
-        p.uView = glGetUniformLocation(id, "uView");
-        p.uEye = glGetUniformLocation(id, "uEye");
-        p.uColor = glGetUniformLocation(id, "uColor");
-        p.uEmission = glGetUniformLocation(id, "uEmission");
-        p.uLightDir = glGetUniformLocation(id, "uLightDir");
-        p.uLightColor = glGetUniformLocation(id, "uLightColor");
-        p.uAmbient = glGetUniformLocation(id, "uAmbient");
-        p.uFogColor = glGetUniformLocation(id, "uFogColor");
-        p.uFogParams = glGetUniformLocation(id, "uFogParams");
-        p.uFogMode = glGetUniformLocation(id, "uFogMode");
-        p.uScreen = glGetUniformLocation(id, "uScreen");
-        p.uTex = glGetUniformLocation(id, "uTex");
-    };
-    meshProgram_.id = link(kMeshVs, kMeshFs);
-    particleProgram_.id = link(kParticleVs, kParticleFs);
-    uiProgram_.id = link(kUiVs, kUiFs);
-    lineProgram_.id = link(kLineVs, kLineFs);
-    locate(lineProgram_);
-    locate(meshProgram_);
-    locate(particleProgram_);
-    locate(uiProgram_);
-
     glGenBuffers(1, &instanceVbo_);
     for (size_t i = 0; i < meshes_.size(); ++i) {
         GpuMesh& g = meshes_[i];
@@ -370,15 +431,21 @@ void GlRenderer::build() {
                               reinterpret_cast<void*>(offset * sizeof(float)));
         offset += sizes[a];
     }
+    glGenVertexArrays(1, &presentVao_);  // no attributes: the present shader makes its corners
     glBindVertexArray(0);
 
     glGenTextures(1, &fontTexture_);
     glBindTexture(GL_TEXTURE_2D, fontTexture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (font_) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_->width(), font_->height(), 0, GL_RED, GL_UNSIGNED_BYTE,
-                     font_->pixels().data());
-        glGenerateMipmap(GL_TEXTURE_2D);
+    if (const FontAtlas* atlas = font()) {
+        int w = atlas->width(), h = atlas->height();
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, atlas->pixels().data());
+        int level = 0;
+        for (const std::vector<uint8_t>& pixels : atlas->mipLevels()) {
+            w = std::max(1, w / 2);
+            h = std::max(1, h / 2);
+            glTexImage2D(GL_TEXTURE_2D, ++level, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
+        }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     } else {
         const uint8_t none = 0;
@@ -406,15 +473,21 @@ void GlRenderer::ensureTarget(int width, int height) {
     if (fbo_ && width == targetW_ && height == targetH_) return;
     if (!fbo_) {
         glGenFramebuffers(1, &fbo_);
-        glGenRenderbuffers(1, &colorRb_);
+        glGenTextures(1, &colorTex_);
         glGenRenderbuffers(1, &depthRb_);
     }
-    glBindRenderbuffer(GL_RENDERBUFFER, colorRb_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    // A texture, so that presenting copies it with a shader of ours: the driver's own blit builds
+    // shaders that no cache keeps, at a cost the first frame of every start would pay again.
+    glBindTexture(GL_TEXTURE_2D, colorTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindRenderbuffer(GL_RENDERBUFFER, depthRb_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTex_, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb_);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         engine::Log::error("the frame target of {} x {} is incomplete", width, height);
@@ -422,18 +495,33 @@ void GlRenderer::ensureTarget(int width, int height) {
     targetH_ = height;
 }
 
-void GlRenderer::blitToWindow(int drawableWidth, int drawableHeight) {
+void GlRenderer::copyToWindow(int drawableWidth, int drawableHeight) {
     if (!fbo_) return;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    const bool same = drawableWidth == targetW_ && drawableHeight == targetH_;
-    glBlitFramebuffer(0, 0, targetW_, targetH_, 0, 0, drawableWidth, drawableHeight, GL_COLOR_BUFFER_BIT,
-                      same ? GL_NEAREST : GL_LINEAR);
+    const Program& present = program(Shader::Present);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, drawableWidth, drawableHeight);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(present.id);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, colorTex_);
+    glUniform1i(present.uTex, 0);
+    const bool same = drawableWidth == targetW_ && drawableHeight == targetH_;
+    glUniform2f(present.uScreen, same ? 0.0f : static_cast<float>(drawableWidth),
+                same ? 0.0f : static_cast<float>(drawableHeight));
+    glBindVertexArray(presentVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glEnable(GL_DEPTH_TEST);
 }
 
 void GlRenderer::draw(const RenderFrame& frame) {
-    if (!built_) build();
+    if (!built_)
+        build();
+    else if (!warm_)
+        warmUp();  // the frame after the first: the programs it did not need
     ensureTarget(std::max(1, frame.width), std::max(1, frame.height));
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     stats_ = {};
@@ -458,6 +546,7 @@ void GlRenderer::draw(const RenderFrame& frame) {
     else
         drawUi(frame, canvasEnd, frame.ui.size());
     glBindVertexArray(0);
+    if (text_) text_->endFrame();
 }
 
 void GlRenderer::drawView(const RenderFrame& frame, const ViewSetup& view) {
@@ -479,17 +568,20 @@ void GlRenderer::drawView(const RenderFrame& frame, const ViewSetup& view) {
     }
     const Lighting& l = frame.lighting;
     const engine::Matrix4 viewProj = view.projection * view.view;
-    glUseProgram(meshProgram_.id);
-    glUniformMatrix4fv(meshProgram_.uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform3f(meshProgram_.uEye, view.eye.x, view.eye.y, view.eye.z);
-    const engine::Vector3 dir =
-        glm::length(l.lightDirection) > 0 ? glm::normalize(l.lightDirection) : engine::Vector3(0, -1, 0);
-    glUniform3f(meshProgram_.uLightDir, dir.x, dir.y, dir.z);
-    setColor3(meshProgram_.uLightColor, l.lightColor, l.hasLight ? l.lightIntensity : 0.0f);
-    setColor3(meshProgram_.uAmbient, l.ambient);
-    setColor3(meshProgram_.uFogColor, l.fogColor);
-    glUniform3f(meshProgram_.uFogParams, l.fogDensity, l.fogStart, l.fogEnd);
-    glUniform1i(meshProgram_.uFogMode, l.fog ? l.fogMode : -1);
+    if (!view.batches.empty()) {
+        const Program& mesh = program(Shader::Mesh);
+        glUseProgram(mesh.id);
+        glUniformMatrix4fv(mesh.uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform3f(mesh.uEye, view.eye.x, view.eye.y, view.eye.z);
+        const engine::Vector3 dir =
+            glm::length(l.lightDirection) > 0 ? glm::normalize(l.lightDirection) : engine::Vector3(0, -1, 0);
+        glUniform3f(mesh.uLightDir, dir.x, dir.y, dir.z);
+        setColor3(mesh.uLightColor, l.lightColor, l.hasLight ? l.lightIntensity : 0.0f);
+        setColor3(mesh.uAmbient, l.ambient);
+        setColor3(mesh.uFogColor, l.fogColor);
+        glUniform3f(mesh.uFogParams, l.fogDensity, l.fogStart, l.fogEnd);
+        glUniform1i(mesh.uFogMode, l.fog ? l.fogMode : -1);
+    }
 
     // The world is left-handed and GL's clip space is not, so outward faces arrive clockwise.
     glEnable(GL_CULL_FACE);
@@ -542,8 +634,9 @@ void GlRenderer::drawLines(const ViewSetup& view) {
     if (view.lines.empty()) return;
     const engine::Matrix4 viewProj = view.projection * view.view;
     glDisable(GL_DEPTH_TEST);  // on top: an outline inside a wall still shows
-    glUseProgram(lineProgram_.id);
-    glUniformMatrix4fv(lineProgram_.uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    const Program& lines = program(Shader::Line);
+    glUseProgram(lines.id);
+    glUniformMatrix4fv(lines.uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glBindVertexArray(lineVao_);
     glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
     const size_t bytes = view.lines.size() * sizeof(LineVertex);
@@ -559,8 +652,9 @@ void GlRenderer::drawLines(const ViewSetup& view) {
 
 void GlRenderer::drawBatch(const MeshBatch& b, size_t firstInstance) {
     if (b.models.empty()) return;
-    glUniform4f(meshProgram_.uColor, b.color.r, b.color.g, b.color.b, b.color.a);
-    setColor3(meshProgram_.uEmission, b.emission);
+    const Program& mesh = program(Shader::Mesh);
+    glUniform4f(mesh.uColor, b.color.r, b.color.g, b.color.b, b.color.a);
+    setColor3(mesh.uEmission, b.emission);
     glFrontFace(b.mirrored ? GL_CCW : GL_CW);
     const GpuMesh& g = meshes_[static_cast<size_t>(b.mesh)];
     glBindVertexArray(g.vao);
@@ -582,9 +676,10 @@ void GlRenderer::drawBatch(const MeshBatch& b, size_t firstInstance) {
 void GlRenderer::drawParticles(const ViewSetup& view) {
     if (view.particles.empty()) return;
     const engine::Matrix4 viewProj = view.projection * view.view;
-    glUseProgram(particleProgram_.id);
-    glUniformMatrix4fv(particleProgram_.uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniformMatrix4fv(particleProgram_.uView, 1, GL_FALSE, glm::value_ptr(view.view));
+    const Program& particles = program(Shader::Particle);
+    glUseProgram(particles.id);
+    glUniformMatrix4fv(particles.uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(particles.uView, 1, GL_FALSE, glm::value_ptr(view.view));
     glBindVertexArray(particleVao_);
     for (const ParticleBatch& pb : view.particles) {
         if (pb.particles.empty()) continue;
@@ -640,12 +735,9 @@ void GlRenderer::drawUi(const RenderFrame& frame, size_t begin, size_t end) {
         const UiItem& it = frame.ui[index];
         if (it.color.a <= 0) continue;
         if (it.kind == UiItem::Kind::Text) {
-            if (!font_ || it.text.empty()) continue;
-            glyphScratch_.clear();
-            font_->layout(it.text, it.fontSize, it.bold, it.wrap, it.align, it.valign, it.x, it.y, it.width,
-                          it.height, glyphScratch_);
+            if (it.text.empty()) continue;
             const float shape[4] = {0, 0, 0, 1}, extra[4] = {0, 0, 0, 0};
-            for (const GlyphQuad& g : glyphScratch_)
+            for (const GlyphQuad& g : textLayouts().glyphs(it))
                 quad(g.x0, g.y0, g.x1, g.y1, g.s0, g.t0, g.s1, g.t1, it.color, shape, extra, it);
         } else {
             const float hw = it.width * 0.5f, hh = it.height * 0.5f;
@@ -666,11 +758,12 @@ void GlRenderer::drawUi(const RenderFrame& frame, size_t begin, size_t end) {
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(uiProgram_.id);
-    glUniform2f(uiProgram_.uScreen, static_cast<float>(frame.width), static_cast<float>(frame.height));
+    const Program& ui = program(Shader::Ui);
+    glUseProgram(ui.id);
+    glUniform2f(ui.uScreen, static_cast<float>(frame.width), static_cast<float>(frame.height));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, fontTexture_);
-    glUniform1i(uiProgram_.uTex, 0);
+    glUniform1i(ui.uTex, 0);
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
     const size_t bytes = uiScratch_.size() * sizeof(float);

@@ -4,6 +4,7 @@
 // context forgetContext() drops the dead names and the next frame rebuilds them.
 #include <array>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,12 +12,14 @@
 #include "platform/sdl/Font.h"
 #include "platform/sdl/Primitives.h"
 #include "platform/sdl/RenderFrame.h"
+#include "platform/sdl/TextLayouts.h"
 
 namespace platform {
 
 class GlRenderer {
 public:
-    /// Needs a current GL ES 3 context only when drawing; construction is CPU-side.
+    /// Needs a current GL ES 3 context only when drawing; construction is CPU-side and starts
+    /// baking the glyph atlas.
     explicit GlRenderer(std::string fontDir);
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
@@ -27,7 +30,7 @@ public:
     /// (an offscreen surface keeps its first size when the window is resized).
     void draw(const RenderFrame& frame);
     /// Copies the last drawn frame into the window's framebuffer (drawable size).
-    void blitToWindow(int drawableWidth, int drawableHeight);
+    void copyToWindow(int drawableWidth, int drawableHeight);
     /// The context died: its names mean nothing now. They are recreated on the next draw.
     void forgetContext();
     /// Deletes the GL objects while the context is still alive (before destroying it).
@@ -37,7 +40,12 @@ public:
     int buildCount() const { return buildCount_; }
 
     const RenderStats& stats() const { return stats_; }
-    const FontAtlas* font() const { return font_.get(); }
+    /// The glyph atlas (waits for its bake the first time); null if the fonts could not be read.
+    const FontAtlas* font() const;
+    /// The labels' layouts, kept between frames; the collector's best-fit sizes come from here too.
+    TextLayouts& textLayouts();
+    /// Links every shader program not linked yet (the first frame links only those it draws with).
+    void warmUp();
 
     /// Reads the last drawn frame (RGBA, top row first).
     std::vector<uint8_t> readPixels() const;
@@ -51,12 +59,19 @@ private:
             uLightColor = -1, uAmbient = -1, uFogColor = -1, uFogParams = -1, uFogMode = -1, uScreen = -1,
             uTex = -1;
     };
+    enum class Shader : uint8_t { Mesh, Particle, Ui, Line, Present, Count };
+    struct BakedFont {
+        std::unique_ptr<FontAtlas> atlas;
+        std::vector<FontAtlas::Problem> problems;
+    };
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ibo = 0;
         int indexCount = 0;
     };
 
     void build();
+    /// The program, linked on first use.
+    const Program& program(Shader shader);
     void ensureTarget(int width, int height);
     void drawView(const RenderFrame& frame, const ViewSetup& view);
     void drawBatch(const MeshBatch& batch, size_t firstInstance);
@@ -67,12 +82,15 @@ private:
     void uploadInstances(const void* data, size_t bytes);
 
     std::string fontDir_;
-    std::unique_ptr<FontAtlas> font_;
+    mutable std::future<BakedFont> pendingFont_;
+    mutable std::unique_ptr<FontAtlas> font_;
+    std::unique_ptr<TextLayouts> text_;
     std::array<MeshData, static_cast<size_t>(PrimitiveMesh::Count)> meshData_;
 
     bool built_ = false;
     int buildCount_ = 0;
-    Program meshProgram_, particleProgram_, uiProgram_, lineProgram_;
+    bool warm_ = false;
+    std::array<Program, static_cast<size_t>(Shader::Count)> programs_{};
     std::array<GpuMesh, static_cast<size_t>(PrimitiveMesh::Count)> meshes_{};
     unsigned instanceVbo_ = 0;
     size_t instanceCapacity_ = 0;
@@ -83,14 +101,14 @@ private:
     unsigned lineVao_ = 0, lineVbo_ = 0;
     size_t lineCapacity_ = 0;
     unsigned fontTexture_ = 0, whiteTexture_ = 0;
-    unsigned fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
+    unsigned presentVao_ = 0;
+    unsigned fbo_ = 0, colorTex_ = 0, depthRb_ = 0;
     int targetW_ = 0, targetH_ = 0;
 
     // Scratch, kept to avoid allocating per frame.
     std::vector<float> instanceScratch_;
     std::vector<float> particleScratch_;
     std::vector<float> uiScratch_;
-    std::vector<GlyphQuad> glyphScratch_;
     RenderStats stats_;
 };
 

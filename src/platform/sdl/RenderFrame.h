@@ -73,6 +73,9 @@ enum class TextVAlign : uint8_t { Top, Middle, Bottom };
 /// A 2D element in pixels from the top-left of the drawable, drawn in list order.
 struct UiItem {
     enum class Kind : uint8_t { Rect, Text, Circle } kind = Kind::Rect;
+    /// What drew it (a label component, a touch control), if anything: a label keeps its layout
+    /// from frame to frame by it.
+    const void* source = nullptr;
     float x = 0, y = 0, width = 0, height = 0;
     engine::Color color{1, 1, 1, 1};
     float cornerRadius = 0;

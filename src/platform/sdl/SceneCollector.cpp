@@ -20,6 +20,7 @@
 #include "engine/render/RenderWorld.h"
 #include "engine/ui/UiSystem.h"
 #include "platform/sdl/Font.h"
+#include "platform/sdl/TextLayouts.h"
 
 namespace platform {
 namespace {
@@ -227,6 +228,7 @@ void SceneCollector::collectUi(engine::Engine& engine, RenderFrame& out) {
         switch (d.kind) {
             case engine::UiDrawKind::Text: {
                 it.kind = UiItem::Kind::Text;
+                it.source = d.graphic;
                 it.text = d.text;
                 it.fontSize = d.fontSize > 0 ? d.fontSize : 14;
                 it.bold = d.bold;
@@ -234,23 +236,11 @@ void SceneCollector::collectUi(engine::Engine& engine, RenderFrame& out) {
                 const int h = engine::horizontalIndex(d.alignment), vtc = engine::verticalIndex(d.alignment);
                 it.align = h == 0 ? TextAlign::Left : h == 1 ? TextAlign::Center : TextAlign::Right;
                 it.valign = vtc == 0 ? TextVAlign::Top : vtc == 1 ? TextVAlign::Middle : TextVAlign::Bottom;
-                if (d.bestFit && font_) {
+                if (d.bestFit && text_ && text_->font()) {
                     // Largest size in the range whose lines fit the box.
                     const float lo = d.minFontSize > 0 ? d.minFontSize : 4.0f;
-                    float size = d.maxFontSize > 0 ? d.maxFontSize : it.fontSize;
-                    static thread_local std::vector<GlyphQuad> probe;
-                    for (; size > lo; size -= 1) {
-                        probe.clear();
-                        font_->layout(it.text, size, it.bold, it.wrap, it.align, TextVAlign::Top, 0, 0,
-                                      it.width, it.height, probe);
-                        float bottom = 0, right = 0;
-                        for (const GlyphQuad& g : probe) {
-                            bottom = std::max(bottom, g.y1);
-                            right = std::max(right, g.x1);
-                        }
-                        if (bottom <= it.height && right <= it.width + 0.5f) break;
-                    }
-                    it.fontSize = std::max(size, lo);
+                    const float hi = d.maxFontSize > 0 ? d.maxFontSize : it.fontSize;
+                    it.fontSize = text_->fittedSize(it, lo, hi);
                 }
                 break;
             }
@@ -311,6 +301,7 @@ void SceneCollector::collectTouchControls(engine::Engine& engine, RenderFrame& o
         circle(centre, r, {c->color.r, c->color.g, c->color.b, alpha}, 0);
         UiItem& label = out.addUi();
         label.kind = UiItem::Kind::Text;
+        label.source = c;
         label.text =
             c->label.empty() ? std::to_string(static_cast<int>(c->control)) : c->label;  // Action1 is 1
         label.fontSize =
@@ -341,12 +332,13 @@ void SceneCollector::collectHelp(const CollectOptions& options, RenderFrame& out
     // Lines too long for their column wrap inside the box; the box grows by their extra rows.
     static thread_local std::vector<GlyphQuad> probe;
     auto rowsOf = [&](std::string_view s, float width, bool bold) {
-        if (!font_ || s.empty()) return 1;
+        const FontAtlas* atlas = text_ ? text_->font() : nullptr;
+        if (!atlas || s.empty()) return 1;
         probe.clear();
-        font_->layout(s, font, bold, true, TextAlign::Left, TextVAlign::Top, 0, 0, width, 1e6f, probe);
+        atlas->layout(s, font, bold, true, TextAlign::Left, TextVAlign::Top, 0, 0, width, 1e6f, probe);
         float lastTop = 0;
         for (const GlyphQuad& g : probe) lastTop = std::max(lastTop, g.y0);
-        return 1 + static_cast<int>(lastTop / font_->lineHeight(font));
+        return 1 + static_cast<int>(lastTop / atlas->lineHeight(font));
     };
     std::vector<int> rows;
     rows.reserve(options.helpLines.size());
@@ -372,9 +364,12 @@ void SceneCollector::collectHelp(const CollectOptions& options, RenderFrame& out
     // The lines go into the same list: keep the box's place, not a reference into the list.
     const float left = panel.x + 30 * scale;
     float y = panel.y + 30 * scale;
+    size_t helpLine = 0;
     auto text = [&](const std::string& s, float x, float w, float height, bool bold, engine::Color c) {
         UiItem& t = out.addUi();
         t.kind = UiItem::Kind::Text;
+        t.source = helpLine < helpSources_.size() ? &helpSources_[helpLine] : nullptr;
+        ++helpLine;
         t.text = s;
         t.fontSize = font;
         t.bold = bold;

@@ -1,6 +1,7 @@
 #pragma once
 // Turns the running engine's cameras, renderers, lights, particles, UI and on-screen controls into
 // a RenderFrame. No GL here, so it is tested headless.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -14,7 +15,7 @@ class Engine;
 
 namespace platform {
 
-class FontAtlas;
+class TextLayouts;
 
 struct CollectOptions {
     bool touchControls = true;  // draw the on-screen stick and buttons (hidden while a pad is used)
@@ -24,8 +25,8 @@ struct CollectOptions {
 
 class SceneCollector {
 public:
-    /// `font` (may be null) is used to shrink best-fit labels.
-    explicit SceneCollector(const FontAtlas* font = nullptr) : font_(font) {}
+    /// `text` (may be null) sizes best-fit labels and the help overlay.
+    explicit SceneCollector(TextLayouts* text = nullptr) : text_(text) {}
 
     void collect(engine::Engine& engine, const CollectOptions& options, RenderFrame& out);
 
@@ -56,7 +57,9 @@ private:
     void clearBatchIndex();
     BatchIndex::iterator addBatchKey(const BatchKey& key, size_t batch);
 
-    const FontAtlas* font_;
+    TextLayouts* text_;
+    // One per text of the help overlay: what keeps each one's layout from frame to frame.
+    std::array<char, 32> helpSources_{};
     BatchIndex batchIndex_;
     std::vector<BatchIndex::node_type> spareNodes_;
     struct Transparent {

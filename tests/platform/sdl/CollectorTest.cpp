@@ -12,6 +12,7 @@
 #include "platform/sdl/Font.h"
 #include "platform/sdl/Frontend.h"
 #include "platform/sdl/SceneCollector.h"
+#include "platform/sdl/TextLayouts.h"
 
 namespace {
 
@@ -138,7 +139,8 @@ TEST(HelpOverlay, WrapsItsLinesInsideItsBox) {
         config.screenHeight = h;
         engine::Engine engine(config);
         engine.step(1.0f / 60.0f);
-        platform::SceneCollector collector(font.get());
+        platform::TextLayouts text(font.get());
+        platform::SceneCollector collector(&text);
         platform::RenderFrame frame;
         frame.width = w;
         frame.height = h;

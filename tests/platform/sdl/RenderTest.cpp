@@ -1,11 +1,15 @@
 // What the offscreen window shows for the render test scene: the cube's colour and the label's
 // pixels where the scene puts them, through resizes and a lost context.
+#include <GLES3/gl3.h>
+
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
 #include "platform/sdl/FrontendFixture.h"
 
 namespace rendertest {
@@ -57,6 +61,40 @@ TEST_F(RenderSceneTest, ResizingChangesTheScreenAndTheViewport) {
     snap();
     EXPECT_NE(labelRect().y, before.y);
     expectCubeAndLabel();
+}
+
+// Labels are laid out when they change, not every frame; what is drawn stays right either way.
+TEST_F(RenderSceneTest, OnlyAChangedLabelIsLaidOutAgain) {
+    ASSERT_NO_FATAL_FAILURE(open("RenderTest"));
+    const platform::TextLayouts& layouts = app_->frontend()->renderer().textLayouts();
+    const uint64_t steady = layouts.layoutCount();
+    run(3);
+    EXPECT_EQ(layouts.layoutCount(), steady);
+    app_->engine()->find("Canvas/Label")->getComponent<engine::Text>()->setText("RENDER TEST 2");
+    run(1);
+    EXPECT_EQ(layouts.layoutCount(), steady + 1);
+    snap();
+    expectCubeAndLabel();
+}
+
+// What the window shows is the drawn frame, pixel for pixel.
+TEST_F(RenderSceneTest, TheWindowShowsExactlyTheDrawnFrame) {
+    ASSERT_NO_FATAL_FAILURE(open("RenderTest", 640, 360));
+    snap();
+    platform::GlRenderer& r = app_->frontend()->renderer();
+    ASSERT_EQ(app_->frontend()->window().drawableWidth(), r.targetWidth());
+    r.copyToWindow(r.targetWidth(), r.targetHeight());
+    std::vector<uint8_t> shown(pixels_.size());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, shown.data());
+    int differ = 0;
+    const size_t row = static_cast<size_t>(width_) * 4;
+    for (int y = 0; y < height_; ++y)  // the window's rows start at the bottom
+        for (size_t i = 0; i < row; i += 4)
+            for (size_t c = 0; c < 3; ++c)
+                differ += shown[y * row + i + c] != pixels_[(height_ - 1 - y) * row + i + c];
+    EXPECT_EQ(differ, 0);
 }
 
 TEST_F(RenderSceneTest, ALostContextIsRebuiltInsteadOfDrawingBlack) {
