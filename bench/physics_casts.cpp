@@ -51,23 +51,32 @@ struct World {
     std::vector<std::pair<Vector3, Vector3>> lines;
     size_t frame = 0, nextLine = 0, hits = 0, casts = 0;
 
-    World(int sideLength, size_t moving) : side(sideLength), movingTiles(moving) {
-        for (int x = 0; x < side; ++x)
-            for (int z = 0; z < side; ++z) {
-                auto& go = engine->createObject("Tile");
-                go.transform().setPosition(tileHome(tiles.size()));
-                go.addComponent<engine::BoxCollider>().setSize(Vector3(1.2f, 1, 1.2f));
-                if (moving) go.addComponent<engine::Rigidbody>().setKinematic(true);
-                tiles.push_back(&go.transform());
-            }
-        for (int i = 0; moving && i < kCrates; ++i) {
+    World(int sideLength, size_t moving) : side(sideLength), movingTiles(moving) {}
+    size_t objectCount() const {
+        return static_cast<size_t>(side * side) + (movingTiles > 0 ? static_cast<size_t>(kCrates) : 0);
+    }
+
+    // Object number `i` (tiles, then crates), with its Bullet object made at once.
+    void add(size_t i) {
+        if (i < static_cast<size_t>(side * side)) {
+            auto& go = engine->createObject("Tile");
+            go.transform().setPosition(tileHome(tiles.size()));
+            go.addComponent<engine::BoxCollider>().setSize(Vector3(1.2f, 1, 1.2f));
+            if (movingTiles > 0) go.addComponent<engine::Rigidbody>().setKinematic(true);
+            tiles.push_back(&go.transform());
+        } else {
+            const auto c = static_cast<int>(crates.size());
             auto& go = engine->createObject("Crate");
-            go.transform().setPosition(Vector3((i % 10) * 6.0f + 1, 3, (i / 10) * 6.0f + 1));
+            go.transform().setPosition(Vector3((c % 10) * 6.0f + 1, 3, (c / 10) * 6.0f + 1));
             go.addComponent<engine::BoxCollider>().setSize(Vector3(0.8f));
             auto& rb = go.addComponent<engine::Rigidbody>();
             rb.setUseGravity(false);
             crates.push_back(&rb);
         }
+        engine->system<engine::PhysicsWorld>().syncTransforms();
+    }
+
+    void finish() {
         engine->step(kStep);
         btDiscreteDynamicsWorld& bullet = bulletWorld();
         bulletTiles.assign(tiles.size(), nullptr);
@@ -181,11 +190,22 @@ double median(std::vector<double>& v) {
 // Frames of both worlds in turn; the benchmark's own time is the engine side's.
 void runSideBySide(benchmark::State& state, size_t moving) {
     const int side = static_cast<int>(state.range(0));
+    // Built object by object in turn, and each frame the side that goes first changes: neither
+    // gets the better place in memory or in the caches for good.
     World ours(side, moving), raw(side, moving);
+    for (size_t i = 0; i < ours.objectCount(); ++i) {
+        ours.add(i);
+        raw.add(i);
+    }
+    ours.finish();
+    raw.finish();
     std::vector<double> engineUs, bulletUs;
+    bool engineFirst = false;
     for (auto _ : state) {
-        bulletUs.push_back(raw.bulletFrame());
+        if (!engineFirst) bulletUs.push_back(raw.bulletFrame());
         const double us = ours.engineFrame();
+        if (engineFirst) bulletUs.push_back(raw.bulletFrame());
+        engineFirst = !engineFirst;
         engineUs.push_back(us);
         state.SetIterationTime(us * 1e-6);
     }

@@ -3,19 +3,36 @@
 // world. Scenes: bodies in flight (no contacts: our share of the work shows most), one floor with
 // posts around the bodies, and a tiled floor with the bodies resting or sliding (each touching one
 // to four tiles, the worst case for the narrow phase).
+//
+// Rejoining colliders: pooled objects switched off and on again, as the tile game's turrets fire
+// bolts from a pool; counts the heap allocations per frame, both the program's (global operator
+// new) and Bullet's own (its aligned allocator, set up in main below). Bullet's include the nodes
+// its broadphase trees make and free whenever an object passes between its resting and its moving
+// tree, as in any program of its own that moves a resting object.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Layers.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "support/AllocationCounter.h"
 
 namespace {
+
+std::atomic<uint64_t> gBulletAllocations{0};
+void* countedBulletAlloc(size_t size) {
+    gBulletAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size);
+}
+void bulletFree(void* p) { std::free(p); }
 
 using engine::Vector3;
 constexpr float kStep = 0.02f;
@@ -126,9 +143,86 @@ void StepBulletOnly(benchmark::State& state) {
     state.SetLabel(label(arena.scene));
 }
 
+// A floor of 900 tiles, 16 bolts (trigger spheres) and 16 pots (solid boxes) in a pool: every
+// frame each pooled collider that is on goes off, and each that is off is placed somewhere new and
+// comes back on, then the world steps and a cast looks for it at its new place. The first frames
+// fill the pool and Bullet's caches; only the steady frames after them are counted.
+void RejoiningColliders(benchmark::State& state) {
+    engine::Engine engine;
+    for (int x = 0; x < 30; ++x)
+        for (int z = 0; z < 30; ++z) {
+            auto& go = engine.createObject("Tile");
+            go.transform().setPosition(Vector3(x * 2.0f, -0.5f, z * 2.0f));
+            go.addComponent<engine::BoxCollider>().setSize(Vector3(2, 1, 2));
+        }
+    std::vector<engine::Collider*> pooled;
+    for (int i = 0; i < 32; ++i) {
+        auto& go = engine.createObject(i < 16 ? "Bolt" : "Pot");
+        engine::Collider* c = nullptr;
+        if (i < 16) {
+            auto& sphere = go.addComponent<engine::SphereCollider>();
+            sphere.setRadius(0.2f);
+            sphere.setTrigger(true);
+            c = &sphere;
+        } else {
+            auto& box = go.addComponent<engine::BoxCollider>();
+            box.setSize(Vector3(0.8f));
+            c = &box;
+        }
+        c->setEnabled(i % 2 == 0);  // half come back while the other half go
+        pooled.push_back(c);
+    }
+    engine::PhysicsWorld& world = engine.system<engine::PhysicsWorld>();
+    size_t frame = 0, found = 0, casts = 0;
+    auto play = [&] {
+        ++frame;
+        for (size_t i = 0; i < pooled.size(); ++i) {
+            engine::Collider& c = *pooled[i];
+            if (c.enabled()) {
+                c.setEnabled(false);
+                continue;
+            }
+            // Bolts and pots in bands of their own, each at a cell of its own.
+            const float x = static_cast<float>((frame + i) % 30) * 2.0f;
+            const float z = static_cast<float>((i < 16 ? 4 : 18) + frame % 6) * 2.0f;
+            c.transform().setPosition(Vector3(x, 0.6f, z));
+            c.setEnabled(true);
+        }
+        engine.step(kStep);  // the whole frame, so that the engine's own lists are kept as in play
+        for (engine::Collider* c : pooled) {
+            if (!c->enabled()) continue;
+            const Vector3 p = c->transform().position();
+            engine::RaycastHit hit;
+            ++casts;
+            found += world.linecast(p + Vector3(0, 2, 0), p - Vector3(0, 0.45f, 0), &hit,
+                                    engine::Layers::kAll, engine::QueryTriggers::Collide) &&
+                     hit.collider == c;
+        }
+    };
+    for (int i = 0; i < 20; ++i) play();
+    const benchsupport::AllocationScope program;
+    const uint64_t bullet0 = gBulletAllocations.load();
+    for (auto _ : state) play();
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] = static_cast<double>(program.count()) / frames;
+    state.counters["bullet_allocs_per_frame"] =
+        static_cast<double>(gBulletAllocations.load() - bullet0) / frames;
+    // Each cast must find the collider that came back, where it came back to.
+    if (found != casts) state.SkipWithError("a rejoined collider was not where it was placed");
+}
+
 BENCHMARK(StepBulletOnly)->DenseRange(kInFlight, kTiledSliding)->Unit(benchmark::kMicrosecond);
 BENCHMARK(StepEngineWorld)->DenseRange(kInFlight, kTiledSliding)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RejoiningColliders)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // Before any Bullet object exists, so every block it frees came from here.
+    btAlignedAllocSetCustom(countedBulletAlloc, bulletFree);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -24,10 +24,15 @@ bool PhysicsWorld::Impl::Filter::accepts(const Collider* c) const {
 }
 
 bool PhysicsWorld::Impl::Filter::accepts(const PhysicsEntry* e) const {
-    if (!e || e == skip || e->parked || e->parts.empty()) return false;
+    if (!e || e == skip || e->parked) return false;
     if (!triggers && e->kind == PhysicsEntry::Kind::Trigger) return false;
     // Parts of a compound are told apart when a hit names them.
-    return e->compound || accepts(e->parts[0].collider);
+    if (e->compound) return !e->parts.empty();
+    // As accepts(first), from what the entry keeps of it: only the layer is read from its object.
+    // (A solid collider is never in a trigger entry, nor a trigger in a solid one, once placed;
+    // every query places what changed first.)
+    if (!e->firstLive) return false;
+    return ((mask >> e->firstObject->layer()) & 1u) != 0;
 }
 
 // ---------------------------------------------------------------- queries

@@ -55,17 +55,23 @@ Rigidbody* PhysicsWorld::Impl::findBody(const Collider& c) const {
     return nullptr;
 }
 
+namespace {
+// A root's world placement is its local one: no matrix to build for it.
+Vector3 worldPosition(const Transform& t) { return t.parent() ? t.position() : t.localPosition(); }
+Quaternion worldRotation(const Transform& t) { return t.parent() ? t.rotation() : t.localRotation(); }
+}  // namespace
+
 btTransform PhysicsWorld::Impl::ownPose(const PhysicsEntry& e) const {
     const Collider& c = *e.parts[0].collider;
     const Transform& t = *e.transform;
-    const Quaternion r = t.rotation();
-    const Vector3 origin = t.position() + r * (c.center() * e.parts[0].scale);
+    const Quaternion r = worldRotation(t);
+    const Vector3 origin = worldPosition(t) + r * (c.center() * e.parts[0].scale);
     // A character controller stays upright whatever its object's rotation.
     return bt::pose(origin, e.kind == PhysicsEntry::Kind::Controller ? identityRotation() : r);
 }
 
 btTransform PhysicsWorld::Impl::bodyPose(const PhysicsEntry& e) const {
-    return bt::pose(e.transform->position(), e.transform->rotation());
+    return bt::pose(worldPosition(*e.transform), worldRotation(*e.transform));
 }
 
 void PhysicsWorld::Impl::buildOwnShape(PhysicsEntry& e) {
@@ -182,6 +188,7 @@ void PhysicsWorld::Impl::detachCollider(Collider& c) {
     if (e->kind == PhysicsEntry::Kind::Body) {
         if (c.part_ >= 0 && c.part_ < static_cast<int>(e->parts.size()) && e->parts[c.part_].collider == &c)
             e->parts[c.part_].collider = nullptr;
+        e->refreshFirst();
         markRebuild(*e);
         c.entry_ = nullptr;
         c.part_ = -1;
@@ -230,6 +237,7 @@ void PhysicsWorld::Impl::placeCollider(Collider& c) {
         part.collider = &c;
         part.transform = &c.transform();
         be.parts.push_back(part);
+        be.refreshFirst();
         if (part.transform != be.transform) followers.add(part.transform, &be);
         c.entry_ = &be;
         c.part_ = static_cast<int>(be.parts.size()) - 1;
@@ -244,6 +252,7 @@ void PhysicsWorld::Impl::placeCollider(Collider& c) {
     part.collider = &c;
     part.transform = &c.transform();
     e.parts.push_back(part);
+    e.refreshFirst();
     c.entry_ = &e;
     c.part_ = 0;
     buildOwnShape(e);
@@ -311,6 +320,7 @@ void PhysicsWorld::Impl::rebuildBody(PhysicsEntry& e) {
         return gone;
     });
     for (size_t i = 0; i < e.parts.size(); ++i) e.parts[i].collider->part_ = static_cast<int>(i);
+    e.refreshFirst();
 
     e.childShapes.clear();
     std::unique_ptr<btCollisionShape> shape;

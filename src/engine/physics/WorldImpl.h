@@ -43,24 +43,37 @@ struct PhysicsEntry {
         btTransform local = btTransform::getIdentity();  // in the body's frame (compound parts)
     };
 
+    // First what a cast's filter and the sync of moved transforms read, so that an entry they pass
+    // over costs them one cache line.
     Kind kind = Kind::Static;
-    std::unique_ptr<btCollisionObject> object;  // a btRigidBody for Kind::Body
-    btRigidBody* rigid = nullptr;
-    std::unique_ptr<btCollisionShape> shape;
-    std::vector<std::unique_ptr<btCollisionShape>> childShapes;
     bool compound = false;
-    std::vector<Part> parts;
-    Rigidbody* body = nullptr;       // Kind::Body: its component; Kind::Trigger: the body it rides on
-    Transform* transform = nullptr;  // whose placement drives this object
-    uint64_t syncedVersion = ~0ull;
     bool shapeDirty = false;
     bool kinematic = false;  // as last configured (a change needs new broadphase groups)
-    Vector3 preVelocity{0};  // before the current step, for relative velocities
-    size_t slot = 0;
-    uint64_t syncPass = 0;  // the last sync that found it among the moved
     // A switched-off collider's own object stays in Bullet's world, touching and casting nothing,
     // so that switching it on again allocates nothing (pooled objects do it all the time).
     bool parked = false;
+    bool firstLive = false;                   // first->inWorld(), kept by the collider
+    Collider* first = nullptr;                // the first part's collider (see refreshFirst)
+    const GameObject* firstObject = nullptr;  // and its object, whose layer filters read
+    Transform* transform = nullptr;           // whose placement drives this object
+    uint64_t syncedVersion = ~0ull;
+    uint64_t syncPass = 0;  // the last sync that found it among the moved
+    btRigidBody* rigid = nullptr;
+    std::unique_ptr<btCollisionObject> object;  // a btRigidBody for Kind::Body
+    std::vector<Part> parts;
+
+    std::unique_ptr<btCollisionShape> shape;
+    std::vector<std::unique_ptr<btCollisionShape>> childShapes;
+    Rigidbody* body = nullptr;  // Kind::Body: its component; Kind::Trigger: the body it rides on
+    Vector3 preVelocity{0};     // before the current step, for relative velocities
+    size_t slot = 0;
+
+    /// After any change to the parts.
+    void refreshFirst() {
+        first = parts.empty() ? nullptr : parts[0].collider;
+        firstObject = first ? &first->gameObject() : nullptr;
+        firstLive = first && first->inWorld();
+    }
 
     /// The layer the collision matrix looks at: the body's for a compound, else the collider's.
     int layer() const;

@@ -103,6 +103,70 @@ TEST_F(CastTest, LineCastReturnsTheNearestColliderItMaySee) {
     }
 }
 
+// A collider switched off over at least one step (as pooled objects are), changed while off, and
+// switched on again: while off no cast sees it; once on, casts see it as it is now.
+TEST_F(CastTest, AColliderSwitchedOffOverStepsComesBackAsItIsNow) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject& a)> whileOff;
+        const char* expected;  // the first wall a line from the origin along +x meets
+        float hitX;            // where it meets it
+        bool underBody;
+    };
+    const Case cases[] = {
+        {"unchanged", [](GameObject&) {}, "A", 2.5f, false},
+        {"moved along the line", [](GameObject& a) { a.transform().setPosition(Vector3(4.5f, 0, 0)); }, "A",
+         4, false},
+        {"moved out of the way", [](GameObject& a) { a.transform().setPosition(Vector3(3, 10, 0)); }, "B",
+         5.5f, false},
+        {"grown", [](GameObject& a) { a.getComponent<BoxCollider>()->setSize(Vector3(3, 1, 1)); }, "A", 1.5f,
+         false},
+        {"scaled", [](GameObject& a) { a.transform().setLocalScale(Vector3(2, 1, 1)); }, "A", 2, false},
+        {"made a trigger, which the cast leaves out",
+         [](GameObject& a) { a.getComponent<BoxCollider>()->setTrigger(true); }, "B", 5.5f, false},
+        {"put under a body",
+         [this](GameObject& a) {
+             GameObject& carrier = engine->createObject("Carrier");
+             carrier.transform().setPosition(Vector3(3, 0, 0));
+             body(carrier, true);
+             a.transform().setParent(&carrier.transform());
+         },
+         "A", 2.5f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine = std::make_unique<Engine>();
+        GameObject& a = box("A", Vector3(3, 0, 0));
+        box("B", Vector3(6, 0, 0));
+        frames(1);
+        BoxCollider& collider = *a.getComponent<BoxCollider>();
+        auto firstHit = [](RaycastHit& hit) {
+            return Physics::linecast(Vector3(0), Vector3(12, 0, 0), hit, Layers::kDefaultRaycastMask,
+                                     QueryTriggers::Ignore);
+        };
+        RaycastHit hit;
+        for (int round = 0; round < 2; ++round) {  // the second time it goes off from where it came back
+            collider.setEnabled(false);
+            for (int i = 0; i < 3; ++i) {
+                ASSERT_TRUE(firstHit(hit));
+                EXPECT_EQ(hit.gameObject->name(), "B");
+                frames(1);
+            }
+            if (round == 0) c.whileOff(a);
+            collider.setEnabled(true);
+            for (int i = 0; i < 2; ++i) {  // before its first step back and after it
+                ASSERT_TRUE(firstHit(hit));
+                EXPECT_EQ(hit.gameObject->name(), c.expected);
+                EXPECT_NEAR(hit.point.x, c.hitX, 1e-3f);
+                if (std::string(c.expected) == "A") {
+                    EXPECT_EQ(hit.rigidbody != nullptr, c.underBody);
+                }
+                frames(1);
+            }
+        }
+    }
+}
+
 TEST_F(CastTest, HitReportsPointNormalDistanceAndOwner) {
     GameObject& wall = box("Wall", Vector3(5, 0, 0), Vector3(2, 4, 4));
     frames(1);

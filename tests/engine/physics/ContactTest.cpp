@@ -109,6 +109,75 @@ TEST_F(TriggerTest, SwitchingAColliderOffEndsItsContactsButOffAndOnBetweenStepsC
     EXPECT_EQ(w.log.count("trigger-:Trap"), 1);
 }
 
+// The pair of a collider that comes back is found at once, even when neither side moves.
+TEST_F(TriggerTest, ASwitchedOffSideComingBackAroundAStillOneEntersAgain) {
+    for (const bool switchTheTrap : {true, false}) {
+        SCOPED_TRACE(switchTheTrap ? "the trap switched" : "the walker, a static box, switched");
+        engine = std::make_unique<Engine>();
+        GameObject& trap = trigger("Trap", Vector3(0));
+        ContactLog& trapLog = trap.addComponent<ContactLog>();
+        Walker w = walker(Vector3(0), switchTheTrap);
+        Collider& switched = switchTheTrap ? static_cast<Collider&>(*trap.getComponent<BoxCollider>())
+                                           : *w.go.getComponent<BoxCollider>();
+        frames(2);
+        ASSERT_EQ(trapLog.events, (std::vector<std::string>{"trigger+:Walker"}));
+        for (int round = 1; round <= 3; ++round) {
+            switched.setEnabled(false);
+            frames(3);
+            EXPECT_EQ(trapLog.count("trigger-:Walker"), round);
+            switched.setEnabled(true);
+            frames(1);
+            EXPECT_EQ(trapLog.count("trigger+:Walker"), round + 1);
+            EXPECT_EQ(w.log.count("trigger+:Trap"), round + 1);
+        }
+    }
+}
+
+// A trigger riding on a falling body is where the body is, whichever object it sits on: the
+// body's own (whose transform the trigger shares) or a child.
+TEST_F(TriggerTest, ATriggerRidingAFallingBodyKeepsUpWithIt) {
+    for (const bool onAChild : {false, true}) {
+        SCOPED_TRACE(onAChild ? "on a child" : "on the body's own object");
+        engine = std::make_unique<Engine>();
+        GameObject& ball = engine->createObject("Ball");
+        ball.transform().setPosition(Vector3(0, 20, 0));
+        ball.addComponent<SphereCollider>().setRadius(0.25f);
+        body(ball);
+        GameObject& holder = onAChild ? engine->createObject("Aura", &ball) : ball;
+        holder.transform().setLocalPosition(Vector3(0));
+        BoxCollider& aura = holder.addComponent<BoxCollider>();
+        aura.setSize(Vector3(2));
+        aura.setTrigger(true);
+        seconds(1);
+        const float y = ball.transform().position().y;
+        ASSERT_LT(y, 17);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::linecast(Vector3(-5, y, 0), Vector3(5, y, 0), hit, Layers::kAll));
+        EXPECT_EQ(hit.collider, &aura);
+        EXPECT_NEAR(hit.point.x, -1, 1e-3f);
+        EXPECT_FALSE(Physics::linecast(Vector3(-5, 20, 0), Vector3(5, 20, 0), Layers::kAll));
+    }
+}
+
+// A sensor on a child of a body whose Rigidbody goes: the sensor stands on its own from then on,
+// and contacts no longer name the body that is gone.
+TEST_F(TriggerTest, ASensorWhoseBodyIsRemovedStandsOnItsOwn) {
+    GameObject& root = engine->createObject("Hero");
+    Rigidbody& rb = body(root, true);
+    ContactLog& heroLog = root.addComponent<ContactLog>();
+    GameObject& sensor = trigger("Sensor", Vector3(0), Vector3(0.5f));
+    sensor.transform().setParent(&root.transform());
+    ContactLog& sensorLog = sensor.addComponent<ContactLog>();
+    frames(1);
+    engine->destroyImmediate(&rb);
+    frames(1);
+    EXPECT_EQ(sensor.getComponent<BoxCollider>()->attachedRigidbody(), nullptr);
+    Walker w = walker(Vector3(-3, 0, 0));
+    walk(w, Vector3(0.25f, 0, 0), 12);
+    EXPECT_EQ(sensorLog.events, (std::vector<std::string>{"trigger+:Walker"}));
+    EXPECT_TRUE(heroLog.events.empty());
+}
+
 TEST_F(TriggerTest, DestroyedColliderLeavesWithAnExitAndNoDanglingCall) {
     GameObject& trap = trigger("Trap", Vector3(0));
     ContactLog& trapLog = trap.addComponent<ContactLog>();

@@ -218,6 +218,25 @@ TEST_F(RigidbodyTest, SleepingBodyWakesForWhatChangesAroundIt) {
     }
 }
 
+// A floor switched off over a step and on again holds what lands on it, where it stands now.
+TEST_F(RigidbodyTest, AFloorSwitchedOnAgainHoldsWhatLandsOnIt) {
+    for (const float moveDown : {0.0f, 3.0f}) {
+        SCOPED_TRACE(moveDown);
+        engine = std::make_unique<Engine>();
+        GameObject& ground = floor();
+        frames(1);
+        BoxCollider& collider = *ground.getComponent<BoxCollider>();
+        collider.setEnabled(false);
+        frames(2);
+        ground.transform().setPosition(ground.transform().position() - Vector3(0, moveDown, 0));
+        collider.setEnabled(true);
+        GameObject& crate = box("Crate", Vector3(0, 1, 0));
+        body(crate);
+        seconds(2);
+        EXPECT_NEAR(crate.transform().position().y, 0.5f - moveDown, 0.03f);
+    }
+}
+
 TEST_F(RigidbodyTest, CollidersOnChildrenAreOnePartOfTheirBody) {
     floor();
     GameObject& root = engine->createObject("Cart");
