@@ -3,7 +3,9 @@
 // released; and how many heap allocations each costs once warm (counted with a replaced global
 // operator new, reported as allocs_per_call). BM_MenuFrameDrawn plays the same menu through the
 // front end (step, collect, draw into a hidden offscreen window) and counts the labels laid out
-// and the allocations per frame, with every label unchanged and with one label changing a frame.
+// and the allocations per frame: every label unchanged, one label changing a frame, and beside
+// them the cost of laying out every label each frame (the baseline: the front end before it kept
+// layouts); compare their CPU times.
 //
 //   SDL_VIDEODRIVER=offscreen build/release/bench_ui_drawlist
 #include <benchmark/benchmark.h>
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Screen.h"
@@ -21,6 +24,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "platform/input/InputFeed.h"
+#include "platform/sdl/Font.h"
 #include "platform/sdl/Frontend.h"
 #include "platform/sdl/GlRenderer.h"
 #include "support/AllocationCounter.h"
@@ -131,8 +135,11 @@ void BM_PressAndRelease(benchmark::State& state) {
 }
 BENCHMARK(BM_PressAndRelease);
 
+// Arg 0: every label unchanged; 1: the coin label changes every frame; 2 (the baseline): every
+// label laid out again each frame on top, as the renderer did before it kept layouts.
 void BM_MenuFrameDrawn(benchmark::State& state) {
-    const bool changing = state.range(0) != 0;
+    const bool changing = state.range(0) == 1;
+    const bool layOutAll = state.range(0) == 2;
     Menu m = buildMenu();
     platform::FrontendOptions fo;
     fo.window.width = 1920;
@@ -148,6 +155,9 @@ void BM_MenuFrameDrawn(benchmark::State& state) {
         return;
     }
     const platform::FeedState feed;
+    const platform::FontAtlas* font = frontend->renderer().font();
+    std::vector<platform::GlyphQuad> glyphs;
+    uint64_t baselineLayouts = 0;
     int n = 0;
     char text[8];
     auto frame = [&] {
@@ -157,25 +167,35 @@ void BM_MenuFrameDrawn(benchmark::State& state) {
         }
         m.engine->step(1.0f / 60);
         frontend->render(*m.engine, feed);
+        if (layOutAll && font)
+            for (const platform::UiItem& it : frontend->lastFrame().ui)
+                if (it.kind == platform::UiItem::Kind::Text) {
+                    glyphs.clear();
+                    font->layout(it.text, it.fontSize, it.bold, it.wrap, it.align, it.valign, it.x, it.y,
+                                 it.width, it.height, glyphs);
+                    benchmark::DoNotOptimize(glyphs.data());
+                    ++baselineLayouts;
+                }
     };
     // Warm: buffers grown, every label laid out once, the coin label's string at its longest, and
     // the GL driver done compiling the fast paths it makes for shaders after their first uses.
     m.coins->setText("99999");
     for (int i = 0; i < 120; ++i) frame();
     const platform::TextLayouts& layouts = frontend->renderer().textLayouts();
-    const uint64_t layoutsBefore = layouts.layoutCount();
+    const uint64_t layoutsBefore = layouts.layoutCount() + baselineLayouts;
     const benchsupport::AllocationScope running;
     for (auto _ : state) frame();
     state.counters["allocs_per_frame"] =
         static_cast<double>(running.count()) / static_cast<double>(state.iterations());
     state.counters["layouts_per_frame"] =
-        static_cast<double>(layouts.layoutCount() - layoutsBefore) / static_cast<double>(state.iterations());
+        static_cast<double>(layouts.layoutCount() + baselineLayouts - layoutsBefore) /
+        static_cast<double>(state.iterations());
     int labels = 0;
     for (const platform::UiItem& it : frontend->lastFrame().ui)
         labels += it.kind == platform::UiItem::Kind::Text;
     state.counters["labels"] = labels;
 }
-BENCHMARK(BM_MenuFrameDrawn)->ArgName("label_changing")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MenuFrameDrawn)->ArgName("labels")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
