@@ -1,8 +1,8 @@
-// Activation: objects and components entering and leaving the frame's lists.
-#include "engine/core/Engine.h"
-
 #include <algorithm>
 
+#include "engine/core/Engine.h"
+
+// Activation: objects and components entering and leaving the frame's lists.
 namespace engine {
 
 void Engine::activationChanged(GameObject& go) {

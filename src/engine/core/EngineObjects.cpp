@@ -1,15 +1,14 @@
-// The engine's objects: creating, copying templates, destroying and finding them.
-#include "engine/core/Engine.h"
-
 #include <algorithm>
 #include <unordered_set>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneBuilder.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/data/DataError.h"
 #include "engine/data/Template.h"
 
+// The engine's objects: creating, copying templates, destroying and finding them.
 namespace engine {
 
 GameObject& Engine::newObject(std::string name, GameObject* parent, bool staged) {

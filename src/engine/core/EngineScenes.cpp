@@ -1,13 +1,12 @@
-// Scenes: loading one in place of the last, and the callbacks that follow a load.
-#include "engine/core/Engine.h"
-
 #include <algorithm>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneBuilder.h"
 #include "engine/data/DataError.h"
 #include "engine/data/Template.h"
 
+// Scenes: loading one in place of the last, and the callbacks that follow a load.
 namespace engine {
 
 void Engine::loadScene(std::string_view name) {
@@ -83,6 +82,5 @@ void Engine::collectUnused() {
     const size_t n = assets_->purgeUnused();
     Log::info("collected unused objects: {} assets released", n);
 }
-
 
 }  // namespace engine
