@@ -245,6 +245,7 @@ void PhysicsWorld::Impl::placeCollider(Collider& c) {
     }
     PhysicsEntry& e = newEntry(want);
     e.body = want == Kind::Trigger ? rb : nullptr;
+    if (e.body) ++ridingTriggers;
     e.transform = &c.transform();
     followers.add(e.transform, &e);
     PhysicsEntry::Part part;
