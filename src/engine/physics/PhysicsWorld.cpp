@@ -98,6 +98,7 @@ void PhysicsWorld::Impl::deleteEntry(PhysicsEntry& e) {
             p.collider->part_ = -1;
         }
     }
+    if (e.kind == PhysicsEntry::Kind::Trigger && e.body) --ridingTriggers;
     if (e.kind == PhysicsEntry::Kind::Body) {
         if (e.body && e.body->entry_ == &e) e.body->entry_ = nullptr;
         std::erase(bodies, &e);
@@ -209,9 +210,11 @@ void PhysicsWorld::Impl::forgetBody(Rigidbody& rb) {
     deleteEntry(*e);
     rb.entry_ = nullptr;
     // Triggers that rode on it stand on their own now (or ride a body further up).
+    if (ridingTriggers == 0) return;
     for (auto& other : entries)
         if (other->kind == PhysicsEntry::Kind::Trigger && other->body == &rb) {
             other->body = nullptr;
+            --ridingTriggers;
             if (Collider* c = other->parts[0].collider) colliderChanged(*c);
         }
 }

@@ -128,11 +128,11 @@ void PhysicsWorld::Impl::parkCollider(Collider& c) {
     }
     e->parked = true;
     // Its pairs go as they would with the object; with no group it makes no new ones, and the
-    // filters of every cast skip it.
+    // filters of every cast skip it. It keeps its activation: a trigger stays awake, so Bullet
+    // keeps it in its tree of moving objects and its coming back moves no tree node.
     broadphase.getOverlappingPairCache()->removeOverlappingPairsContainingProxy(proxy, &dispatcher);
     proxy->m_collisionFilterGroup = 0;
     proxy->m_collisionFilterMask = 0;
-    e->object->forceActivationState(DISABLE_SIMULATION);
     // Whatever rested on it must fall.
     btVector3 mn, mx;
     e->shape->getAabb(e->object->getWorldTransform(), mn, mx);
@@ -151,7 +151,6 @@ void PhysicsWorld::Impl::unpark(PhysicsEntry& e, bool reshape) {
     e.parked = false;
     btBroadphaseProxy* proxy = e.object->getBroadphaseHandle();
     groupsOf(e, proxy->m_collisionFilterGroup, proxy->m_collisionFilterMask);
-    e.object->forceActivationState(activationOf(e));
     // It may have moved while off, when no move was watched.
     if (e.transform->version() != e.syncedVersion) {
         const btTransform pose = ownPose(e);
@@ -246,6 +245,7 @@ void PhysicsWorld::Impl::placeCollider(Collider& c) {
     }
     PhysicsEntry& e = newEntry(want);
     e.body = want == Kind::Trigger ? rb : nullptr;
+    if (e.body) ++ridingTriggers;
     e.transform = &c.transform();
     followers.add(e.transform, &e);
     PhysicsEntry::Part part;

@@ -174,6 +174,7 @@ struct PhysicsWorld::Impl {
     bool bodiesDirty = false;                 // some body entry has shapeDirty set
     std::vector<PhysicsEntry*> movedEntries;  // scratch of syncMoved
     TransformFollowers followers;
+    size_t ridingTriggers = 0;  // trigger entries that ride on a body
     uint64_t syncPass = 0;
     float dampingDt = 0;
 
