@@ -178,6 +178,9 @@ private:
     void discardStaged(const std::vector<GameObject*>& built);
     GameObject& newObject(std::string name, GameObject* parent, bool staged);
     GameObject* prototypeOf(const Template& tpl);
+    /// Builds a live copy of the template; placeStaged runs on its root before it becomes live.
+    GameObject* buildFromTemplate(const Template& tpl, Transform* parent,
+                                  const std::function<void(GameObject&)>& placeStaged);
     GameObject& copyPrototype(const GameObject& from, GameObject* parent, std::vector<GameObject*>& built,
                               std::unordered_map<const GameObject*, GameObject*>& copies);
     void loadSettings();

@@ -30,6 +30,11 @@ GameObject& Engine::createObject(std::string name, GameObject* parent) {
 }
 
 GameObject* Engine::instantiate(const Template& tpl, Transform* parent) {
+    return buildFromTemplate(tpl, parent, [](GameObject&) {});
+}
+
+GameObject* Engine::buildFromTemplate(const Template& tpl, Transform* parent,
+                                      const std::function<void(GameObject&)>& placeStaged) {
     SceneBuilder b(*this, tpl.file);
     GameObject* root = nullptr;
     try {
@@ -41,27 +46,18 @@ GameObject* Engine::instantiate(const Template& tpl, Transform* parent) {
         return nullptr;
     }
     root->setName(tpl.name() + "(Clone)");
+    placeStaged(*root);
     commitStaged(b.built());
     return root;
 }
 
 GameObject* Engine::instantiate(const Template& tpl, const Vector3& position, const Quaternion& rotation,
                                 Transform* parent) {
-    SceneBuilder b(*this, tpl.file);
-    GameObject* root = nullptr;
-    try {
-        root = b.buildTemplate(tpl, parent);
-        b.resolve();
-    } catch (const DataError& e) {
-        Log::error("{}", e.what());
-        discardStaged(b.built());
-        return nullptr;
-    }
-    root->setName(tpl.name() + "(Clone)");
-    root->transform().setPosition(position);
-    root->transform().setRotation(rotation);
-    commitStaged(b.built());
-    return root;
+    // Placed while still staged, so that its Awake and OnEnable already see where it stands.
+    return buildFromTemplate(tpl, parent, [&](GameObject& root) {
+        root.transform().setPosition(position);
+        root.transform().setRotation(rotation);
+    });
 }
 
 GameObject* Engine::instantiate(GameObject& original, Transform* parent) {
