@@ -104,7 +104,8 @@ TEST_F(CastTest, LineCastReturnsTheNearestColliderItMaySee) {
 }
 
 // A collider switched off over at least one step (as pooled objects are), changed while off, and
-// switched on again: while off no cast sees it; once on, casts see it as it is now.
+// switched on again: while off no cast sees it; once on, casts see it as it is now. Also for one
+// switched off before its first step (a pool filled ahead of play).
 TEST_F(CastTest, AColliderSwitchedOffOverStepsComesBackAsItIsNow) {
     struct Case {
         const char* name;
@@ -133,38 +134,41 @@ TEST_F(CastTest, AColliderSwitchedOffOverStepsComesBackAsItIsNow) {
          },
          "A", 2.5f, true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        engine = std::make_unique<Engine>();
-        GameObject& a = box("A", Vector3(3, 0, 0));
-        box("B", Vector3(6, 0, 0));
-        frames(1);
-        BoxCollider& collider = *a.getComponent<BoxCollider>();
-        auto firstHit = [](RaycastHit& hit) {
-            return Physics::linecast(Vector3(0), Vector3(12, 0, 0), hit, Layers::kDefaultRaycastMask,
-                                     QueryTriggers::Ignore);
-        };
-        RaycastHit hit;
-        for (int round = 0; round < 2; ++round) {  // the second time it goes off from where it came back
-            collider.setEnabled(false);
-            for (int i = 0; i < 3; ++i) {
-                ASSERT_TRUE(firstHit(hit));
-                EXPECT_EQ(hit.gameObject->name(), "B");
-                frames(1);
-            }
-            if (round == 0) c.whileOff(a);
-            collider.setEnabled(true);
-            for (int i = 0; i < 2; ++i) {  // before its first step back and after it
-                ASSERT_TRUE(firstHit(hit));
-                EXPECT_EQ(hit.gameObject->name(), c.expected);
-                EXPECT_NEAR(hit.point.x, c.hitX, 1e-3f);
-                if (std::string(c.expected) == "A") {
-                    EXPECT_EQ(hit.rigidbody != nullptr, c.underBody);
+    for (const bool offFromTheStart : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(offFromTheStart ? "off before its first step" : "off after steps in the world");
+            engine = std::make_unique<Engine>();
+            GameObject& a = box("A", Vector3(3, 0, 0));
+            box("B", Vector3(6, 0, 0));
+            BoxCollider& collider = *a.getComponent<BoxCollider>();
+            if (offFromTheStart) collider.setEnabled(false);
+            frames(1);
+            auto firstHit = [](RaycastHit& hit) {
+                return Physics::linecast(Vector3(0), Vector3(12, 0, 0), hit, Layers::kDefaultRaycastMask,
+                                         QueryTriggers::Ignore);
+            };
+            RaycastHit hit;
+            for (int round = 0; round < 2; ++round) {  // the second time it goes off from where it came back
+                collider.setEnabled(false);
+                for (int i = 0; i < 3; ++i) {
+                    ASSERT_TRUE(firstHit(hit));
+                    EXPECT_EQ(hit.gameObject->name(), "B");
+                    frames(1);
                 }
-                frames(1);
+                if (round == 0) c.whileOff(a);
+                collider.setEnabled(true);
+                for (int i = 0; i < 2; ++i) {  // before its first step back and after it
+                    ASSERT_TRUE(firstHit(hit));
+                    EXPECT_EQ(hit.gameObject->name(), c.expected);
+                    EXPECT_NEAR(hit.point.x, c.hitX, 1e-3f);
+                    if (std::string(c.expected) == "A") {
+                        EXPECT_EQ(hit.rigidbody != nullptr, c.underBody);
+                    }
+                    frames(1);
+                }
             }
         }
-    }
 }
 
 TEST_F(CastTest, HitReportsPointNormalDistanceAndOwner) {
