@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "PhysicsFixture.h"
 #include "engine/core/Layers.h"
@@ -169,6 +170,38 @@ TEST_F(CastTest, AColliderSwitchedOffOverStepsComesBackAsItIsNow) {
                 }
             }
         }
+}
+
+// What a collider that went leaves behind serves the next one to come in; nothing of the old one
+// (its kind, shape, place or body) carries over.
+TEST_F(CastTest, CollidersComingInAfterOthersWentAreAsTheyAre) {
+    std::vector<GameObject*> gone = {&box("Body", Vector3(3, 0, 0)),
+                                     &trigger("Trigger", Vector3(6, 0, 0), Vector3(3)),
+                                     &box("Wall", Vector3(9, 0, 0))};
+    body(*gone[0], true);
+    frames(1);
+    for (GameObject* g : gone) engine->destroy(g);
+    frames(1);
+    box("Fresh", Vector3(6, 0, 0), Vector3(2));
+    GameObject& carried = box("Carried", Vector3(3, 0, 0), Vector3(0.5f));
+    body(carried, true);
+    frames(1);
+    auto firstHit = [](RaycastHit& hit) {
+        return Physics::linecast(Vector3(0), Vector3(12, 0, 0), hit, Layers::kDefaultRaycastMask,
+                                 QueryTriggers::Collide);
+    };
+    RaycastHit hit;
+    ASSERT_TRUE(firstHit(hit));
+    EXPECT_EQ(hit.gameObject->name(), "Carried");
+    EXPECT_NEAR(hit.point.x, 2.75f, 1e-3f);
+    EXPECT_NE(hit.rigidbody, nullptr);
+    engine->destroy(&carried);
+    frames(1);
+    ASSERT_TRUE(firstHit(hit));
+    EXPECT_EQ(hit.gameObject->name(), "Fresh");
+    EXPECT_NEAR(hit.point.x, 5, 1e-3f);
+    EXPECT_EQ(hit.rigidbody, nullptr);
+    EXPECT_FALSE(hit.collider->isTrigger());
 }
 
 TEST_F(CastTest, HitReportsPointNormalDistanceAndOwner) {
