@@ -122,6 +122,9 @@ public:
     bool isInvoking(const Component& owner, std::string_view operation = {}) const {
         return scheduler_.isInvoking(owner, operation);
     }
+    /// Room for `count` more delayed calls waiting at once (negative: gives it back).
+    void reserveDelayedCalls(int count) { scheduler_.reserveDelayedCalls(count); }
+    size_t reservedDelayedCalls() const { return scheduler_.reservedDelayedCalls(); }
     /// A delayed call of a function (for engine code; stops with `owner` if one is given).
     void invokeFunction(std::function<void()> fn, float delay, Component* owner = nullptr) {
         scheduler_.invokeFunction(std::move(fn), delay, owner);

@@ -130,6 +130,15 @@ void Scheduler::retireDelayedCalls() {
     delayed_.resize(w);
 }
 
+void Scheduler::reserveDelayedCalls(int count) {
+    reservedDelayed_ =
+        static_cast<size_t>(std::max<int64_t>(0, static_cast<int64_t>(reservedDelayed_) + count));
+    delayed_.reserve(reservedDelayed_);
+    spareDelayedCalls_.reserve(reservedDelayed_);
+    for (size_t records = delayed_.size() + spareDelayedCalls_.size(); records < reservedDelayed_; ++records)
+        spareDelayedCalls_.push_back(std::make_unique<DelayedCall>());
+}
+
 void Scheduler::forget(const Component& c) {
     for (auto& d : delayed_)
         if (d->owner == &c) d->cancelled = true;

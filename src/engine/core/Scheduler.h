@@ -30,6 +30,10 @@ public:
     void runDelayedCalls();
     /// Drops cancelled and finished calls, keeping their records for reuse (end of frame).
     void retireDelayedCalls();
+    /// Adds `count` (negative: gives back) to the delayed calls that objects in play will have
+    /// waiting at once, and makes room for all of them now: that many allocate nothing.
+    void reserveDelayedCalls(int count);
+    size_t reservedDelayedCalls() const { return reservedDelayed_; }
 
     // Routines.
     RoutineId startRoutine(Component& owner, Routine routine);
@@ -53,6 +57,7 @@ private:
     std::vector<std::unique_ptr<DelayedCall>> delayed_;
     std::vector<std::unique_ptr<DelayedCall>> spareDelayedCalls_;
     uint64_t nextDelayedId_ = 0;
+    size_t reservedDelayed_ = 0;
     std::vector<std::unique_ptr<RoutineRecord>> routines_;
     std::vector<std::unique_ptr<RoutineRecord>> spareRoutines_;
     uint64_t nextRoutineId_ = 0;

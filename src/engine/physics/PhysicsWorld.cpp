@@ -79,7 +79,13 @@ PhysicsWorld::Impl::~Impl() {
 }
 
 PhysicsEntry& PhysicsWorld::Impl::newEntry(PhysicsEntry::Kind kind) {
-    auto e = std::make_unique<PhysicsEntry>();
+    std::unique_ptr<PhysicsEntry> e;
+    if (spareEntries.empty()) {
+        e = std::make_unique<PhysicsEntry>();
+    } else {
+        e = std::move(spareEntries.back());
+        spareEntries.pop_back();
+    }
     e->kind = kind;
     e->slot = entries.size();
     PhysicsEntry& ref = *e;
@@ -110,6 +116,13 @@ void PhysicsWorld::Impl::deleteEntry(PhysicsEntry& e) {
         entries[slot]->slot = slot;
     }
     entries.pop_back();
+    // Kept, with the room of its list of parts, for the next collider that comes in: a retired
+    // pattern's entries serve the next one laid, and a trap's first switching on takes one.
+    std::vector<PhysicsEntry::Part> parts = std::move(dead->parts);
+    parts.clear();
+    *dead = PhysicsEntry{};
+    dead->parts = std::move(parts);
+    spareEntries.push_back(std::move(dead));
 }
 
 void PhysicsWorld::Impl::groupsOf(const PhysicsEntry& e, int& group, int& mask) {

@@ -115,6 +115,9 @@ int PhysicsWorld::Impl::activationOf(const PhysicsEntry& e) {
 }
 
 void PhysicsWorld::Impl::parkCollider(Collider& c) {
+    // Switched off before it ever joined (a pool filling up ahead of play): it joins now, parked,
+    // so that its first switching on allocates nothing. A part of a body joins with its body.
+    if (!c.entry_ && !findBody(c)) placeCollider(c);
     PhysicsEntry* e = c.entry_;
     if (!e || e->kind == PhysicsEntry::Kind::Body) {
         detachCollider(c);  // a part: its body is built again without it

@@ -165,6 +165,7 @@ struct PhysicsWorld::Impl {
     Vector3 gravity{0, -9.81f, 0};
 
     std::vector<std::unique_ptr<PhysicsEntry>> entries;
+    std::vector<std::unique_ptr<PhysicsEntry>> spareEntries;  // deleted, cleared, for reuse
     std::vector<Handle<Collider>> dirtyColliders;
     std::vector<Handle<Rigidbody>> dirtyBodies;
     // Emptied lists kept for the next batch of changes, so that a steady game stops allocating them.

@@ -191,6 +191,24 @@ TEST_F(Timing, ACallMadeAfterOthersEndedKeepsNothingOfThem) {
     EXPECT_EQ(plain, 1) << "runs once, though the record it reuses repeated";
 }
 
+TEST_F(Timing, RoomTakenForDelayedCallsIsCountedAndChangesNoCall) {
+    engine().reserveDelayedCalls(3);
+    engine().reserveDelayedCalls(2);
+    EXPECT_EQ(engine().reservedDelayedCalls(), 5u);
+    Probe& p = addProbe("A");
+    engine().step(0.01f);
+    calls().clear();
+    p.invokeRepeating("Tick", 0.1f, 0.1f);
+    p.invoke("Ping", 0.15f);  // due between the first two ticks, run in the frame of the second
+    engine().runFrames(3, 0.1f);
+    EXPECT_EQ(withoutFrameCalls(callsOf("A")), (Calls{"Tick", "Tick", "Ping", "Tick"}));
+    engine().reserveDelayedCalls(-4);
+    EXPECT_EQ(engine().reservedDelayedCalls(), 1u);
+    engine().reserveDelayedCalls(-3);  // more given back than taken: none left, not a wrapped count
+    EXPECT_EQ(engine().reservedDelayedCalls(), 0u);
+    EXPECT_TRUE(p.isInvoking("Tick"));
+}
+
 TEST_F(Timing, InvokingAnUnknownOperationLogsItsNameAndObject) {
     Probe& p = addProbe("Launcher");
     LogCapture log;

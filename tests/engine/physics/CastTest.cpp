@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "PhysicsFixture.h"
 #include "engine/core/Layers.h"
@@ -104,7 +105,8 @@ TEST_F(CastTest, LineCastReturnsTheNearestColliderItMaySee) {
 }
 
 // A collider switched off over at least one step (as pooled objects are), changed while off, and
-// switched on again: while off no cast sees it; once on, casts see it as it is now.
+// switched on again: while off no cast sees it; once on, casts see it as it is now. Also for one
+// switched off before its first step (a pool filled ahead of play).
 TEST_F(CastTest, AColliderSwitchedOffOverStepsComesBackAsItIsNow) {
     struct Case {
         const char* name;
@@ -133,38 +135,73 @@ TEST_F(CastTest, AColliderSwitchedOffOverStepsComesBackAsItIsNow) {
          },
          "A", 2.5f, true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        engine = std::make_unique<Engine>();
-        GameObject& a = box("A", Vector3(3, 0, 0));
-        box("B", Vector3(6, 0, 0));
-        frames(1);
-        BoxCollider& collider = *a.getComponent<BoxCollider>();
-        auto firstHit = [](RaycastHit& hit) {
-            return Physics::linecast(Vector3(0), Vector3(12, 0, 0), hit, Layers::kDefaultRaycastMask,
-                                     QueryTriggers::Ignore);
-        };
-        RaycastHit hit;
-        for (int round = 0; round < 2; ++round) {  // the second time it goes off from where it came back
-            collider.setEnabled(false);
-            for (int i = 0; i < 3; ++i) {
-                ASSERT_TRUE(firstHit(hit));
-                EXPECT_EQ(hit.gameObject->name(), "B");
-                frames(1);
-            }
-            if (round == 0) c.whileOff(a);
-            collider.setEnabled(true);
-            for (int i = 0; i < 2; ++i) {  // before its first step back and after it
-                ASSERT_TRUE(firstHit(hit));
-                EXPECT_EQ(hit.gameObject->name(), c.expected);
-                EXPECT_NEAR(hit.point.x, c.hitX, 1e-3f);
-                if (std::string(c.expected) == "A") {
-                    EXPECT_EQ(hit.rigidbody != nullptr, c.underBody);
+    for (const bool offFromTheStart : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(offFromTheStart ? "off before its first step" : "off after steps in the world");
+            engine = std::make_unique<Engine>();
+            GameObject& a = box("A", Vector3(3, 0, 0));
+            box("B", Vector3(6, 0, 0));
+            BoxCollider& collider = *a.getComponent<BoxCollider>();
+            if (offFromTheStart) collider.setEnabled(false);
+            frames(1);
+            auto firstHit = [](RaycastHit& hit) {
+                return Physics::linecast(Vector3(0), Vector3(12, 0, 0), hit, Layers::kDefaultRaycastMask,
+                                         QueryTriggers::Ignore);
+            };
+            RaycastHit hit;
+            for (int round = 0; round < 2; ++round) {  // the second time it goes off from where it came back
+                collider.setEnabled(false);
+                for (int i = 0; i < 3; ++i) {
+                    ASSERT_TRUE(firstHit(hit));
+                    EXPECT_EQ(hit.gameObject->name(), "B");
+                    frames(1);
                 }
-                frames(1);
+                if (round == 0) c.whileOff(a);
+                collider.setEnabled(true);
+                for (int i = 0; i < 2; ++i) {  // before its first step back and after it
+                    ASSERT_TRUE(firstHit(hit));
+                    EXPECT_EQ(hit.gameObject->name(), c.expected);
+                    EXPECT_NEAR(hit.point.x, c.hitX, 1e-3f);
+                    if (std::string(c.expected) == "A") {
+                        EXPECT_EQ(hit.rigidbody != nullptr, c.underBody);
+                    }
+                    frames(1);
+                }
             }
         }
-    }
+}
+
+// What a collider that went leaves behind serves the next one to come in; nothing of the old one
+// (its kind, shape, place or body) carries over.
+TEST_F(CastTest, CollidersComingInAfterOthersWentAreAsTheyAre) {
+    std::vector<GameObject*> gone = {&box("Body", Vector3(3, 0, 0)),
+                                     &trigger("Trigger", Vector3(6, 0, 0), Vector3(3)),
+                                     &box("Wall", Vector3(9, 0, 0))};
+    body(*gone[0], true);
+    frames(1);
+    for (GameObject* g : gone) engine->destroy(g);
+    frames(1);
+    box("Fresh", Vector3(6, 0, 0), Vector3(2));
+    GameObject& carried = box("Carried", Vector3(3, 0, 0), Vector3(0.5f));
+    body(carried, true);
+    frames(1);
+    auto firstHit = [](RaycastHit& hit) {
+        return Physics::linecast(Vector3(0), Vector3(12, 0, 0), hit, Layers::kDefaultRaycastMask,
+                                 QueryTriggers::Collide);
+    };
+    RaycastHit hit;
+    ASSERT_TRUE(firstHit(hit));
+    EXPECT_EQ(hit.gameObject->name(), "Carried");
+    EXPECT_NEAR(hit.point.x, 2.75f, 1e-3f);
+    EXPECT_NE(hit.rigidbody, nullptr);
+    engine->destroy(&carried);
+    frames(1);
+    ASSERT_TRUE(firstHit(hit));
+    EXPECT_EQ(hit.gameObject->name(), "Fresh");
+    EXPECT_NEAR(hit.point.x, 5, 1e-3f);
+    EXPECT_EQ(hit.rigidbody, nullptr);
+    EXPECT_FALSE(hit.collider->isTrigger());
 }
 
 TEST_F(CastTest, HitReportsPointNormalDistanceAndOwner) {

@@ -1,5 +1,7 @@
 #include "game/tiles/core/BrixObjectPool.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
 #include "game/tiles/core/GroundCollider.h"
@@ -44,6 +46,28 @@ void BrixObjectPool::ReleaseObject(engine::GameObject* instance) {
     if (!instance) return;
     instance->transform().setParent(&transform(), true);
     instance->setActive(false);
+}
+
+void BrixObjectPool::ReserveObjects(const engine::TemplateRef& tpl, int count) {
+    if (!tpl || count == 0) return;
+    const std::string& key = tpl->name();
+    int& held = reserved_[key];
+    held = std::max(0, held + count);
+    auto& list = myPool[key];
+    std::erase_if(list, [](const engine::Handle<engine::GameObject>& h) { return !h; });
+    while (static_cast<int>(list.size()) < held) {
+        engine::GameObject* made = engine().instantiate(*tpl);
+        if (!made) return;
+        made->setName(key);
+        list.push_back(made);
+        ReleaseObject(made);
+    }
+}
+
+int BrixObjectPool::ReservedObjects(const engine::TemplateRef& tpl) const {
+    if (!tpl) return 0;
+    const auto it = reserved_.find(tpl->name());
+    return it == reserved_.end() ? 0 : it->second;
 }
 
 ENGINE_REGISTER(BrixObjectPool, "BrixObjectPool") { t.field("isPersistant", &BrixObjectPool::isPersistant); }

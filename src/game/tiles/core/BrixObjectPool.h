@@ -27,6 +27,15 @@ public:
     engine::GameObject* SpawnObject(const engine::TemplateRef& tpl);
     /// Parks the instance, inactive, under the pool's object.
     void ReleaseObject(engine::GameObject* instance);
+    /// Adds `count` (negative: gives back) to the instances of the template held for those who
+    /// asked, and makes, parked, any the pool lacks for all of them at once: a spawn within what
+    /// was asked for makes nothing.
+    void ReserveObjects(const engine::TemplateRef& tpl, int count);
+    /// How many instances of the template are held for those who asked.
+    int ReservedObjects(const engine::TemplateRef& tpl) const;
+
+private:
+    std::unordered_map<std::string, int> reserved_;
 };
 
 }  // namespace Brix

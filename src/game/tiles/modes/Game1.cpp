@@ -10,10 +10,13 @@
 #include "engine/math/MathUtil.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
+#include "game/tiles/core/BrixObjectPool.h"
 #include "game/tiles/core/BrixPlayerController.h"
 #include "game/tiles/core/LevelTiles.h"
 #include "game/tiles/modes/SmoothFollowCamera2D.h"
+#include "game/tiles/objects/Coin.h"
 #include "game/tiles/objects/FloatingText.h"
+#include "game/tiles/objects/Pot.h"
 #include "game/tiles/patterns/BoardManager.h"
 #include "game/tiles/patterns/Pattern.h"
 #include "game/tiles/patterns/PatternLoader.h"
@@ -131,6 +134,24 @@ void Game1::placePattern(const engine::TemplateRef& tpl) {
     onScreenPatterns.emplace_back(copy);
     onScreenPatternEdges.push_back(-(static_cast<float>(g) / 2.0f + 1) * u);
     onScreenPatternEntrances.push_back(pattern->topEntrances);
+    // Each coin and pot may show its score label at once: the pool holds one for each while the
+    // pattern is on screen, made now rather than at the pickup.
+    const auto labels = static_cast<int>(copy->getComponentsInChildren<Coin>(true).size() +
+                                         copy->getComponentsInChildren<Pot>(true).size());
+    onScreenPatternLabels_.push_back(labels);
+    holdLabels(labels);
+}
+
+void Game1::holdLabels(int count) {
+    BrixObjectPool* pool = BrixObjectPool::instance();
+    if (!pool || !floatingTextTemplate || count == 0) return;
+    pool->ReserveObjects(floatingTextTemplate, count);
+    heldLabels_ += count;
+}
+
+void Game1::OnDestroy() {
+    holdLabels(-heldLabels_);
+    onScreenPatternLabels_.clear();
 }
 
 void Game1::createCharacter() {
@@ -253,6 +274,10 @@ void Game1::retire(size_t i) {
     onScreenPatterns.erase(onScreenPatterns.begin() + at);
     onScreenPatternEdges.erase(onScreenPatternEdges.begin() + at);
     onScreenPatternEntrances.erase(onScreenPatternEntrances.begin() + at);
+    if (i < onScreenPatternLabels_.size()) {
+        holdLabels(-onScreenPatternLabels_[i]);
+        onScreenPatternLabels_.erase(onScreenPatternLabels_.begin() + at);
+    }
     if (!pattern) return;
     engine::GameObject* container = patternParentContainer.get();
     BoardManager::ReleasePattern(*pattern, false, activeCharacter.get(),
@@ -304,6 +329,8 @@ void Game1::RestartGame() {
     onScreenPatterns.clear();
     onScreenPatternEdges.clear();
     onScreenPatternEntrances.clear();
+    holdLabels(-heldLabels_);
+    onScreenPatternLabels_.clear();
     if (engine::GameObject* p = gameOverPanel.get()) p->setActive(false);
     engine().loadScene("Game1");
 }

@@ -71,6 +71,7 @@ public:
     std::string titleScene = "Title";
 
     void Start() override;
+    void OnDestroy() override;
     void FixedUpdate() override;
     void LateUpdate() override;
 
@@ -100,6 +101,10 @@ private:
     void recordBest();
 
     int buildingRoutines_ = 0;
+    /// Labels the pool holds for the pickups of each pattern on screen (and in all).
+    std::vector<int> onScreenPatternLabels_;
+    int heldLabels_ = 0;
+    void holdLabels(int count);
     std::vector<engine::Transform*> shifted_;  // kept, so that a shift in play allocates nothing
     bool leaving_ = false;
 };

@@ -1,9 +1,21 @@
 #include "game/tiles/objects/FireTile.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
 
 namespace Brix {
+
+void FireTile::Awake() {
+    // Its repeating call starts whenever it comes into view: room for it is taken as it is laid.
+    engine().reserveDelayedCalls(1);
+    holdsCallRoom_ = true;
+}
+
+void FireTile::OnDestroy() {
+    if (holdsCallRoom_) engine().reserveDelayedCalls(-1);
+    holdsCallRoom_ = false;
+}
 
 void FireTile::InspectorUpdate() {
     if (engine::GameObject* f = fire.get()) f->setActive(fireOn);

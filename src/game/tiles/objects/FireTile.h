@@ -14,6 +14,8 @@ public:
     bool fireOn = false;
     engine::Handle<engine::GameObject> fire;
 
+    void Awake() override;
+    void OnDestroy() override;
     void Start() override {}
     void Initialize() override {}
     void InspectorUpdate() override;
@@ -22,6 +24,9 @@ public:
 
     /// Switches the flames; run every phaseTime by a repeating delayed call.
     void SetFireState();
+
+private:
+    bool holdsCallRoom_ = false;  // room for its repeating call, taken while it is laid
 };
 
 }  // namespace Brix

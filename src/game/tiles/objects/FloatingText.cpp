@@ -55,6 +55,7 @@ float FloatingText::clipLength() const {
 // from the pool is timed from the moment it is switched on, for as long as the first time.
 void FloatingText::Start() {
     lifetime_ = clipLength();
+    shownBefore_ = true;
     invoke("Finish", lifetime_);
 }
 
@@ -62,10 +63,8 @@ void FloatingText::OnEnable() {
     if (shownBefore_) invoke("Finish", lifetime_);
 }
 
-void FloatingText::OnDisable() {
-    shownBefore_ = true;
-    cancelInvoke("Finish");
-}
+// A label the pool made ahead and parked before it ever started is shown the first time later.
+void FloatingText::OnDisable() { cancelInvoke("Finish"); }
 
 void FloatingText::Finish() {
     BrixObjectPool* pool = fromPool_ ? BrixObjectPool::instance() : nullptr;

@@ -24,14 +24,24 @@ void Shooter::Start() {
 void Shooter::Initialize() {
     LevelTiles::Initialize();
     AssignParts();
-    // Shots fly as children of the tile: room for those in flight at once is taken while the
-    // pattern is laid, not at the first shot in play. One shot a rest of the stand, each flying
-    // for its distance at its speed.
+    // Shots fly as children of the tile: room for those in flight at once, and pooled bullets for
+    // them, are taken while the pattern is laid, not at the first shot in play. One shot a rest
+    // of the stand, each flying for its distance at its speed.
     const WeaponStand* s = weaponStand.get();
     const float flight =
         bulletMinSpeed > 0 ? bulletDistance * PatternSettings::tiledSize / bulletMinSpeed : 0;
     const int inFlight = 1 + (s && s->phaseTime > 0 ? static_cast<int>(std::ceil(flight / s->phaseTime)) : 1);
     transform().reserveChildren(transform().childCount() + inFlight);
+    if (BrixObjectPool* pool = BrixObjectPool::instance(); pool && bullet) {
+        pool->ReserveObjects(bullet, inFlight - reservedShots_);
+        reservedShots_ = inFlight;
+    }
+}
+
+void Shooter::OnDestroy() {
+    if (BrixObjectPool* pool = BrixObjectPool::instance(); pool && bullet && reservedShots_ > 0)
+        pool->ReserveObjects(bullet, -reservedShots_);
+    reservedShots_ = 0;
 }
 
 void Shooter::AssignParts() {

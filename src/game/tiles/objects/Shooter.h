@@ -22,11 +22,15 @@ public:
 
     void Start() override;
     void Initialize() override;
+    void OnDestroy() override;
     void InspectorUpdate() override;
     void Update() override;
 
     void AssignParts();
     void Fire();
+
+private:
+    int reservedShots_ = 0;  // bullets the pool holds for this turret's shots in flight
 };
 
 }  // namespace Brix

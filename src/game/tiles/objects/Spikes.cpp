@@ -1,11 +1,23 @@
 #include "game/tiles/objects/Spikes.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/tween/Tween.h"
 #include "game/tiles/core/AudioClipRepo.h"
 
 namespace Brix {
+
+void Spikes::Awake() {
+    // Its repeating call starts whenever it comes into view: room for it is taken as it is laid.
+    engine().reserveDelayedCalls(1);
+    holdsCallRoom_ = true;
+}
+
+void Spikes::OnDestroy() {
+    if (holdsCallRoom_) engine().reserveDelayedCalls(-1);
+    holdsCallRoom_ = false;
+}
 
 void Spikes::InspectorUpdate() {
     if (engine::GameObject* s = spike.get())

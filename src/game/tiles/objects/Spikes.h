@@ -20,6 +20,8 @@ public:
     engine::Handle<engine::GameObject> spike;
     engine::Handle<engine::AudioSource> myAudio;
 
+    void Awake() override;
+    void OnDestroy() override;
     void Start() override {}
     void Initialize() override {}
     /// Puts the spikes at the height of their current state.
@@ -29,6 +31,9 @@ public:
 
     /// Starts the move to the other state; run every phaseTime by a repeating delayed call.
     void SetSpikeState();
+
+private:
+    bool holdsCallRoom_ = false;  // room for its repeating call, taken while it is laid
 };
 
 }  // namespace Brix

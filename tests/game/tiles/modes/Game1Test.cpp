@@ -13,6 +13,8 @@
 #include "game/tiles/core/GroundCollider.h"
 #include "game/tiles/modes/BoardModesFixture.h"
 #include "game/tiles/modes/Game1.h"
+#include "game/tiles/objects/Coin.h"
+#include "game/tiles/objects/Pot.h"
 #include "game/tiles/patterns/Pattern.h"
 #include "game/tiles/patterns/PatternSettings.h"
 
@@ -33,6 +35,7 @@ protected:
             "levelTileTemplate": "t/TileModel"}]})");
         writeAsset("pat/Legend.legend.txt",
                    "root: Pattern\nrows: gridZ\ncell: 2\n. -\n# t/Tile\nS t/Tile t/Mark\no t/PooledTile\n");
+        writeExtraAssets();
         pattern("Start", "Start", 1, "", "ooSoo");
         for (const char* kind : {"Connector", "Easy", "Medium", "Hard"}) pattern(kind, kind, 1);
         writeScene("Game1",
@@ -46,7 +49,8 @@ protected:
             {"name": "GameOver", "active": false}]},
           {"name": "Game1", "components": [{"type": "Game1", "characterTemplate": "t/Hero", "cameraTarget": "CameraTarget",
             "patternParentContainer": "World", "scoreText": "Canvas/Score", "goldText": "Canvas/Gold",
-            "gameOverPanel": "Canvas/GameOver", "uiCanvas": "Canvas"}]}]})");
+            "gameOverPanel": "Canvas/GameOver", "uiCanvas": "Canvas")" +
+                       extraGame1Fields() + "}]}]}");
         ASSERT_TRUE(start("Game1"));
         frames(60, kStep);  // the first run of the building routine: 40 rows of one-row patterns
     }
@@ -54,6 +58,9 @@ protected:
         engine::Time::setTimeScale(1);
         BoardModesTest::TearDown();
     }
+    /// For a test that needs more in its patterns or its mode than the plain run.
+    virtual void writeExtraAssets() {}
+    virtual std::string extraGame1Fields() const { return ""; }
 
     Game1& mode() { return *engine().findObjectOfType<Game1>(); }
     engine::GameObject& hero() { return *mode().activeCharacter; }
@@ -141,6 +148,45 @@ TEST_F(Game1Test, PatternsBehindAreRetiredOnePerPhysicsStepWithTheirCellsFreedAn
     frames(1, kStep);
     EXPECT_FALSE(enemyHandle) << "the enemy went with its pattern";
     EXPECT_EQ(engine().find("Pool")->getComponentsInChildren<BrixCharacterController>(true).size(), 0u);
+}
+
+// Every tile of these patterns carries a coin.
+class Game1LabelsTest : public Game1Test {
+protected:
+    void writeExtraAssets() override {
+        writeTemplate("t/Label", R"({"name": "Label", "components": [{"type": "FloatingText"}]})");
+        writeTemplate("t/Tile", R"({"name": "Tile", "components": [{"type": "LevelTiles"}], "children": [
+            {"name": "Model", "layer": "Ground", "components": [
+              {"type": "BoxCollider", "center": [0, 0.25, 0], "size": [2, 0.5, 2]}, {"type": "GroundCollider"}]},
+            {"name": "Coin", "components": [{"type": "Coin"}]}]})");
+    }
+    std::string extraGame1Fields() const override { return R"(, "floatingTextTemplate": "t/Label")"; }
+};
+
+TEST_F(Game1LabelsTest, ThePoolHoldsAScoreLabelForEachPickupOnScreenAndGivesThemBackWithTheRun) {
+    const engine::TemplateRef label = mode().floatingTextTemplate;
+    ASSERT_TRUE(label);
+    BrixObjectPool& pool = *BrixObjectPool::instance();
+    auto pickupsOnScreen = [&] {
+        size_t n = 0;
+        for (auto& h : mode().onScreenPatterns)
+            if (engine::GameObject* p = h.get())
+                n += p->getComponentsInChildren<Coin>(true).size() +
+                     p->getComponentsInChildren<Pot>(true).size();
+        return n;
+    };
+    mode().StartGame();
+    for (int i = 0; i < 2; ++i) {  // patterns laid ahead and retired behind
+        carryHeroForward(60);
+        frames(60, kStep);
+        ASSERT_GT(pickupsOnScreen(), 0u);
+        EXPECT_EQ(static_cast<size_t>(pool.ReservedObjects(label)), pickupsOnScreen());
+        EXPECT_GE(pool.myPool[label->name()].size(), pickupsOnScreen());
+    }
+    engine().destroy(&mode().gameObject());
+    frames(1, kStep);
+    EXPECT_EQ(pool.ReservedObjects(label), 0)
+        << "the pool outlives the run: what it held for it is given back";
 }
 
 TEST_F(Game1Test, TheShiftBelowMinus2000MovesEachObjectOnceAndKeepsTheHeroOnItsTile) {

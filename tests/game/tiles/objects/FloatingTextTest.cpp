@@ -1,6 +1,7 @@
 #include "../core/TilesFixture.h"
 #include "engine/anim/Animator.h"
 #include "engine/ui/Text.h"
+#include "game/tiles/core/BrixObjectPool.h"
 #include "game/tiles/objects/FloatingText.h"
 
 namespace Brix {
@@ -86,6 +87,25 @@ TEST_F(FloatingTextTest, ShownLabelsGoBackToThePoolAndComeBackAsNew) {
     ASSERT_TRUE(label);
     frames(14);
     EXPECT_FALSE(label);
+}
+
+// The pool may make labels ahead of play (one for each pickup laid); such a label was switched off
+// before it ever started, and its first showing still lasts its whole clip.
+TEST_F(FloatingTextTest, ALabelThePoolMadeAheadLivesForItsWholeClipWhenFirstShown) {
+    startFloor();
+    const engine::TemplateRef tpl = engine().assets().load<engine::Template>("ui/PlusLabel");
+    BrixObjectPool& pool = *BrixObjectPool::instance();
+    pool.ReserveObjects(tpl, 2);
+    frames(3);
+    ASSERT_EQ(pool.myPool["PlusLabel"].size(), 2u);
+    GameObject* shown = FloatingText::Show(engine(), tpl, nullptr, engine::Vector3(0), "5");
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(pool.myPool["PlusLabel"].size(), 2u) << "a held label is shown, none made";
+    frames(11);
+    EXPECT_TRUE(shown->activeSelf());
+    frames(3);
+    EXPECT_FALSE(shown->activeSelf());
+    EXPECT_EQ(shown->transform().parent(), &pool.transform());
 }
 
 }  // namespace

@@ -198,6 +198,29 @@ TEST_F(ShooterTest, FiresHalfWayThroughEachRestAndAHalfPhaseShooterSkipsItsFirst
     }
 }
 
+// Rests of 2 s and bullets living 1 s: two shots of a turret can be in flight at once (one leaving
+// as the next is fired), and the pool holds that many for each turret from the moment it is laid.
+TEST_F(ShooterTest, APooledBulletWaitsForEachShotInFlightAndGoesBackWithItsTurret) {
+    Brix::BrixObjectPool& pool = *Brix::BrixObjectPool::instance();
+    const engine::TemplateRef bullet = tpl("test/Bullet");
+    auto made = [&] { return pool.myPool["Bullet"].size(); };
+    Brix::Shooter& first = shooter(false);
+    GameObject& other = engine().createObject("OtherPattern");
+    other.transform().setPosition(Vector3(100, 0, 0));
+    shooter(true, &other);
+    frames(1);
+    EXPECT_EQ(pool.ReservedObjects(bullet), 4);
+    EXPECT_EQ(made(), 4u);
+    EXPECT_TRUE(bullets().empty()) << "the held bullets wait inactive";
+    first.Initialize();  // laid again: nothing more is held for it
+    EXPECT_EQ(pool.ReservedObjects(bullet), 4);
+    seconds(9, 0.01f);
+    EXPECT_EQ(made(), 4u) << "shots made bullets beyond those held";
+    engine().destroy(&first.gameObject());
+    frames(1);
+    EXPECT_EQ(pool.ReservedObjects(bullet), 2);
+}
+
 TEST_F(ShooterTest, BulletsOfATurnedPatternFlyWhereTheBarrelPoints) {
     GameObject& turned = engine().createObject("Turned");
     turned.transform().setEulerAngles(Vector3(0, 180, 0));

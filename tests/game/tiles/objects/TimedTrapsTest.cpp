@@ -112,6 +112,28 @@ TEST_F(TimedTrapsTest, LeavingTheScreenFreezesSpikesAndComingBackRestartsTheirCl
     EXPECT_FLOAT_EQ(spikeY(s), -1);
 }
 
+// Their repeating call starts as they come into view; room for it is taken while they are laid.
+TEST_F(TimedTrapsTest, TimedTrapsHoldRoomForTheirRepeatingCallWhileLaid) {
+    const std::function<void(GameObject&)> adds[] = {
+        [](GameObject& g) { g.addComponent<Brix::Spikes>(); },
+        [](GameObject& g) { g.addComponent<Brix::FireTile>(); },
+    };
+    const size_t before = engine().reservedDelayedCalls();
+    std::vector<GameObject*> tiles;
+    for (const auto& add : adds) {
+        tiles.push_back(&engine().createObject("Trap", &pattern()));
+        add(*tiles.back());
+    }
+    GameObject& asleep = engine().createObject("Asleep", &pattern());
+    asleep.setActive(false);
+    asleep.addComponent<Brix::Spikes>();
+    EXPECT_EQ(engine().reservedDelayedCalls(), before + 2) << "one for each awake trap";
+    for (GameObject* t : tiles) engine().destroy(t);
+    engine().destroy(&asleep);
+    frames(1);
+    EXPECT_EQ(engine().reservedDelayedCalls(), before);
+}
+
 TEST_F(TimedTrapsTest, FireBurnsAndGoesOutEveryPhaseWhileSeen) {
     GameObject& tile = engine().createObject("FireTile", &pattern());
     auto& f = tile.addComponent<Brix::FireTile>();
