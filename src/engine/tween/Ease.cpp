@@ -3,10 +3,12 @@
 #include <array>
 #include <cmath>
 
+#include "engine/math/MathUtil.h"
+
 namespace engine {
 namespace {
 
-constexpr float kPi = 3.14159265358979323846f;
+using math::kPi;
 constexpr float kTwoPi = 2 * kPi;
 
 float power(float t, int n) {

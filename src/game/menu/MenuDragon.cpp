@@ -13,7 +13,7 @@
 namespace dragon {
 namespace {
 
-constexpr float kPi = 3.14159265f;
+using engine::math::kPi;
 // The menu dragon's own animator set-up: "Fly" takes off and flaps, "Glide" spreads the wings
 // for the way down, dropping "Fly" lands.
 constexpr int kFly = engine::Animator::stringToHash("Fly");
@@ -39,7 +39,7 @@ void MenuDragon::Update() {
         takeOff();
     else if (flying_ && clock_ >= flightSeconds)
         land();
-    const float t = flying_ && flightSeconds > 0 ? engine::math::clamp01(clock_ / flightSeconds) : 0;
+    const float t = loopProgress();
     if (flying_ && t >= kGlideFrom)
         if (auto* a = animator_.get()) a->setBool(kGlide, true);
     const float target = flying_ ? loopHeading(t) : restHeading;
@@ -63,6 +63,10 @@ void MenuDragon::land() {
     }
 }
 
+float MenuDragon::loopProgress() const {
+    return flying_ && flightSeconds > 0 ? engine::math::clamp01(clock_ / flightSeconds) : 0;
+}
+
 engine::Vector3 MenuDragon::loopOffset(float t) const {
     const float a = 2 * kPi * t;
     const float out = (1 - std::cos(a)) / 2;  // 0 at the spot, 1 at the far end
@@ -73,7 +77,7 @@ float MenuDragon::loopHeading(float t) const {
     // Along the loop's direction of travel: its derivative in x and z.
     const float a = 2 * kPi * t;
     const float dx = loopSize.x * std::cos(a) + farShift * std::sin(a) / 2, dz = loopSize.z * std::sin(a) / 2;
-    return std::atan2(dx, dz) * 180 / kPi;
+    return std::atan2(dx, dz) * engine::math::kRad2Deg;
 }
 
 void MenuDragon::place() {
@@ -90,7 +94,7 @@ void MenuDragon::place() {
     const engine::Vector3 head = camera->screenToWorldPoint({midX, r.y + r.height, distance});
     const float scale = engine::math::distance(feet, head) / std::max(modelHeight, 0.01f);
 
-    const float t = flying_ && flightSeconds > 0 ? engine::math::clamp01(clock_ / flightSeconds) : 0;
+    const float t = loopProgress();
     const engine::Quaternion facing = camera->transform().rotation();
     engine::Transform& body = transform();
     body.setPosition(feet + facing * (loopOffset(t) * scale));

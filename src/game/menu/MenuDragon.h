@@ -58,6 +58,8 @@ private:
     void takeOff();
     void land();
     void place();
+    /// 0..1 through the current flight; 0 while it stands.
+    float loopProgress() const;
 
     bool flying_ = false;
     float clock_ = 0;    // seconds into the rest or the flight

@@ -2,10 +2,12 @@
 
 #include <cmath>
 
+#include "engine/math/MathUtil.h"
+
 namespace platform {
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+using engine::math::kPi;
 
 void quad(MeshData& m, glm::vec3 c, glm::vec3 u, glm::vec3 v, glm::vec3 n) {
     const auto base = static_cast<uint16_t>(m.vertices.size());
