@@ -141,6 +141,9 @@ public:
     /// Watched transforms that moved since the physics world last took them (see Transform::watch);
     /// it clears the list when it has synced them.
     SlotList<Transform>& movedTransforms() { return moved_; }
+    /// Objects with a watched transform whose layer changed since the physics world last took
+    /// them; it clears the list when it has read their layers.
+    SlotList<GameObject>& relayeredObjects() { return relayered_; }
 
     // Used by GameObject and Component.
     void componentEnabledChanged(Component& c);
@@ -205,6 +208,7 @@ private:
     ObjectIndex byName_;
     ObjectIndex byTag_;
     SlotList<Transform> moved_{&Transform::movedSlot_};
+    SlotList<GameObject> relayered_{&GameObject::relayeredSlot_};
     SlotList<Component> lists_[3];  // Update, FixedUpdate, LateUpdate of started components
     SlotList<Component> startQueue_;
     std::vector<PendingDestroy> pendingDestroys_;

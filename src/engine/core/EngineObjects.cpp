@@ -289,6 +289,7 @@ void Engine::releaseObject(GameObject& go) {
     byName_.remove(go.name_, go);
     byTag_.remove(go.tag_, go);
     moved_.remove(go.transform());
+    relayered_.remove(go);
     const size_t slot = go.slot_;
     std::unique_ptr<GameObject> dead = std::move(objects_[slot]);
     if (slot + 1 != objects_.size()) {

@@ -19,7 +19,13 @@ void GameObject::setName(std::string name) { engine_->renamed(*this, std::move(n
 
 void GameObject::setTag(std::string tag) { engine_->retagged(*this, std::move(tag)); }
 
-void GameObject::setLayer(int layer) { layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer); }
+void GameObject::setLayer(int layer) {
+    layer = layer < 0 ? 0 : (layer > 31 ? 31 : layer);
+    if (layer == layer_) return;
+    layer_ = layer;
+    // The physics world keeps the layers of what it holds for its casts' filters.
+    if (transform().watched()) engine_->relayeredObjects().add(*this);
+}
 
 void GameObject::setActive(bool active) {
     if (activeSelf_ == active) return;

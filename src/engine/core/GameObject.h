@@ -88,7 +88,8 @@ private:
     bool staged_ = false;  // built by a scene load that has not been committed yet
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
-    size_t slot_ = 0;  // index in the engine's object list
+    size_t slot_ = 0;         // index in the engine's object list
+    ListSlot relayeredSlot_;  // in the engine's list of watched objects whose layer changed
 };
 
 template <class T, class... A>

@@ -14,7 +14,7 @@ uint64_t Transform::globalVersion() { return g_globalVersion; }
 
 void Transform::markDirty() {
     ++g_globalVersion;
-    if (watchers_ > 0) engine().movedTransforms().add(*this);
+    if (movedList_) movedList_->add(*this);
     // Children below a dirty parent are dirty already.
     if (dirty_) {
         ++version_;
@@ -24,6 +24,14 @@ void Transform::markDirty() {
     dirty_ = true;
     ++version_;
     for (Transform* c : children_) c->markDirty();
+}
+
+void Transform::watch() {
+    if (watchers_++ == 0) movedList_ = &engine().movedTransforms();
+}
+
+void Transform::unwatch() {
+    if (--watchers_ == 0) movedList_ = nullptr;
 }
 
 void Transform::setLocalPosition(const Vector3& p) {

@@ -9,7 +9,9 @@
 
 namespace engine {
 
-class Transform final : public Component {
+// Aligned to a cache line, with what a move writes and a sync reads first: moving many cold
+// transforms in a row then costs two lines each.
+class alignas(64) Transform final : public Component {
 public:
     Transform() = default;
 
@@ -85,8 +87,9 @@ public:
     /// A watched transform files itself in its engine's list of moved transforms when its world
     /// placement may have changed (its own move or a parent's), so that the physics world syncs
     /// what moved instead of everything it holds. Counted: one unwatch() for every watch().
-    void watch() { ++watchers_; }
-    void unwatch() { --watchers_; }
+    void watch();
+    void unwatch();
+    bool watched() const { return watchers_ > 0; }
 
 private:
     friend class GameObject;
@@ -95,16 +98,19 @@ private:
     void attach(Transform* parent, int index);
     void detach();
 
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    uint64_t version_ = 0;
+    // The engine's list of moved transforms while watched: moving a transform need not look up
+    // its object and engine.
+    SlotList<Transform>* movedList_ = nullptr;
+    ListSlot movedSlot_;
+    mutable bool dirty_ = true;
     Vector3 localPosition_{0};
     Quaternion localRotation_{1, 0, 0, 0};
     Vector3 localScale_{1};
-    Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
-    mutable Matrix4 world_{1.0f};
-    mutable bool dirty_ = true;
-    uint64_t version_ = 0;
     int watchers_ = 0;
-    ListSlot movedSlot_;
+    mutable Matrix4 world_{1.0f};
 };
 
 }  // namespace engine

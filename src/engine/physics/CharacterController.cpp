@@ -108,10 +108,7 @@ struct Mover {
             float depth = 0;
             btVector3 push{0, 0, 0};
             Deepest(const PhysicsWorld::Impl::Filter& f, const btCollisionObject* m) : filter(f), me(m) {}
-            bool needsCollision(btBroadphaseProxy* proxy) const override {
-                auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-                return filter.accepts(static_cast<const PhysicsEntry*>(o->getUserPointer()));
-            }
+            bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.accepts(proxy); }
             btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
                                      const btCollisionObjectWrapper* w1, int, int i1) override {
                 const bool meIs0 = w0->getCollisionObject() == me;

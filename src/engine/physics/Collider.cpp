@@ -81,14 +81,14 @@ void Collider::OnEnable() {
     if (!world_) world_ = &engine().system<PhysicsWorld>();
     if (!id_) id_ = world_->impl().nextColliderId();
     live_ = true;
-    if (entry_ && entry_->first == this) entry_->firstLive = true;
+    if (entry_ && entry_->first == this) entry_->setFirstLive(true);
     transform().watch();
     world_->impl().colliderChanged(*this);
 }
 
 void Collider::OnDisable() {
     live_ = false;
-    if (entry_ && entry_->first == this) entry_->firstLive = false;
+    if (entry_ && entry_->first == this) entry_->setFirstLive(false);
     transform().unwatch();
     if (world_) world_->impl().colliderChanged(*this);
 }

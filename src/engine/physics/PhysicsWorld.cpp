@@ -24,6 +24,22 @@ int PhysicsEntry::layer() const {
     return transform ? transform->gameObject().layer() : 0;
 }
 
+void PhysicsEntry::refreshCastBits() {
+    if (!object) return;
+    int bits = kind == Kind::Trigger ? kCastTrigger : 0;
+    if (parked)
+        bits |= kCastNever;
+    else if (compound)
+        bits |= parts.empty() ? kCastNever : kCastAnyLayer;
+    else if (!firstLive)
+        bits |= kCastNever;
+    else
+        bits |= firstObject->layer() & kCastLayer;
+    object->setUserIndex(bits);
+    if (btBroadphaseProxy* proxy = object->getBroadphaseHandle())
+        proxy->m_collisionFilterGroup = (proxy->m_collisionFilterGroup & kGroupAll) | (bits << kCastShift);
+}
+
 LayerDispatcher::LayerDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
     setNearCallback(&LayerDispatcher::nearCallback);
 }
@@ -131,20 +147,21 @@ void PhysicsWorld::Impl::groupsOf(const PhysicsEntry& e, int& group, int& mask) 
             group = e.kinematic ? kGroupKinematic : kGroupDynamic;
             mask = e.kinematic ? (kGroupDynamic | kGroupTrigger) : kGroupAll;
             if (e.parts.empty()) group = mask = 0;  // a body without solid colliders touches nothing
-            return;
+            break;
         case PhysicsEntry::Kind::Static:
             group = kGroupStatic;
             mask = kGroupDynamic | kGroupTrigger;
-            return;
+            break;
         case PhysicsEntry::Kind::Trigger:
             group = kGroupTrigger;
             mask = kGroupAll;
-            return;
+            break;
         case PhysicsEntry::Kind::Controller:
             group = kGroupKinematic;
             mask = kGroupDynamic | kGroupTrigger;
-            return;
+            break;
     }
+    group |= (e.object ? e.object->getUserIndex() & 0xff : PhysicsEntry::kCastNever) << kCastShift;
 }
 
 void PhysicsWorld::Impl::addToBullet(PhysicsEntry& e) {
@@ -158,7 +175,7 @@ void PhysicsWorld::Impl::addToBullet(PhysicsEntry& e) {
 }
 
 void PhysicsWorld::Impl::removeFromBullet(PhysicsEntry& e) {
-    e.parked = false;
+    e.setParked(false);
     if (!e.object || !e.object->getBroadphaseHandle()) return;
     btVector3 mn, mx;
     e.object->getCollisionShape()->getAabb(e.object->getWorldTransform(), mn, mx);

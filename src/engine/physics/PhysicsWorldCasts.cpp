@@ -23,23 +23,22 @@ bool PhysicsWorld::Impl::Filter::accepts(const Collider* c) const {
     return ((mask >> layer) & 1u) != 0;
 }
 
-bool PhysicsWorld::Impl::Filter::accepts(const PhysicsEntry* e) const {
-    if (!e || e == skip || e->parked) return false;
-    if (!triggers && e->kind == PhysicsEntry::Kind::Trigger) return false;
-    // Parts of a compound are told apart when a hit names them.
-    if (e->compound) return !e->parts.empty();
-    // As accepts(first), from what the entry keeps of it: only the layer is read from its object.
-    // (A solid collider is never in a trigger entry, nor a trigger in a solid one, once placed;
-    // every query places what changed first.)
-    if (!e->firstLive) return false;
-    return ((mask >> e->firstObject->layer()) & 1u) != 0;
+bool PhysicsWorld::Impl::Filter::accepts(const btBroadphaseProxy* p) const {
+    // As accepts(first) for the entry's first part. (A solid collider is never in a trigger
+    // entry, nor a trigger in a solid one, once placed; every query places what changed first.)
+    const int bits = p->m_collisionFilterGroup >> kCastShift;
+    if (bits & PhysicsEntry::kCastNever) return false;
+    if (skip && static_cast<const btCollisionObject*>(p->m_clientObject)->getUserPointer() == skip)
+        return false;
+    if (!triggers && (bits & PhysicsEntry::kCastTrigger)) return false;
+    if (bits & PhysicsEntry::kCastAnyLayer) return true;
+    return ((mask >> (bits & PhysicsEntry::kCastLayer)) & 1u) != 0;
 }
 
 // ---------------------------------------------------------------- queries
 
 bool PhysicsWorld::Impl::FilteredRay::needsCollision(btBroadphaseProxy* proxy) const {
-    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    return filter.accepts(static_cast<const PhysicsEntry*>(o->getUserPointer()));
+    return filter.accepts(proxy);
 }
 
 Collider* PhysicsWorld::Impl::FilteredRay::accepted(const btCollisionWorld::LocalRayResult& r) const {
@@ -69,12 +68,17 @@ RaycastHit PhysicsWorld::Impl::makeHit(const btVector3& from, const btVector3& t
 bool PhysicsWorld::Impl::rayClosest(const btVector3& from, const btVector3& to, const Filter& f,
                                     RaycastHit* hit) {
     struct Closest : FilteredRay {
-        Collider* collider = nullptr;
+        Collider* collider = nullptr;  // a compound's part; else found from the closest object
         btVector3 normal{0, 0, 0};
         using FilteredRay::FilteredRay;
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
-            Collider* c = accepted(r);
-            if (!c) return m_closestHitFraction;
+            // The broadphase filter has passed a single collider's object already; only a
+            // compound's part needs looking at, and the rest waits for the closest hit.
+            Collider* c = nullptr;
+            if (r.m_collisionObject->getUserIndex() & PhysicsEntry::kCastAnyLayer) {
+                c = accepted(r);
+                if (!c) return m_closestHitFraction;
+            }
             m_closestHitFraction = r.m_hitFraction;
             m_collisionObject = r.m_collisionObject;
             collider = c;
@@ -83,8 +87,11 @@ bool PhysicsWorld::Impl::rayClosest(const btVector3& from, const btVector3& to, 
         }
     } cb(f);
     world.rayTest(from, to, cb);
-    if (!cb.collider) return false;
-    if (hit) *hit = makeHit(from, to, cb.m_closestHitFraction, *cb.collider, cb.normal);
+    if (!cb.m_collisionObject) return false;
+    Collider* c = cb.collider
+                      ? cb.collider
+                      : static_cast<const PhysicsEntry*>(cb.m_collisionObject->getUserPointer())->first;
+    if (hit) *hit = makeHit(from, to, cb.m_closestHitFraction, *c, cb.normal);
     return true;
 }
 
@@ -97,10 +104,7 @@ bool PhysicsWorld::Impl::sweepCapsule(const btConvexShape& shape, const Vector3&
         btVector3 point{0, 0, 0};
         bool hit = false;
         Closest(const Filter& fl, const btVector3& d) : filter(fl), dir(d) {}
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
-            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            return filter.accepts(static_cast<const PhysicsEntry*>(o->getUserPointer()));
-        }
+        bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.accepts(proxy); }
         btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool worldNormal) override {
             auto* e = static_cast<const PhysicsEntry*>(r.m_hitCollisionObject->getUserPointer());
             Collider* c = e->colliderAt(r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
@@ -192,10 +196,7 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(const Vector3& center, float 
         std::vector<Collider*>& out;
         Touching(const Impl::Filter& fl, const btCollisionObject* p, std::vector<Collider*>& o)
             : filter(fl), probe(p), out(o) {}
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
-            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            return filter.accepts(static_cast<const PhysicsEntry*>(o->getUserPointer()));
-        }
+        bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.accepts(proxy); }
         btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
                                  const btCollisionObjectWrapper* w1, int, int i1) override {
             if (cp.getDistance() > 0) return 0;

@@ -83,6 +83,7 @@ void PhysicsWorld::Impl::buildOwnShape(PhysicsEntry& e) {
     if (!e.object) {
         e.object = std::make_unique<btCollisionObject>();
         e.object->setUserPointer(&e);
+        e.refreshCastBits();
     }
     switch (e.kind) {
         case PhysicsEntry::Kind::Static:
@@ -129,12 +130,12 @@ void PhysicsWorld::Impl::parkCollider(Collider& c) {
         deleteEntry(*e);
         return;
     }
-    e->parked = true;
+    e->setParked(true);
     // Its pairs go as they would with the object; with no group it makes no new ones, and the
     // filters of every cast skip it. It keeps its activation: a trigger stays awake, so Bullet
     // keeps it in its tree of moving objects and its coming back moves no tree node.
     broadphase.getOverlappingPairCache()->removeOverlappingPairsContainingProxy(proxy, &dispatcher);
-    proxy->m_collisionFilterGroup = 0;
+    proxy->m_collisionFilterGroup &= ~kGroupAll;  // the cast bits stay (they say: never)
     proxy->m_collisionFilterMask = 0;
     // Whatever rested on it must fall.
     btVector3 mn, mx;
@@ -147,11 +148,11 @@ void PhysicsWorld::Impl::unpark(PhysicsEntry& e, bool reshape) {
     if (reshape || c.transform().lossyScale() != e.parts[0].scale) {
         // Built again, as when it first came in.
         world.removeCollisionObject(e.object.get());
-        e.parked = false;
+        e.setParked(false);
         buildOwnShape(e);
         return;
     }
-    e.parked = false;
+    e.setParked(false);
     btBroadphaseProxy* proxy = e.object->getBroadphaseHandle();
     groupsOf(e, proxy->m_collisionFilterGroup, proxy->m_collisionFilterMask);
     // It may have moved while off, when no move was watched.
@@ -329,6 +330,7 @@ void PhysicsWorld::Impl::rebuildBody(PhysicsEntry& e) {
     std::unique_ptr<btCollisionShape> shape;
     const btTransform bp = bodyPose(e);
     e.compound = false;
+    e.ownPart = false;
     if (e.parts.empty()) {
         shape = std::make_unique<btSphereShape>(0.5f);  // stands in for mass properties only
     } else if (e.parts.size() == 1 && e.parts[0].transform == e.transform &&
@@ -337,6 +339,8 @@ void PhysicsWorld::Impl::rebuildBody(PhysicsEntry& e) {
         p.scale = p.transform->lossyScale();
         p.version = p.transform->version();
         shape = makeShape(p.collider->shape(p.scale));
+        e.ownPart = true;
+        e.ownScale = p.scale;
     } else {
         auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(e.parts.size()));
         const btTransform inv = bp.inverse();
@@ -353,6 +357,7 @@ void PhysicsWorld::Impl::rebuildBody(PhysicsEntry& e) {
         shape = std::move(compound);
         e.compound = true;
     }
+    e.refreshCastBits();
     e.rigid->setCollisionShape(shape.get());
     e.shape = std::move(shape);
     e.rigid->setWorldTransform(bp);

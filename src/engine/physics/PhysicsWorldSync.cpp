@@ -36,6 +36,7 @@ void PhysicsWorld::Impl::processDirty(bool forStep) {
                 e.rigid = body.get();
                 e.object = std::move(body);
                 e.object->setUserPointer(&e);
+                e.refreshCastBits();
                 markRebuild(e);
                 rb->entry_ = &e;
                 // Colliders below may now belong to this body.
@@ -97,12 +98,14 @@ void PhysicsWorld::Impl::syncMoved() {
         e->syncPass = syncPass;
         movedEntries.push_back(e);
     };
+    for (const Transform* t : moved.items())
+        if (t) followers.prefetch(t);
     for (Transform* t : moved.items())
         if (t) followers.forEach(t, note);
     moved.clear();
     // Ask for what the sync reads of each before syncing any, so that the misses overlap.
     for (const PhysicsEntry* e : movedEntries) {
-        __builtin_prefetch(e->parts.data());
+        if (!e->ownPart) __builtin_prefetch(e->parts.data());
         __builtin_prefetch(e->object.get());
     }
     for (PhysicsEntry* e : movedEntries) syncEntry(*e);
@@ -142,7 +145,8 @@ void PhysicsWorld::Impl::syncEntry(PhysicsEntry& e) {
     if (e.shapeDirty) return;
     const btTransform bp = bodyPose(e);
     bool childMoved = false;
-    for (size_t k = 0; k < e.parts.size(); ++k) {
+    if (e.ownPart && e.transform->lossyScale() != e.ownScale) markRebuild(e);
+    for (size_t k = 0; !e.ownPart && k < e.parts.size(); ++k) {
         auto& p = e.parts[k];
         if (!p.collider || p.transform->version() == p.version) continue;
         p.version = p.transform->version();
@@ -175,7 +179,19 @@ void PhysicsWorld::Impl::syncEntry(PhysicsEntry& e) {
     }
 }
 
+void PhysicsWorld::Impl::readLayers() {
+    SlotList<GameObject>& relayered = engine.relayeredObjects();
+    for (const GameObject* go : relayered.items()) {
+        if (!go) continue;
+        go->getComponents(relayeredColliders);
+        for (Collider* c : relayeredColliders)
+            if (c->entry_ && c->entry_->first == c) c->entry_->refreshCastBits();
+    }
+    relayered.clear();
+}
+
 void PhysicsWorld::Impl::sync(bool forStep) {
+    if (!engine.relayeredObjects().empty()) readLayers();
     processDirty(forStep);
     if (!engine.movedTransforms().empty()) {
         syncMoved();
@@ -200,8 +216,9 @@ void PhysicsWorld::Impl::writeBack() {
         // A move of our own making, which Bullet has already: unless something else follows the
         // transform (a trigger riding on the body), the next cast need not look at it. Children
         // that moved with it stay listed, for their own parts, bodies and triggers.
-        for (auto& p : e.parts)
-            if (p.collider && p.transform == &t) p.version = t.version();
+        if (!e.ownPart)
+            for (auto& p : e.parts)
+                if (p.collider && p.transform == &t) p.version = t.version();
         if (followers.followedOnlyBy(&t, &e)) moved.remove(t);
     }
 }

@@ -31,6 +31,11 @@ public:
             if (s.key == t) f(s.entry);
         }
     }
+    /// Asks the memory for the slot where `t`'s links begin, so that lookups of many transforms
+    /// in a row overlap their misses.
+    void prefetch(const Transform* t) const {
+        if (!slots_.empty()) __builtin_prefetch(&slots_[home(t)]);
+    }
     /// True when every link of `t` goes to `entry` (and there is at least one).
     bool followedOnlyBy(const Transform* t, const PhysicsEntry* entry) const;
 

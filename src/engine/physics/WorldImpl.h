@@ -25,6 +25,10 @@ enum : int {
     kGroupStatic = 4,
     kGroupTrigger = 8,
     kGroupAll = kGroupDynamic | kGroupKinematic | kGroupStatic | kGroupTrigger,
+    // Above the groups, a proxy's group carries its entry's cast bits (PhysicsEntry::kCast*): no
+    // mask has those bits, so pairs ignore them, and a cast's broadphase filter reads them from
+    // the proxy it is handed, touching neither the object nor anything of ours.
+    kCastShift = 8,
 };
 
 // Solids closer than this count as touching; Bullet keeps points a little apart at rest.
@@ -33,8 +37,9 @@ inline constexpr float kContactSlop = 0.01f;
 /// Bullet's damping for a body's drag at a step length (see PhysicsWorldEntries.cpp).
 float dampingFor(float drag, float dt);
 
-struct PhysicsEntry {
-    enum class Kind { Static, Trigger, Body, Controller };
+// Aligned to a cache line, whose first holds all that the sync of a moved entry reads of it.
+struct alignas(64) PhysicsEntry {
+    enum class Kind : uint8_t { Static, Trigger, Body, Controller };
     struct Part {
         Collider* collider = nullptr;  // null once the collider left (until the shape is rebuilt)
         Transform* transform = nullptr;
@@ -43,23 +48,27 @@ struct PhysicsEntry {
         btTransform local = btTransform::getIdentity();  // in the body's frame (compound parts)
     };
 
-    // First what a cast's filter and the sync of moved transforms read, so that an entry they pass
-    // over costs them one cache line.
+    // First what the sync of moved transforms reads (one cache line).
     Kind kind = Kind::Static;
     bool compound = false;
     bool shapeDirty = false;
     bool kinematic = false;  // as last configured (a change needs new broadphase groups)
     // A switched-off collider's own object stays in Bullet's world, touching and casting nothing,
     // so that switching it on again allocates nothing (pooled objects do it all the time).
-    bool parked = false;
-    bool firstLive = false;                   // first->inWorld(), kept by the collider
-    Collider* first = nullptr;                // the first part's collider (see refreshFirst)
-    const GameObject* firstObject = nullptr;  // and its object, whose layer filters read
-    Transform* transform = nullptr;           // whose placement drives this object
+    bool parked = false;     // set through setParked
+    bool firstLive = false;  // first->inWorld(), kept by the collider (setFirstLive)
+    // A body of one part, on its own transform, as a shape of its own: the sync then needs
+    // nothing of the parts but that part's scale, kept here.
+    bool ownPart = false;
+    Vector3 ownScale{1};
+    Transform* transform = nullptr;  // whose placement drives this object
     uint64_t syncedVersion = ~0ull;
     uint64_t syncPass = 0;  // the last sync that found it among the moved
     btRigidBody* rigid = nullptr;
     std::unique_ptr<btCollisionObject> object;  // a btRigidBody for Kind::Body
+
+    Collider* first = nullptr;                // the first part's collider (see refreshFirst)
+    const GameObject* firstObject = nullptr;  // and its object, whose layer the cast bits hold
     std::vector<Part> parts;
 
     std::unique_ptr<btCollisionShape> shape;
@@ -73,7 +82,26 @@ struct PhysicsEntry {
         first = parts.empty() ? nullptr : parts[0].collider;
         firstObject = first ? &first->gameObject() : nullptr;
         firstLive = first && first->inWorld();
+        refreshCastBits();
     }
+    void setParked(bool p) {
+        parked = p;
+        refreshCastBits();
+    }
+    void setFirstLive(bool live) {
+        firstLive = live;
+        refreshCastBits();
+    }
+
+    // What a cast's broadphase filter reads of an entry, kept in its Bullet object's user index
+    // and copied into its proxy's group (see kCastShift).
+    static constexpr int kCastLayer = 31;         // the layer of the first part's object
+    static constexpr int kCastTrigger = 1 << 5;   // a trigger entry
+    static constexpr int kCastAnyLayer = 1 << 6;  // a compound with parts: its hits are told apart
+    static constexpr int kCastNever = 1 << 7;     // parked, partless or switched off
+    /// After a change to the kind, parts, parking, compound shape or object of the entry, or to
+    /// the layer of the first part's object.
+    void refreshCastBits();
 
     /// The layer the collision matrix looks at: the body's for a compound, else the collider's.
     int layer() const;
@@ -137,7 +165,8 @@ struct PhysicsWorld::Impl {
         bool triggers = true;
         const PhysicsEntry* skip = nullptr;
         bool accepts(const Collider* c) const;
-        bool accepts(const PhysicsEntry* e) const;
+        /// From the cast bits in the proxy's group alone (see kCastShift).
+        bool accepts(const btBroadphaseProxy* p) const;
     };
     /// A ray callback that skips what the filter refuses, before and after the narrow phase.
     struct FilteredRay : btCollisionWorld::RayResultCallback {
@@ -172,8 +201,9 @@ struct PhysicsWorld::Impl {
     std::vector<Handle<Collider>> spareColliders;
     std::vector<Handle<Rigidbody>> spareBodies;
     uint32_t lastColliderId = 0;
-    bool bodiesDirty = false;                 // some body entry has shapeDirty set
-    std::vector<PhysicsEntry*> movedEntries;  // scratch of syncMoved
+    bool bodiesDirty = false;                   // some body entry has shapeDirty set
+    std::vector<PhysicsEntry*> movedEntries;    // scratch of syncMoved
+    std::vector<Collider*> relayeredColliders;  // scratch of readLayers
     TransformFollowers followers;
     size_t ridingTriggers = 0;  // trigger entries that ride on a body
     uint64_t syncPass = 0;
@@ -223,6 +253,8 @@ private:
         bodiesDirty = true;
     }
     void syncMoved();
+    /// Takes the new layers of objects whose layer changed into their entries' cast bits.
+    void readLayers();
     void syncEntry(PhysicsEntry& e);
     void writeBack();
     void collectContacts();

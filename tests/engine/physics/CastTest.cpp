@@ -48,6 +48,31 @@ TEST_F(CastTest, LineCastReturnsTheNearestColliderItMaySee) {
          },
          Layers::kDefaultRaycastMask, "A"},
         {"only its own layer", [&](auto&, auto& b, auto&) { b.setLayer(water); }, 1u << water, "B"},
+        {"layer changed back after a cast saw it elsewhere",
+         [&](auto& a, auto&, auto&) {
+             a.setLayer(water);
+             RaycastHit first;
+             EXPECT_TRUE(Physics::linecast(Vector3(0), Vector3(12, 0, 0), first,
+                                           Layers::kDefaultRaycastMask & ~(1u << water)));
+             EXPECT_EQ(first.gameObject->name(), "B");
+             a.setLayer(0);  // "Default"
+         },
+         Layers::kDefaultRaycastMask & ~(1u << water), "A"},
+        {"layer changed while switched off over a step",
+         [&](auto& a, auto&, auto&) {
+             a.template getComponent<BoxCollider>()->setEnabled(false);
+             frames(1);
+             a.setLayer(water);
+             a.template getComponent<BoxCollider>()->setEnabled(true);
+         },
+         Layers::kDefaultRaycastMask & ~(1u << water), "B"},
+        {"a body's layer changed after it joined",
+         [&](auto& a, auto&, auto&) {
+             a.template addComponent<Rigidbody>().setKinematic(true);
+             frames(1);
+             a.setLayer(water);
+         },
+         Layers::kDefaultRaycastMask & ~(1u << water), "B"},
         {"moved out of the way this frame",
          [](auto& a, auto&, auto&) { a.transform().setPosition(Vector3(3, 10, 0)); },
          Layers::kDefaultRaycastMask, "B"},

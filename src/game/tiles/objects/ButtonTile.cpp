@@ -42,7 +42,8 @@ void ButtonTile::SwitchOn() {
         if (!switchable) {
             engine::Log::warning("Button tile '{}' skips {}: it has nothing to switch on",
                                  gameObject().path(),
-                                 target ? "'" + target->path() + "'" : std::string("a missing tile"));
+                                 target ? std::string(1, '\'').append(target->path()).append(1, '\'')
+                                        : std::string("a missing tile"));
             continue;
         }
         switchable->SwitchOn();

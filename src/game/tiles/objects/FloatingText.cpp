@@ -21,7 +21,8 @@ engine::GameObject* FloatingText::Show(engine::Engine& engine, const engine::Tem
     FloatingText* self = label->getComponent<FloatingText>();
     if (self) self->fromPool_ = pool != nullptr;
     if (engine::Transform* first = label->transform().child(0))
-        if (auto* t = first->gameObject().getComponent<engine::Text>()) t->setText("+" + std::string(amount));
+        if (auto* t = first->gameObject().getComponent<engine::Text>())
+            t->setText(std::string(1, '+').append(amount));
     engine::Transform& at = label->transform();
     if (canvas) at.setParent(&canvas->transform(), false);
     // A label back from the pool brings the canvas's scale from its last showing.
