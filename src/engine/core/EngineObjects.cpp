@@ -284,7 +284,7 @@ void Engine::releaseObject(GameObject& go) {
         scheduler_.forget(*c);
     }
     for (Transform* ch : go.transform().children()) ch->parent_ = nullptr;
-    go.transform().children_.clear();
+    go.transform().dropChildren();
     go.transform().detach();
     byName_.remove(go.name_, go);
     byTag_.remove(go.tag_, go);

@@ -18,12 +18,14 @@ void Transform::markDirty() {
     // Children below a dirty parent are dirty already.
     if (dirty_) {
         ++version_;
-        for (Transform* c : children_) c->markDirty();
+        if (hasChildren_)
+            for (Transform* c : children_) c->markDirty();
         return;
     }
     dirty_ = true;
     ++version_;
-    for (Transform* c : children_) c->markDirty();
+    if (hasChildren_)
+        for (Transform* c : children_) c->markDirty();
 }
 
 void Transform::watch() {
@@ -134,7 +136,13 @@ void Transform::detach() {
     if (!parent_) return;
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    parent_->hasChildren_ = !sib.empty();
     parent_ = nullptr;
+}
+
+void Transform::dropChildren() {
+    children_.clear();
+    hasChildren_ = false;
 }
 
 void Transform::attach(Transform* p, int index) {
@@ -145,6 +153,7 @@ void Transform::attach(Transform* p, int index) {
         sib.push_back(this);
     else
         sib.insert(sib.begin() + index, this);
+    p->hasChildren_ = true;
 }
 
 void Transform::setParent(Transform* p, bool worldPositionStays) {

@@ -90,6 +90,10 @@ public:
     void watch();
     void unwatch();
     bool watched() const { return watchers_ > 0; }
+    /// What the watcher keeps here for itself (the physics world: the entry that alone follows
+    /// this transform), so that finding its own record from a moved transform reads nothing else.
+    void* watchNote() const { return watchNote_; }
+    void setWatchNote(void* note) { watchNote_ = note; }
 
 private:
     friend class GameObject;
@@ -97,18 +101,21 @@ private:
     void markDirty();
     void attach(Transform* parent, int index);
     void detach();
+    void dropChildren();  // their parents are gone already (an object tree released)
 
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
     uint64_t version_ = 0;
     // The engine's list of moved transforms while watched: moving a transform need not look up
     // its object and engine.
     SlotList<Transform>* movedList_ = nullptr;
+    void* watchNote_ = nullptr;
     ListSlot movedSlot_;
     mutable bool dirty_ = true;
+    bool hasChildren_ = false;  // !children_.empty(), beside what a move touches
     Vector3 localPosition_{0};
     Quaternion localRotation_{1, 0, 0, 0};
     Vector3 localScale_{1};
+    std::vector<Transform*> children_;
     int watchers_ = 0;
     mutable Matrix4 world_{1.0f};
 };

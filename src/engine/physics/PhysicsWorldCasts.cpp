@@ -75,7 +75,9 @@ bool PhysicsWorld::Impl::rayClosest(const btVector3& from, const btVector3& to, 
             // The broadphase filter has passed a single collider's object already; only a
             // compound's part needs looking at, and the rest waits for the closest hit.
             Collider* c = nullptr;
-            if (r.m_collisionObject->getUserIndex() & PhysicsEntry::kCastAnyLayer) {
+            // (The bits are read from the proxy, which the filter has just read.)
+            const int bits = r.m_collisionObject->getBroadphaseHandle()->m_collisionFilterGroup >> kCastShift;
+            if (bits & PhysicsEntry::kCastAnyLayer) {
                 c = accepted(r);
                 if (!c) return m_closestHitFraction;
             }

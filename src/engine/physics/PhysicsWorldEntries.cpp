@@ -241,7 +241,7 @@ void PhysicsWorld::Impl::placeCollider(Collider& c) {
         part.transform = &c.transform();
         be.parts.push_back(part);
         be.refreshFirst();
-        if (part.transform != be.transform) followers.add(part.transform, &be);
+        if (part.transform != be.transform) follow(part.transform, &be);
         c.entry_ = &be;
         c.part_ = static_cast<int>(be.parts.size()) - 1;
         markRebuild(be);
@@ -251,7 +251,7 @@ void PhysicsWorld::Impl::placeCollider(Collider& c) {
     e.body = want == Kind::Trigger ? rb : nullptr;
     if (e.body) ++ridingTriggers;
     e.transform = &c.transform();
-    followers.add(e.transform, &e);
+    follow(e.transform, &e);
     PhysicsEntry::Part part;
     part.collider = &c;
     part.transform = &c.transform();

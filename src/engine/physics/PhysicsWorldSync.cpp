@@ -30,7 +30,7 @@ void PhysicsWorld::Impl::processDirty(bool forStep) {
                 PhysicsEntry& e = newEntry(PhysicsEntry::Kind::Body);
                 e.body = rb;
                 e.transform = &rb->transform();
-                followers.add(e.transform, &e);
+                follow(e.transform, &e);
                 btRigidBody::btRigidBodyConstructionInfo info(rb->mass_, nullptr, nullptr);
                 auto body = std::make_unique<btRigidBody>(info);
                 e.rigid = body.get();
@@ -90,25 +90,40 @@ void PhysicsWorld::Impl::rebuildDirtyBodies() {
 void PhysicsWorld::Impl::syncMoved() {
     // The entries of the transforms that moved since the last sync, each once, in the order
     // they first moved: a cast after a few things moved costs those few, not the whole world.
+    // Each pass over the list asks the memory for what the next pass reads, so that the misses
+    // of many moved transforms overlap instead of following one another.
     SlotList<Transform>& moved = engine.movedTransforms();
     movedEntries.clear();
     ++syncPass;
-    auto note = [&](PhysicsEntry* e) {
-        if (e->syncPass == syncPass || e->parked) return;
-        e->syncPass = syncPass;
-        movedEntries.push_back(e);
-    };
-    for (const Transform* t : moved.items())
-        if (t) followers.prefetch(t);
-    for (Transform* t : moved.items())
-        if (t) followers.forEach(t, note);
+    // A transform that one entry alone follows names it; the others are looked up.
+    for (const Transform* t : moved.items()) {
+        if (!t) continue;
+        if (const void* note = t->watchNote())
+            __builtin_prefetch(note);
+        else
+            followers.prefetch(t);
+    }
+    for (Transform* t : moved.items()) {
+        if (!t) continue;
+        if (PhysicsEntry* e = notedFollower(t)) {
+            movedEntries.push_back(e);
+            continue;
+        }
+        followers.forEach(t, [&](PhysicsEntry* e) {
+            __builtin_prefetch(e);
+            movedEntries.push_back(e);
+        });
+    }
     moved.clear();
-    // Ask for what the sync reads of each before syncing any, so that the misses overlap.
     for (const PhysicsEntry* e : movedEntries) {
         if (!e->ownPart) __builtin_prefetch(e->parts.data());
         __builtin_prefetch(e->object.get());
     }
-    for (PhysicsEntry* e : movedEntries) syncEntry(*e);
+    for (PhysicsEntry* e : movedEntries) {
+        if (e->syncPass == syncPass || e->parked) continue;
+        e->syncPass = syncPass;
+        syncEntry(*e);
+    }
 }
 
 void PhysicsWorld::Impl::syncEntry(PhysicsEntry& e) {
@@ -219,7 +234,7 @@ void PhysicsWorld::Impl::writeBack() {
         if (!e.ownPart)
             for (auto& p : e.parts)
                 if (p.collider && p.transform == &t) p.version = t.version();
-        if (followers.followedOnlyBy(&t, &e)) moved.remove(t);
+        if (notedFollower(&t) == &e || followers.soleFollower(&t) == &e) moved.remove(t);
     }
 }
 

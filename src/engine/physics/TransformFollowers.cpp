@@ -40,14 +40,14 @@ void TransformFollowers::clear() {
     count_ = 0;
 }
 
-bool TransformFollowers::followedOnlyBy(const Transform* t, const PhysicsEntry* entry) const {
-    bool any = false;
+PhysicsEntry* TransformFollowers::soleFollower(const Transform* t) const {
+    PhysicsEntry* sole = nullptr;
     bool others = false;
-    forEach(t, [&](const PhysicsEntry* e) {
-        any = true;
-        others |= e != entry;
+    forEach(t, [&](PhysicsEntry* e) {
+        others |= sole && e != sole;
+        sole = e;
     });
-    return any && !others;
+    return others ? nullptr : sole;
 }
 
 void TransformFollowers::grow() {

@@ -36,8 +36,8 @@ public:
     void prefetch(const Transform* t) const {
         if (!slots_.empty()) __builtin_prefetch(&slots_[home(t)]);
     }
-    /// True when every link of `t` goes to `entry` (and there is at least one).
-    bool followedOnlyBy(const Transform* t, const PhysicsEntry* entry) const;
+    /// The entry that every link of `t` goes to; null when there is none or more than one.
+    PhysicsEntry* soleFollower(const Transform* t) const;
 
     size_t size() const { return count_; }
 

@@ -252,6 +252,19 @@ private:
         e.shapeDirty = true;
         bodiesDirty = true;
     }
+    /// Links an entry to a transform it follows, and notes on the transform the entry that alone
+    /// follows it (see syncMoved); `t` must be alive. Every link is made here.
+    void follow(Transform* t, PhysicsEntry* e) {
+        followers.add(t, e);
+        t->setWatchNote(followers.soleFollower(t));
+    }
+    /// The entry noted on `t`, when the note still holds: a note is only ever written when a link
+    /// is made, so it may name an entry that has gone since (its transform then differs, entries
+    /// being kept for reuse) or be null though one entry alone is left.
+    static PhysicsEntry* notedFollower(const Transform* t) {
+        auto* e = static_cast<PhysicsEntry*>(t->watchNote());
+        return e && e->transform == t ? e : nullptr;
+    }
     void syncMoved();
     /// Takes the new layers of objects whose layer changed into their entries' cast bits.
     void readLayers();

@@ -229,6 +229,41 @@ TEST_F(CastTest, CollidersComingInAfterOthersWentAreAsTheyAre) {
     EXPECT_FALSE(hit.collider->isTrigger());
 }
 
+// The world finds what follows a moved transform through a note on the transform when one entry
+// alone follows it. Here the note goes stale every way it can: its entry leaves and comes back
+// for another object, a second follower joins, and leaves again. Every move must still reach the
+// mover's own entries and nothing else.
+TEST_F(CastTest, MovesReachTheirOwnEntriesWhateverFollowedTheTransformBefore) {
+    GameObject& mover = box("Mover", Vector3(3, 10, 0));
+    frames(1);
+    engine->destroyImmediate(mover.getComponent<BoxCollider>());
+    GameObject& other = box("Other", Vector3(6, 0, 0));  // takes the mover's old entry
+    frames(1);
+    auto& solid = mover.addComponent<BoxCollider>();
+    auto& sensor = mover.addComponent<BoxCollider>();
+    sensor.setTrigger(true);
+    sensor.setSize(Vector3(3));
+    frames(1);
+    engine->destroyImmediate(&sensor);
+    frames(1);
+    auto firstHit = [] {
+        RaycastHit hit;
+        const bool any = Physics::linecast(Vector3(0), Vector3(12, 0, 0), hit, Layers::kDefaultRaycastMask,
+                                           QueryTriggers::Collide);
+        return any ? hit.gameObject->name() : std::string();
+    };
+    EXPECT_EQ(firstHit(), "Other");
+    mover.transform().setPosition(Vector3(3, 0, 0));
+    EXPECT_EQ(firstHit(), "Mover");
+    solid.setSize(Vector3(0.5f));
+    mover.transform().setPosition(Vector3(8, 0, 0));
+    EXPECT_EQ(firstHit(), "Other");
+    other.transform().setPosition(Vector3(6, 10, 0));
+    EXPECT_EQ(firstHit(), "Mover");
+    mover.transform().setPosition(Vector3(8, 10, 0));
+    EXPECT_EQ(firstHit(), "");
+}
+
 TEST_F(CastTest, HitReportsPointNormalDistanceAndOwner) {
     GameObject& wall = box("Wall", Vector3(5, 0, 0), Vector3(2, 4, 4));
     frames(1);

@@ -55,22 +55,21 @@ TEST(TransformFollowersTest, KeepsEveryLinkThroughGrowthAndRemovals) {
     }
 }
 
-TEST(TransformFollowersTest, TellsWhetherOneEntryAloneFollowsATransform) {
+TEST(TransformFollowersTest, TellsWhichEntryAloneFollowsATransform) {
     TransformFollowers index;
     const Transform* t = transformAt(1);
-    EXPECT_FALSE(index.followedOnlyBy(t, entryAt(0)));  // an empty table
+    EXPECT_EQ(index.soleFollower(t), nullptr);  // an empty table
     index.add(t, entryAt(0));
     index.add(t, entryAt(0));  // two parts of one body on one object
     index.add(transformAt(2), entryAt(1));
-    EXPECT_TRUE(index.followedOnlyBy(t, entryAt(0)));
-    EXPECT_FALSE(index.followedOnlyBy(t, entryAt(1)));
+    EXPECT_EQ(index.soleFollower(t), entryAt(0));
     index.add(t, entryAt(1));  // a trigger riding on it
-    EXPECT_FALSE(index.followedOnlyBy(t, entryAt(0)));
+    EXPECT_EQ(index.soleFollower(t), nullptr);
     index.remove(t, entryAt(1));
-    EXPECT_TRUE(index.followedOnlyBy(t, entryAt(0)));
+    EXPECT_EQ(index.soleFollower(t), entryAt(0));
     index.remove(t, entryAt(0));
     index.remove(t, entryAt(0));
-    EXPECT_FALSE(index.followedOnlyBy(t, entryAt(0)));
+    EXPECT_EQ(index.soleFollower(t), nullptr);
     index.remove(t, entryAt(0));  // nothing left to drop
     EXPECT_EQ(index.size(), 1u);
     index.clear();
