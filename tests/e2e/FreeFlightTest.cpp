@@ -190,7 +190,9 @@ TEST_F(FreeFlightTest, AnalyticsPanelButtonsEachLeaveTheirRecord) {
         const auto lines = analyticsLines();
         ASSERT_EQ(lines.size(), before + 1) << c.button;
         EXPECT_EQ(lines.back()["event"], c.event);
-        if (!c.params.is_null()) EXPECT_EQ(lines.back()["params"], c.params) << c.button;
+        if (!c.params.is_null()) {
+            EXPECT_EQ(lines.back()["params"], c.params) << c.button;
+        }
         EXPECT_NE(label("Canvas/Output/Sent").find(c.shown), std::string::npos)
             << label("Canvas/Output/Sent");
         EXPECT_EQ(label("Canvas/Output/Answer"), "Answer: recorded");

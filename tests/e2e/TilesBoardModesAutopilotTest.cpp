@@ -254,7 +254,9 @@ TEST_F(TilesBoardModesAutopilot, EachModeIsPlayedLostRestartedAndLeftForTheTitle
         ASSERT_TRUE(ui.click("Canvas/StartPanel/Card/Play"));
         ASSERT_TRUE(waitFor([&] { return game1()->gameOver; }, 60 * 60)) << "round " << round;
         for (int i = 0; i < 70; ++i) frame();
-        if (round == 0) ASSERT_TRUE(ui.click("Canvas/GameOverPanel/Card/Restart"));
+        if (round == 0) {
+            ASSERT_TRUE(ui.click("Canvas/GameOverPanel/Card/Restart"));
+        }
         for (int i = 0; i < 5; ++i) frame();
     }
     ASSERT_TRUE(ui.click("Canvas/GameOverPanel/Card/ToTitle"));
@@ -277,7 +279,9 @@ TEST_F(TilesBoardModesAutopilot, EachModeIsPlayedLostRestartedAndLeftForTheTitle
                     60 * 10))
             << "round " << round;
         EXPECT_EQ(g->level, 1);
-        if (round == 0) ASSERT_TRUE(ui.click("UI/GameOver/Card/Restart"));
+        if (round == 0) {
+            ASSERT_TRUE(ui.click("UI/GameOver/Card/Restart"));
+        }
     }
     ASSERT_TRUE(ui.click("UI/GameOver/Card/ToTitle"));
     ASSERT_TRUE(waitFor(scene("Title"), 240));

@@ -174,9 +174,11 @@ nlohmann::json GridPatternLoader::parse(std::string_view text, const GridLegend&
             break;
         }
         if (key == "class" || key == "enabled")
-            fail(file, l.number, columnOf(l, key), "'" + std::string(key) + "' is not a field");
+            fail(file, l.number, columnOf(l, key),
+                 std::string(1, '\'').append(key).append("' is not a field"));
         if (fieldLines.count(key))
-            fail(file, l.number, columnOf(l, key), "'" + std::string(key) + "' is given twice");
+            fail(file, l.number, columnOf(l, key),
+                 std::string(1, '\'').append(key).append("' is given twice"));
         fieldLines.emplace(std::string(key), l.number);
         rootComponent[std::string(key)] = readValue(value);
     }

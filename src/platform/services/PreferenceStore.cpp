@@ -308,7 +308,7 @@ bool PreferenceStore::setAside(std::string_view reason) {
     std::filesystem::path aside = base;
     std::error_code ec;
     for (int n = 2; std::filesystem::exists(aside, ec); ++n)
-        aside = withSuffix(base, "-" + std::to_string(n));
+        aside = withSuffix(base, std::string(1, '-').append(std::to_string(n)));
     std::filesystem::rename(file_, aside, ec);
     if (ec) {
         // Never delete a save we could not move: the player may still get it back by hand.

@@ -267,7 +267,9 @@ TEST_F(DragoMoveInputTest, PushingIntoAWallInTheAirDoesNotHoldTheDragonUp) {
         frames(100);
         EXPECT_TRUE(input->IsGround()) << "slid down the wall to the ground";
         EXPECT_LT(dragon->transform().position().y, 0.1f);
-        if (c.x > 0) EXPECT_GT(dragon->transform().position().x - startX, 1.0f) << "and along it";
+        if (c.x > 0) {
+            EXPECT_GT(dragon->transform().position().x - startX, 1.0f) << "and along it";
+        }
     }
 }
 

@@ -87,10 +87,12 @@ TEST_F(DragonTemplateTest, TheAnimationSetUpHasTheParametersStatesAndWaysOutTheC
             ASSERT_EQ(t.conditions.size(), 1u);
             EXPECT_EQ(t.conditions[0].parameter, deathExit) << "death is left only through DeathExit";
         }
-        if (t.from == engine::AnimatorTransition::kAnyState)
+        if (t.from == engine::AnimatorTransition::kAnyState) {
             EXPECT_EQ(t.to, death) << "nothing else may cut in";
-        if (t.to == jump && t.from >= 0 && base.states[t.from].tag == "Locomotion")
+        }
+        if (t.to == jump && t.from >= 0 && base.states[t.from].tag == "Locomotion") {
             EXPECT_FALSE(t.hasExitTime) << base.states[t.from].name << " must jump at once";
+        }
     }
 }
 

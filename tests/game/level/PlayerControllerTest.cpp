@@ -37,7 +37,7 @@ TEST_F(PlayerControllerTest, DeadlyGroundTakesHalfTheHealthAndPutsTheDragonBackA
 }
 
 TEST_F(PlayerControllerTest, DungeonWeaponDamageGrowsWithTheDragonLevel) {
-    for (const auto [level, damage] : {std::pair{1, 6}, {3, 8}, {15, 20}}) {
+    for (const auto& [level, damage] : {std::pair{1, 6}, {3, 8}, {15, 20}}) {
         SCOPED_TRACE(level);
         resetEngine();
         setDragonLevel(level);

@@ -135,8 +135,9 @@ TEST_F(MenuDragonTest, TakesOffFliesAndLandsOnItsSpotThenRestsBeforeTheNextFligh
     while (!dragon->flying() && rested < dragon->maxRest + 1) {
         seconds(1.0f / 30.0f);
         rested += 1.0f / 30.0f;
-        if (std::abs(rested - 1) < 0.01f)
+        if (std::abs(rested - 1) < 0.01f) {
             EXPECT_TRUE(animator->getCurrentAnimatorStateInfo(0).isName("Idle"));
+        }
     }
     EXPECT_GE(rested, dragon->minRest);
     EXPECT_LE(rested, dragon->maxRest + 0.05f);
