@@ -41,11 +41,7 @@ void Collider::geometryChanged() {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
-    if (entry_ && !entry_->parked) {
-        if (entry_->kind == PhysicsEntry::Kind::Body || entry_->kind == PhysicsEntry::Kind::Trigger)
-            return entry_->body;
-        return nullptr;
-    }
+    if (entry_ && !entry_->parked) return entry_->attachedBody();
     if (dynamic_cast<const CharacterController*>(this)) return nullptr;
     return gameObject().getComponentInParent<Rigidbody>();
 }

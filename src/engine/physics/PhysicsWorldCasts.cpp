@@ -54,15 +54,21 @@ btVector3 PhysicsWorld::Impl::FilteredRay::worldNormal(const btCollisionWorld::L
 }
 
 RaycastHit PhysicsWorld::Impl::makeHit(const btVector3& from, const btVector3& to, float fraction,
-                                       Collider& c, const btVector3& normal) {
+                                       const btVector3& normal, Collider& c, Rigidbody* body,
+                                       GameObject& owner) {
     RaycastHit h;
     h.point = bt::vec(from.lerp(to, fraction));
     h.normal = normal.fuzzyZero() ? Vector3(0) : bt::vec(normal.normalized());
     h.distance = fraction * (to - from).length();
     h.collider = &c;
-    h.rigidbody = c.attachedRigidbody();
-    h.gameObject = &c.gameObject();
+    h.rigidbody = body;
+    h.gameObject = &owner;
     return h;
+}
+
+RaycastHit PhysicsWorld::Impl::makeHit(const btVector3& from, const btVector3& to, float fraction,
+                                       Collider& c, const btVector3& normal) {
+    return makeHit(from, to, fraction, normal, c, c.attachedRigidbody(), c.gameObject());
 }
 
 bool PhysicsWorld::Impl::rayClosest(const btVector3& from, const btVector3& to, const Filter& f,
@@ -90,10 +96,14 @@ bool PhysicsWorld::Impl::rayClosest(const btVector3& from, const btVector3& to, 
     } cb(f);
     world.rayTest(from, to, cb);
     if (!cb.m_collisionObject) return false;
-    Collider* c = cb.collider
-                      ? cb.collider
-                      : static_cast<const PhysicsEntry*>(cb.m_collisionObject->getUserPointer())->first;
-    if (hit) *hit = makeHit(from, to, cb.m_closestHitFraction, *c, cb.normal);
+    if (!hit) return true;
+    if (cb.collider) {
+        *hit = makeHit(from, to, cb.m_closestHitFraction, *cb.collider, cb.normal);
+    } else {
+        const auto& e = *static_cast<const PhysicsEntry*>(cb.m_collisionObject->getUserPointer());
+        *hit =
+            makeHit(from, to, cb.m_closestHitFraction, cb.normal, *e.first, e.attachedBody(), *e.firstObject);
+    }
     return true;
 }
 

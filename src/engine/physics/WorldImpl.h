@@ -67,14 +67,14 @@ struct alignas(64) PhysicsEntry {
     btRigidBody* rigid = nullptr;
     std::unique_ptr<btCollisionObject> object;  // a btRigidBody for Kind::Body
 
-    Collider* first = nullptr;                // the first part's collider (see refreshFirst)
-    const GameObject* firstObject = nullptr;  // and its object, whose layer the cast bits hold
+    Collider* first = nullptr;          // the first part's collider (see refreshFirst)
+    GameObject* firstObject = nullptr;  // and its object, whose layer the cast bits hold
+    Rigidbody* body = nullptr;          // Kind::Body: its component; Kind::Trigger: the body it rides on
     std::vector<Part> parts;
 
     std::unique_ptr<btCollisionShape> shape;
     std::vector<std::unique_ptr<btCollisionShape>> childShapes;
-    Rigidbody* body = nullptr;  // Kind::Body: its component; Kind::Trigger: the body it rides on
-    Vector3 preVelocity{0};     // before the current step, for relative velocities
+    Vector3 preVelocity{0};  // before the current step, for relative velocities
     size_t slot = 0;
 
     /// After any change to the parts.
@@ -102,6 +102,9 @@ struct alignas(64) PhysicsEntry {
     /// After a change to the kind, parts, parking, compound shape or object of the entry, or to
     /// the layer of the first part's object.
     void refreshCastBits();
+
+    /// The body its colliders belong to while it is placed (not parked).
+    Rigidbody* attachedBody() const { return kind == Kind::Body || kind == Kind::Trigger ? body : nullptr; }
 
     /// The layer the collision matrix looks at: the body's for a compound, else the collider's.
     int layer() const;
@@ -177,6 +180,10 @@ struct PhysicsWorld::Impl {
         Collider* accepted(const btCollisionWorld::LocalRayResult& r) const;
         static btVector3 worldNormal(const btCollisionWorld::LocalRayResult& r, bool normalInWorld);
     };
+    /// A hit on `c`, whose body and object are given: a single collider's hit takes them from its
+    /// entry, which the cast has read already.
+    static RaycastHit makeHit(const btVector3& from, const btVector3& to, float fraction,
+                              const btVector3& normal, Collider& c, Rigidbody* body, GameObject& owner);
     static RaycastHit makeHit(const btVector3& from, const btVector3& to, float fraction, Collider& c,
                               const btVector3& normal);
     bool rayClosest(const btVector3& from, const btVector3& to, const Filter& f, RaycastHit* hit);
