@@ -27,6 +27,7 @@ namespace engine {
 
 struct Template;
 struct OperationInfo;
+class SceneBuilder;
 
 struct EngineConfig {
     std::filesystem::path assetDir = ENGINE_ASSET_DIR;
@@ -184,6 +185,9 @@ private:
     void discardStaged(const std::vector<GameObject*>& built);
     GameObject& newObject(std::string name, GameObject* parent, bool staged);
     GameObject* prototypeOf(const Template& tpl);
+    /// Builds the template's objects, staged, with `b`; on a data error logs it, drops what was
+    /// built and gives null.
+    GameObject* buildStaged(SceneBuilder& b, const Template& tpl, Transform* parent);
     /// Builds a live copy of the template; placeStaged runs on its root before it becomes live.
     GameObject* buildFromTemplate(const Template& tpl, Transform* parent,
                                   const std::function<void(GameObject&)>& placeStaged);

@@ -33,18 +33,23 @@ GameObject* Engine::instantiate(const Template& tpl, Transform* parent) {
     return buildFromTemplate(tpl, parent, [](GameObject&) {});
 }
 
-GameObject* Engine::buildFromTemplate(const Template& tpl, Transform* parent,
-                                      const std::function<void(GameObject&)>& placeStaged) {
-    SceneBuilder b(*this, tpl.file);
-    GameObject* root = nullptr;
+GameObject* Engine::buildStaged(SceneBuilder& b, const Template& tpl, Transform* parent) {
     try {
-        root = b.buildTemplate(tpl, parent);
+        GameObject* root = b.buildTemplate(tpl, parent);
         b.resolve();
+        return root;
     } catch (const DataError& e) {
         Log::error("{}", e.what());
         discardStaged(b.built());
         return nullptr;
     }
+}
+
+GameObject* Engine::buildFromTemplate(const Template& tpl, Transform* parent,
+                                      const std::function<void(GameObject&)>& placeStaged) {
+    SceneBuilder b(*this, tpl.file);
+    GameObject* root = buildStaged(b, tpl, parent);
+    if (!root) return nullptr;
     root->setName(tpl.name() + "(Clone)");
     placeStaged(*root);
     commitStaged(b.built());
@@ -89,15 +94,8 @@ GameObject* Engine::prototypeOf(const Template& tpl) {
     Prototype& p = prototypes_[&tpl];
     p = Prototype{tpl.path, {}, false};
     SceneBuilder b(*this, tpl.file);
-    GameObject* root = nullptr;
-    try {
-        root = b.buildTemplate(tpl, nullptr);
-        b.resolve();
-    } catch (const DataError& e) {
-        Log::error("{}", e.what());
-        discardStaged(b.built());
-        return nullptr;
-    }
+    GameObject* root = buildStaged(b, tpl, nullptr);
+    if (!root) return nullptr;
     // Every component must be one that can be made and copied field by field.
     std::string blocker;
     for (const GameObject* g : b.built())

@@ -24,20 +24,19 @@ int PhysicsEntry::layer() const {
     return transform ? transform->gameObject().layer() : 0;
 }
 
+int PhysicsEntry::castBits() const {
+    const int bits = kind == Kind::Trigger ? kCastTrigger : 0;
+    if (parked) return bits | kCastNever;
+    if (compound) return bits | (parts.empty() ? kCastNever : kCastAnyLayer);
+    if (!firstLive) return bits | kCastNever;
+    return bits | (firstObject->layer() & kCastLayer);
+}
+
 void PhysicsEntry::refreshCastBits() {
-    if (!object) return;
-    int bits = kind == Kind::Trigger ? kCastTrigger : 0;
-    if (parked)
-        bits |= kCastNever;
-    else if (compound)
-        bits |= parts.empty() ? kCastNever : kCastAnyLayer;
-    else if (!firstLive)
-        bits |= kCastNever;
-    else
-        bits |= firstObject->layer() & kCastLayer;
-    object->setUserIndex(bits);
-    if (btBroadphaseProxy* proxy = object->getBroadphaseHandle())
-        proxy->m_collisionFilterGroup = (proxy->m_collisionFilterGroup & kGroupAll) | (bits << kCastShift);
+    btBroadphaseProxy* proxy = object ? object->getBroadphaseHandle() : nullptr;
+    if (proxy)
+        proxy->m_collisionFilterGroup =
+            (proxy->m_collisionFilterGroup & kGroupAll) | (castBits() << kCastShift);
 }
 
 LayerDispatcher::LayerDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
@@ -161,7 +160,7 @@ void PhysicsWorld::Impl::groupsOf(const PhysicsEntry& e, int& group, int& mask) 
             mask = kGroupDynamic | kGroupTrigger;
             break;
     }
-    group |= (e.object ? e.object->getUserIndex() & 0xff : PhysicsEntry::kCastNever) << kCastShift;
+    group |= e.castBits() << kCastShift;
 }
 
 void PhysicsWorld::Impl::addToBullet(PhysicsEntry& e) {

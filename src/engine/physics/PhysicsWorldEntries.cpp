@@ -83,7 +83,6 @@ void PhysicsWorld::Impl::buildOwnShape(PhysicsEntry& e) {
     if (!e.object) {
         e.object = std::make_unique<btCollisionObject>();
         e.object->setUserPointer(&e);
-        e.refreshCastBits();
     }
     switch (e.kind) {
         case PhysicsEntry::Kind::Static:
@@ -357,7 +356,6 @@ void PhysicsWorld::Impl::rebuildBody(PhysicsEntry& e) {
         shape = std::move(compound);
         e.compound = true;
     }
-    e.refreshCastBits();
     e.rigid->setCollisionShape(shape.get());
     e.shape = std::move(shape);
     e.rigid->setWorldTransform(bp);

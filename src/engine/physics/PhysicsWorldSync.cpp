@@ -36,7 +36,6 @@ void PhysicsWorld::Impl::processDirty(bool forStep) {
                 e.rigid = body.get();
                 e.object = std::move(body);
                 e.object->setUserPointer(&e);
-                e.refreshCastBits();
                 markRebuild(e);
                 rb->entry_ = &e;
                 // Colliders below may now belong to this body.

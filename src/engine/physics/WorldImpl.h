@@ -93,14 +93,15 @@ struct alignas(64) PhysicsEntry {
         refreshCastBits();
     }
 
-    // What a cast's broadphase filter reads of an entry, kept in its Bullet object's user index
-    // and copied into its proxy's group (see kCastShift).
+    // What a cast's broadphase filter reads of an entry, kept in its proxy's group (see
+    // kCastShift): set as the proxy is made (groupsOf) and kept up by refreshCastBits.
     static constexpr int kCastLayer = 31;         // the layer of the first part's object
     static constexpr int kCastTrigger = 1 << 5;   // a trigger entry
     static constexpr int kCastAnyLayer = 1 << 6;  // a compound with parts: its hits are told apart
     static constexpr int kCastNever = 1 << 7;     // parked, partless or switched off
-    /// After a change to the kind, parts, parking, compound shape or object of the entry, or to
-    /// the layer of the first part's object.
+    int castBits() const;
+    /// After a change to the parts, parking or first part's switch of an entry in Bullet's world,
+    /// or to the layer of the first part's object.
     void refreshCastBits();
 
     /// The body its colliders belong to while it is placed (not parked).

@@ -23,7 +23,9 @@ inline void put32(std::vector<uint8_t>& out, uint32_t v) {
     put16(out, v & 0xffff);
     put16(out, v >> 16);
 }
-inline void putTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+inline void putTag(std::vector<uint8_t>& out, const char* tag) {
+    for (int k = 0; k < 4; ++k) out.push_back(static_cast<uint8_t>(tag[k]));
+}
 
 inline std::vector<uint8_t> wavBytes(const WavFormat& s, const std::vector<uint8_t>& data) {
     std::vector<uint8_t> out;

@@ -169,9 +169,11 @@ INSTANTIATE_TEST_SUITE_P(Angles, EulerRoundTrip,
                                          Vector3(-60, 359, 181), Vector3(90, 30, 0), Vector3(-90, 0, 40)),
                          [](const testing::TestParamInfo<Vector3>& i) {
                              std::string n;
-                             for (float v : {i.param.x, i.param.y, i.param.z})
-                                 n += (n.empty() ? "" : "_") + std::string(v < 0 ? "minus" : "") +
-                                      std::to_string(static_cast<int>(std::fabs(v)));
+                             for (float v : {i.param.x, i.param.y, i.param.z}) {
+                                 if (!n.empty()) n += '_';
+                                 if (v < 0) n += "minus";
+                                 n += std::to_string(static_cast<int>(std::fabs(v)));
+                             }
                              return n;
                          });
 
