@@ -147,8 +147,8 @@ void BM_HundredFloors(benchmark::State& state) {
 BENCHMARK(BM_HundredFloors)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A drawn pattern of 30 x 30 cells, each a floor flag like the shipped ones (a ground collider and
-// three meshes): what a designer's largest board costs to build. Argument 0: built from its data;
-// 1: copied from the template's compiled form.
+// three meshes): what a designer's largest board costs to build, and its heap allocations per cell.
+// Argument 0: built from its data; 1: copied from the template's compiled form.
 void BM_Build900CellPattern(benchmark::State& state) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "bench_tiles_900";
     std::filesystem::create_directories(dir / "cells");
@@ -177,13 +177,18 @@ void BM_Build900CellPattern(benchmark::State& state) {
         state.SkipWithError("the 900-cell pattern did not load");
         return;
     }
+    uint64_t allocations = 0;
     for (auto _ : state) {
+        benchsupport::AllocationScope scope;
         engine::GameObject* floor = state.range(0) == 1 ? e.instantiateCompiled(*tpl) : e.instantiate(*tpl);
+        allocations += scope.count();
         state.PauseTiming();
         e.destroy(floor);
         e.step(kFrame);
         state.ResumeTiming();
     }
+    state.counters["allocs_per_cell"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations()) / 900.0;
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_Build900CellPattern)->Unit(benchmark::kMillisecond)->Iterations(20)->Arg(0)->Arg(1);

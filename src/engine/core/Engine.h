@@ -27,6 +27,8 @@ namespace engine {
 
 struct Template;
 struct OperationInfo;
+struct FieldInfo;
+struct TypeInfo;
 class SceneBuilder;
 
 struct EngineConfig {
@@ -181,18 +183,21 @@ private:
     void destroyComponentNow(Component& c);
     void releaseObject(GameObject& go);
     bool replaceScene(std::string_view name);
-    void commitStaged(const std::vector<GameObject*>& built);
+    /// Makes a build live: its objects leave the stage and its roots come alive. A caller that
+    /// knows the build has one root names it, and the roots are not searched for.
+    void commitStaged(const std::vector<GameObject*>& built, GameObject* soleRoot = nullptr);
     void discardStaged(const std::vector<GameObject*>& built);
     GameObject& newObject(std::string name, GameObject* parent, bool staged);
-    GameObject* prototypeOf(const Template& tpl);
+    struct Prototype;
+    const Prototype* prototypeOf(const Template& tpl);
     /// Builds the template's objects, staged, with `b`; on a data error logs it, drops what was
     /// built and gives null.
     GameObject* buildStaged(SceneBuilder& b, const Template& tpl, Transform* parent);
     /// Builds a live copy of the template; placeStaged runs on its root before it becomes live.
     GameObject* buildFromTemplate(const Template& tpl, Transform* parent,
                                   const std::function<void(GameObject&)>& placeStaged);
-    GameObject& copyPrototype(const GameObject& from, GameObject* parent, std::vector<GameObject*>& built,
-                              std::unordered_map<const GameObject*, GameObject*>& copies);
+    /// Makes the prototype's objects again, staged, into `built` (the root first) and gives the root.
+    GameObject& copyPrototype(const Prototype& p, GameObject* parent, std::vector<GameObject*>& built);
     void loadSettings();
 
     EngineConfig config_;
@@ -202,11 +207,31 @@ private:
     nlohmann::json settings_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
-    // Compiled templates: a staged prototype per template (none: it cannot be copied member-wise).
+    // Compiled templates: a staged prototype per template (none: it cannot be copied member-wise),
+    // with what a copy does laid out once, so that a copy looks up no type, field or object.
     struct Prototype {
+        struct Part {  // a component other than the transform, and every field it copies
+            const Component* from;
+            const TypeInfo* info;
+            std::vector<const FieldInfo*> fields;
+        };
+        struct Piece {  // an object, after its parent: its parent's place here (-1: the root)
+            const GameObject* from;
+            int parent;
+            std::vector<Part> parts;
+        };
+        struct RemapSite {  // a field holding references, by its part's place among all parts
+            size_t part;
+            const FieldInfo* field;
+        };
         std::string path;
         Handle<GameObject> root;
         bool copyable = false;
+        std::vector<Piece> pieces;
+        std::vector<RemapSite> remaps;
+        size_t partCount = 0;
+        std::unordered_map<const GameObject*, size_t> pieceOf;  // for remaps only
+        void lay(const GameObject& object, int parent);
     };
     std::unordered_map<const Template*, Prototype> prototypes_;
     ObjectIndex byName_;

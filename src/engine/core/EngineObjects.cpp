@@ -87,12 +87,13 @@ GameObject* Engine::instantiate(GameObject& original, Transform* parent) {
     return root;
 }
 
-GameObject* Engine::prototypeOf(const Template& tpl) {
+const Engine::Prototype* Engine::prototypeOf(const Template& tpl) {
     auto it = prototypes_.find(&tpl);
     if (it != prototypes_.end() && it->second.path == tpl.path && (!it->second.copyable || it->second.root))
-        return it->second.copyable ? it->second.root.get() : nullptr;
+        return it->second.copyable ? &it->second : nullptr;
     Prototype& p = prototypes_[&tpl];
-    p = Prototype{tpl.path, {}, false};
+    p = Prototype{};
+    p.path = tpl.path;
     SceneBuilder b(*this, tpl.file);
     GameObject* root = buildStaged(b, tpl, nullptr);
     if (!root) return nullptr;
@@ -117,65 +118,80 @@ GameObject* Engine::prototypeOf(const Template& tpl) {
     // Kept staged: outside the scene, never awake, never found; it survives scene loads.
     p.root = root;
     p.copyable = true;
-    return root;
+    p.lay(*root, -1);
+    if (!p.remaps.empty())
+        for (size_t i = 0; i < p.pieces.size(); ++i) p.pieceOf.emplace(p.pieces[i].from, i);
+    return &p;
 }
 
-GameObject& Engine::copyPrototype(const GameObject& from, GameObject* parent, std::vector<GameObject*>& built,
-                                  std::unordered_map<const GameObject*, GameObject*>& copies) {
-    GameObject& to = newObject(from.name(), parent, true);
-    built.push_back(&to);
-    copies.emplace(&from, &to);
-    retagged(to, from.tag_);  // through the tag index, as every tag change
-    to.layer_ = from.layer_;
-    to.activeSelf_ = from.activeSelf_;
-    const Transform& ft = from.transform();
-    Transform& tt = to.transform();
-    tt.setLocalPosition(ft.localPosition());
-    tt.setLocalRotation(ft.localRotation());
-    tt.setLocalScale(ft.localScale());
-    for (const auto& c : from.components()) {
-        if (dynamic_cast<const Transform*>(c.get())) continue;
-        const TypeInfo* info = c->typeInfo();
-        Component& made = to.attachComponent(info->create(), info, info->callbacks);
-        made.enabled_ = c->enabled_;
-        for (const FieldInfo* f : info->allFields()) f->copy(made, *c);
+void Engine::Prototype::lay(const GameObject& object, int parent) {
+    const int place = static_cast<int>(pieces.size());
+    Piece& piece = pieces.emplace_back(Piece{&object, parent, {}});
+    for (const auto& c : object.components()) {
+        if (c.get() == &object.transform()) continue;
+        const Part& part = piece.parts.emplace_back(Part{c.get(), c->typeInfo(), c->typeInfo()->allFields()});
+        for (const FieldInfo* f : part.fields)
+            if (f->remap) remaps.push_back({partCount, f});
+        ++partCount;
     }
-    for (const Transform* child : ft.children()) copyPrototype(child->gameObject(), &to, built, copies);
-    return to;
+    // `piece` may move as the children are laid: it is not used after this.
+    for (const Transform* child : object.transform().children()) lay(child->gameObject(), place);
+}
+
+GameObject& Engine::copyPrototype(const Prototype& p, GameObject* parent, std::vector<GameObject*>& built) {
+    built.reserve(p.pieces.size());
+    std::vector<Component*> made;  // every part's copy, in order, when references are to be remapped
+    if (!p.remaps.empty()) made.reserve(p.partCount);
+    for (const Prototype::Piece& piece : p.pieces) {
+        const GameObject& from = *piece.from;
+        GameObject& to = newObject(
+            from.name(), piece.parent < 0 ? parent : built[static_cast<size_t>(piece.parent)], true);
+        built.push_back(&to);
+        retagged(to, from.tag_);  // through the tag index, as every tag change
+        to.layer_ = from.layer_;
+        to.activeSelf_ = from.activeSelf_;
+        const Transform& ft = from.transform();
+        Transform& tt = to.transform();
+        tt.setLocalPosition(ft.localPosition());
+        tt.setLocalRotation(ft.localRotation());
+        tt.setLocalScale(ft.localScale());
+        for (const Prototype::Part& part : piece.parts) {
+            Component& c = to.attachComponent(part.info->create(), part.info, part.info->callbacks);
+            c.enabled_ = part.from->enabled_;
+            for (const FieldInfo* f : part.fields) f->copy(c, *part.from);
+            if (!p.remaps.empty()) made.push_back(&c);
+        }
+    }
+    if (!p.remaps.empty()) {
+        const CopyRemap map = [&p, &built](const GameObject* g) -> GameObject* {
+            auto it = p.pieceOf.find(g);
+            return it == p.pieceOf.end() ? nullptr : built[it->second];
+        };
+        for (const Prototype::RemapSite& site : p.remaps) site.field->remap(*made[site.part], map);
+    }
+    return *built.front();
 }
 
 GameObject* Engine::instantiateCompiled(const Template& tpl, Transform* parent) {
-    GameObject* proto = prototypeOf(tpl);
+    const Prototype* proto = prototypeOf(tpl);
     if (!proto) {
         GameObject* built = instantiate(tpl, parent);
         if (built) built->setName(tpl.name());
         return built;
     }
     std::vector<GameObject*> built;
-    std::unordered_map<const GameObject*, GameObject*> copies;
-    GameObject& root = copyPrototype(*proto, parent ? &parent->gameObject() : nullptr, built, copies);
-    const CopyRemap map = [&copies](const GameObject* g) -> GameObject* {
-        auto it = copies.find(g);
-        return it == copies.end() ? nullptr : it->second;
-    };
-    for (const auto& [from, to] : copies) {
-        const auto& fc = from->components();
-        const auto& tc = to->components();
-        for (size_t i = 0, k = 0; i < fc.size(); ++i) {
-            if (dynamic_cast<const Transform*>(fc[i].get())) continue;
-            while (k < tc.size() && dynamic_cast<const Transform*>(tc[k].get())) ++k;
-            Component& made = *tc[k++];
-            for (const FieldInfo* f : fc[i]->typeInfo()->allFields())
-                if (f->remap) f->remap(made, map);
-        }
-    }
+    GameObject& root = copyPrototype(*proto, parent ? &parent->gameObject() : nullptr, built);
     root.setName(tpl.name());
-    commitStaged(built);
+    commitStaged(built, &root);  // every other object of the copy has its parent in it
     return &root;
 }
 
-void Engine::commitStaged(const std::vector<GameObject*>& built) {
+void Engine::commitStaged(const std::vector<GameObject*>& built, GameObject* soleRoot) {
     for (GameObject* g : built) g->staged_ = false;
+    if (soleRoot) {
+        activationChanged(*soleRoot);
+        return;
+    }
     // A set, not a search of the list per object: a big board commits thousands at once.
     const std::unordered_set<const GameObject*> inBuild(built.begin(), built.end());
     std::vector<Handle<GameObject>> roots;

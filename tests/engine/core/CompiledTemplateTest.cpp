@@ -112,6 +112,23 @@ TEST_F(CompiledTemplateTest, CopiesAreWholeTreesThatReferToThemselves) {
     GameObject* c = engine().instantiateCompiled(*tpl);
     ASSERT_TRUE(c);
     EXPECT_EQ(c->getComponent<CopyProbe>()->partner.get(), &c->transform().child(0)->child(0)->gameObject());
+
+    // A copy made under a parent comes alive with it: at once under an active one, later under
+    // one that is switched off.
+    CopyProbe::awakes = 0;
+    GameObject& shown = engine().createObject("Shown");
+    GameObject& hidden = engine().createObject("Hidden");
+    hidden.setActive(false);
+    GameObject* under = engine().instantiateCompiled(*tpl, &shown.transform());
+    GameObject* asleep = engine().instantiateCompiled(*tpl, &hidden.transform());
+    ASSERT_TRUE(under && asleep);
+    EXPECT_EQ(under->transform().parent(), &shown.transform());
+    EXPECT_EQ(asleep->transform().parent(), &hidden.transform());
+    EXPECT_EQ(CopyProbe::awakes, 1);
+    hidden.setActive(true);
+    EXPECT_EQ(CopyProbe::awakes, 2);
+    EXPECT_EQ(under->getComponent<CopyProbe>()->partner.get(),
+              &under->transform().child(0)->child(0)->gameObject());
 }
 
 TEST_F(CompiledTemplateTest, ATemplateThatCannotBeCopiedMemberWiseIsBuilt) {
