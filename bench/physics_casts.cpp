@@ -7,13 +7,18 @@
 // Still: the tiles stand where they are; a frame is 16 casts.
 // Moving (side, moving tiles): the tiles are kinematic bodies and 100 dynamic crates drift above
 // them. A frame is one physics step (not timed: it is the same Bullet step on both sides), then
-// some tiles bob up or down (a different set each frame) and the 16 casts follow, both timed. The
-// engine side moves its tiles' transforms and lets the casts sync what moved (the crates the step
-// wrote back included); the Bullet side does to the same tiles what a program of its own does to
-// teleport a kinematic body: it sets the world and interpolation transforms, updates the bounds
+// some tiles bob up or down (a different set each frame) and the 16 casts follow. The engine side
+// moves its tiles' transforms and lets the casts sync what moved (the crates the step wrote back
+// included); the Bullet side does to the same tiles what a program of its own does to teleport a
+// kinematic body: it sets the world and interpolation transforms, updates the bounds
 // (updateSingleAabb) and wakes the body, so that both worlds keep the same objects awake. 45
-// moving tiles is a busy level (platforms, sliders, doors); 180 of 3,600 is a heavy case, where
-// the cost of moving a transform itself shows.
+// moving tiles is a busy level (platforms, sliders, doors); 180 of 3,600 is a heavy case.
+//
+// What is compared: the Bullet side's teleports and casts against the engine side's casts with
+// the sync they make, which is what stands for those teleports. Writing a transform is the game's
+// own move; a program of its own keeps where its objects are too, which the Bullet side leaves
+// out. That write is timed apart (engine_moves_us), and ratio_with_moves counts it in as well: it
+// is one cold cache line per moved tile, which shows in the heavy case.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -123,8 +128,11 @@ struct World {
     }
     const std::pair<Vector3, Vector3>& line() { return lines[nextLine++ & 1023]; }
 
-    // One frame through the engine; returns the timed part in microseconds.
-    double engineFrame() {
+    struct EngineTimes {
+        double moves, casts;  // microseconds
+    };
+    // One frame through the engine: the transform writes, then the casts that sync them.
+    EngineTimes engineFrame() {
         const bool moving = movingTiles > 0;
         ++frame;
         if (moving) {
@@ -133,6 +141,7 @@ struct World {
         }
         const auto t0 = Clock::now();
         if (moving) forMovingTiles([&](size_t t, const Vector3& p) { tiles[t]->setPosition(p); });
+        const auto t1 = Clock::now();
         engine::PhysicsWorld& physics = engine->system<engine::PhysicsWorld>();
         for (int c = 0; c < kCastsPerFrame; ++c) {
             const auto& [a, b] = line();
@@ -142,10 +151,12 @@ struct World {
             benchmark::DoNotOptimize(hit);
         }
         casts += kCastsPerFrame;
-        return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+        const auto t2 = Clock::now();
+        return {std::chrono::duration<double, std::micro>(t1 - t0).count(),
+                std::chrono::duration<double, std::micro>(t2 - t1).count()};
     }
 
-    // The same frame on Bullet's objects directly.
+    // The same frame on Bullet's objects directly; returns the timed part in microseconds.
     double bulletFrame() {
         const bool moving = movingTiles > 0;
         ++frame;
@@ -199,15 +210,17 @@ void runSideBySide(benchmark::State& state, size_t moving) {
     }
     ours.finish();
     raw.finish();
-    std::vector<double> engineUs, bulletUs;
+    std::vector<double> engineUs, movesUs, withMovesUs, bulletUs;
     bool engineFirst = false;
     for (auto _ : state) {
         if (!engineFirst) bulletUs.push_back(raw.bulletFrame());
-        const double us = ours.engineFrame();
+        const World::EngineTimes us = ours.engineFrame();
         if (engineFirst) bulletUs.push_back(raw.bulletFrame());
         engineFirst = !engineFirst;
-        engineUs.push_back(us);
-        state.SetIterationTime(us * 1e-6);
+        engineUs.push_back(us.casts);
+        movesUs.push_back(us.moves);
+        withMovesUs.push_back(us.moves + us.casts);
+        state.SetIterationTime(us.casts * 1e-6);
     }
     // Both sides cast the same lines at the same places, so they must hit alike.
     const auto rate = [](const World& w) {
@@ -218,6 +231,10 @@ void runSideBySide(benchmark::State& state, size_t moving) {
     state.counters["engine_frame_us"] = e;
     state.counters["bullet_frame_us"] = b;
     state.counters["ratio"] = e / b;
+    if (moving > 0) {
+        state.counters["engine_moves_us"] = median(movesUs);
+        state.counters["ratio_with_moves"] = median(withMovesUs) / b;
+    }
     state.counters["hitRate"] = rate(ours);
     state.counters["colliders"] = static_cast<double>(ours.tiles.size() + ours.crates.size());
 }
