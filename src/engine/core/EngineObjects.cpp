@@ -97,28 +97,29 @@ const Engine::Prototype* Engine::prototypeOf(const Template& tpl) {
     SceneBuilder b(*this, tpl.file);
     GameObject* root = buildStaged(b, tpl, nullptr);
     if (!root) return nullptr;
+    p.lay(*root, -1);
     // Every component must be one that can be made and copied field by field.
     std::string blocker;
-    for (const GameObject* g : b.built())
-        for (const auto& c : g->components()) {
-            if (!blocker.empty() || dynamic_cast<const Transform*>(c.get())) continue;
-            const TypeInfo* info = c->typeInfo();
-            if (!info || !info->create)
+    for (const Prototype::Piece& piece : p.pieces)
+        for (const Prototype::Part& part : piece.parts) {
+            if (!blocker.empty()) break;
+            if (!part.info || !part.info->create)
                 blocker = "a component made in code";
             else
-                for (const FieldInfo* f : info->allFields())
-                    if (!f->copy && blocker.empty()) blocker = info->name + "." + f->name;
+                for (const FieldInfo* f : part.fields)
+                    if (!f->copy && blocker.empty()) blocker = part.info->name + "." + f->name;
         }
     if (!blocker.empty()) {
         Log::info("template '{}' is built from its data each time: {} cannot be copied member-wise", tpl.path,
                   blocker);
+        p = Prototype{};
+        p.path = tpl.path;
         discardStaged(b.built());
         return nullptr;
     }
     // Kept staged: outside the scene, never awake, never found; it survives scene loads.
     p.root = root;
     p.copyable = true;
-    p.lay(*root, -1);
     if (!p.remaps.empty())
         for (size_t i = 0; i < p.pieces.size(); ++i) p.pieceOf.emplace(p.pieces[i].from, i);
     return &p;
@@ -129,7 +130,9 @@ void Engine::Prototype::lay(const GameObject& object, int parent) {
     Piece& piece = pieces.emplace_back(Piece{&object, parent, {}});
     for (const auto& c : object.components()) {
         if (c.get() == &object.transform()) continue;
-        const Part& part = piece.parts.emplace_back(Part{c.get(), c->typeInfo(), c->typeInfo()->allFields()});
+        const TypeInfo* info = c->typeInfo();  // null for a component made in code: not copyable
+        const Part& part = piece.parts.emplace_back(
+            Part{c.get(), info, info ? info->allFields() : std::vector<const FieldInfo*>{}});
         for (const FieldInfo* f : part.fields)
             if (f->remap) remaps.push_back({partCount, f});
         ++partCount;
