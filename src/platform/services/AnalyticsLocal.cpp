@@ -21,7 +21,8 @@ namespace {
 // judged before writing: a FIFO in the log's place would hold a plain open for ever.
 std::string appendLine(const std::filesystem::path& file, const std::string& text) {
     const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
-    if (fd < 0) return std::strerror(errno);
+    // A FIFO without a reader (or a device) answers a non-blocking open with ENXIO.
+    if (fd < 0) return errno == ENXIO ? "not a regular file" : std::strerror(errno);
     struct stat st {};
     std::string why;
     if (::fstat(fd, &st) != 0)
