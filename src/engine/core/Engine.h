@@ -96,6 +96,8 @@ public:
     void loadScene(std::string_view name);
     void reloadActiveScene() { loadScene(activeScene_); }
     const std::string& activeSceneName() const { return activeScene_; }
+    /// True from a loadScene() that was accepted until the end of the frame replaces the scene.
+    bool sceneLoadPending() const { return scenePending_; }
     /// Loads a scene right now (outside a frame); false if it is unknown or broken.
     bool loadSceneNow(std::string_view name);
     int onSceneLoaded(std::function<void(const std::string&)> cb);

@@ -148,6 +148,9 @@ void GameUIController::CancelRevival() {
 }
 
 void GameUIController::RevivalPlayer() {
+    // One revival per offer: a second press in the same frame, or one after the offer ran out,
+    // must not pay again.
+    if (!shown(RevivalPanel)) return;
     if (GameData::GetDiamonds() < kRevivalPrice) {
         cancelInvoke("SetRevialProgress");
         CancelRevival();

@@ -65,6 +65,9 @@ void MainSceneControl::Start() {
     engine::Screen::setSleepTimeout(-1);
     platform::Adverts::instance().addListener(this);
     initData();
+    // The level list opens once, on the way back from a won level: later refreshes of the labels
+    // (after a reward) must not take the home page away again.
+    GameData::IsNext = false;
     SetSoundState();
 }
 
@@ -123,7 +126,14 @@ void MainSceneControl::HideLevelPanel() {
     show(ItemsPanel, true);
 }
 
+bool MainSceneControl::busy() {
+    return engine::SceneManager::isLoading() || platform::Adverts::instance().isShowing();
+}
+
 void MainSceneControl::PlayGames(const std::string& levelName) {
+    // The first press starts the load; a second finger lifted in the same frame would spend a
+    // second heart on the same level.
+    if (busy()) return;
     GameData::IsQuickMode = false;
     PlayAudio(ClickButton);
     int n = 0;
@@ -143,6 +153,7 @@ void MainSceneControl::PlayGames(const std::string& levelName) {
 }
 
 void MainSceneControl::QuickPlay() {
+    if (busy()) return;
     PlayAudio(ClickButton);
     GameData::IsQuickMode = true;
     engine::SceneManager::loadScene(engine::Random::range(0, 2) == 0 ? "QuickScene1" : "QuickScene2");
@@ -151,6 +162,8 @@ void MainSceneControl::QuickPlay() {
 void MainSceneControl::ShowNoHeartPanel() { openPanel(NoHeartPanel); }
 
 void MainSceneControl::ClickNoHeartPanel() {
+    // One heart per showing of the panel.
+    if (!showing(NoHeartPanel) || busy()) return;
     show(NoHeartPanel, false);
     GameData::SetHeart(1);
 }
@@ -265,6 +278,8 @@ void MainSceneControl::HideUpgradePanel() {
 }
 
 void MainSceneControl::ClickUpgradeButton() {
+    // Every press is a purchase paid in full, so presses in one frame are fine; not behind an advert.
+    if (busy()) return;
     const int level = GameData::GetPlayerLevel();
     // The top level has no next one to sell: the price label already reads "Max".
     if (level >= kMaxPlayerLevel) return;
@@ -293,6 +308,8 @@ void MainSceneControl::HideDailyReward() {
 }
 
 void MainSceneControl::ClickDailyReward() {
+    // One reward per opening of the panel, and none beside a doubled one whose advert is under way.
+    if (!showing(DailyReward) || RewardAds || busy()) return;
     PlayAudio(ClickButton);
     {
         platform::PlayerPrefs::Transaction reward;
@@ -306,6 +323,8 @@ void MainSceneControl::ClickDailyReward() {
 }
 
 void MainSceneControl::startAdvert(bool& purpose) {
+    // One advert at a time: a purpose set while another advert is under way would be paid by it.
+    if (busy() || RewardAds || DiamondAds || CoinAds) return;
     PlayAudio(ClickButton);
     MobileAdsManager* ads = MobileAdsManager::Instance();
     if (!ads || !ads->IsRewardedVideoReady()) {

@@ -109,6 +109,8 @@ public:
     static int upgradePrice(int level);
 
 private:
+    /// A scene load is under way or an advert covers the menu: no press spends or pays now.
+    static bool busy();
     void startAdvert(bool& purpose);
     void fillUpgradeLabels(int level);
     /// Shows one panel and hides every other: panels never stack.

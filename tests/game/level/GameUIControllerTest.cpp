@@ -100,6 +100,18 @@ TEST_F(GameUIControllerTest, RevivalWithEnoughDiamondsPaysTenAndResumesPlay) {
     EXPECT_FALSE(shown(ui->LosePanel)) << "the countdown stopped with the payment";
 }
 
+TEST_F(GameUIControllerTest, ARevivalIsPaidOncePerOffer) {
+    PlayerPrefs::SetInt("GameDiamonds", 25);
+    makeLevel();
+    die();
+    ui->RevivalPlayer();
+    ui->RevivalPlayer();  // a second finger in the same frame
+    EXPECT_EQ(GameData::GetDiamonds(), 15);
+    engine().runFor(12);
+    ui->RevivalPlayer();  // no offer open
+    EXPECT_EQ(GameData::GetDiamonds(), 15);
+}
+
 TEST_F(GameUIControllerTest, RevivalWithTooFewDiamondsShowsTheLosePanelAndPaysNothing) {
     PlayerPrefs::SetInt("GameDiamonds", 9);
     makeLevel();

@@ -1,3 +1,4 @@
+#include <functional>
 #include <set>
 #include <string>
 
@@ -44,6 +45,13 @@ TEST_F(MainSceneControlTest, ComingBackFromAWonLevelOpensTheLevelList) {
     frames(1);
     EXPECT_FALSE(shown(m.ItemsPanel));
     EXPECT_TRUE(shown(m.LevelsPanel));
+    // Once: a reward's refresh of the labels later leaves the home page where the player is.
+    EXPECT_FALSE(GameData::IsNext);
+    m.HideLevelPanel();
+    m.ShowDailyReward();
+    m.ClickDailyReward();
+    EXPECT_TRUE(shown(m.ItemsPanel));
+    EXPECT_FALSE(shown(m.LevelsPanel));
 }
 
 TEST_F(MainSceneControlTest, LevelPanelButtonsSwapHomeAndListWithAClick) {
@@ -248,6 +256,37 @@ TEST_F(MainSceneControlTest, QuickPlayIsFreeAndPicksEitherQuickScene) {
     EXPECT_EQ(seen, (std::set<std::string>{"QuickScene1", "QuickScene2"}));
     EXPECT_EQ(GameData::GetHeart(), 0);
     EXPECT_EQ(GameData::CurrentLevelNumber, 7);
+}
+
+// The first press starts the load; every later one before the scene goes is ignored, so two
+// fingers on one button spend one heart, and a level pressed after quick play spends none.
+TEST_F(MainSceneControlTest, PressesWhileALoadIsUnderWayAreIgnored) {
+    struct Case {
+        const char* name;
+        std::function<void(MainSceneControl&)> presses;
+        int hearts;
+        std::set<std::string> scenes;
+    };
+    const Case cases[] = {
+        {"a level twice", [](MainSceneControl& m) { m.PlayGames("2"), m.PlayGames("2"); }, 4, {"Scene2"}},
+        {"two levels", [](MainSceneControl& m) { m.PlayGames("2"), m.PlayGames("4"); }, 4, {"Scene2"}},
+        {"quick play, then a level",
+         [](MainSceneControl& m) { m.QuickPlay(), m.PlayGames("2"); },
+         5,
+         {"QuickScene1", "QuickScene2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerPrefs::DeleteAll();
+        PlayerPrefs::SetInt("GameCurrentLevel", 4);
+        auto& m = makeMenu();
+        frames(1);
+        c.presses(m);
+        EXPECT_EQ(GameData::GetHeart(), c.hearts);
+        frames(1);
+        EXPECT_EQ(c.scenes.count(engine().activeSceneName()), 1u) << engine().activeSceneName();
+        resetEngine();
+    }
 }
 
 TEST_F(MainSceneControlTest, NoHeartPanelGivesOneHeartWithoutAnAdvert) {
