@@ -94,6 +94,10 @@ TEST_F(RunEndingsTest, SettingsOfTheWrongKindNameTheKeyAndEndWithCodeOne) {
         {R"({"services": []})", "services is a list"},
         {R"({"services": {"adverts": "on"}})", "services.adverts is a text"},
         {R"({"layers": {"Ground": 1e10}})", "layers.Ground"},
+        {R"({"layers": {"Ground": 8, "Lava": 8}, "collisionMatrix": {"Ground": ["Ground"]}})",
+         "game.json: layers.Lava is 8, as layers.Ground is; two layers cannot share an index"},
+        {R"({"layers": {"Water": 7}})", "game.json: layers.Water is 7; Water is the built-in layer 4"},
+        {R"({"layers": {"": 9}})", "game.json: layers has a layer without a name"},
         {R"({"games": {"dragon": {"firstScene": "Tiny")", "game.json: malformed JSON"},
     };
     for (const Case& c : cases) {

@@ -261,7 +261,9 @@ bool PreferenceStore::loadValues(sqlite3* db) {
     if (sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &s, nullptr) != SQLITE_OK) return false;
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        // Values of other kinds can only come from editing the file by hand; they read as missing.
+        // Keys and values of other kinds can only come from editing the file by hand; they read as
+        // missing. A key that is not a text would also outlive every delete of its text twin.
+        if (sqlite3_column_type(s, 0) != SQLITE_TEXT) continue;
         const int type = sqlite3_column_type(s, 1);
         if (type == SQLITE_INTEGER && inInt32(sqlite3_column_int64(s, 1))) {
             values_[columnText(s, 0)] = static_cast<int32_t>(sqlite3_column_int64(s, 1));

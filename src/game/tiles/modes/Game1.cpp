@@ -43,6 +43,11 @@ BrixCharacterController* Game1::player() const {
 }
 
 void Game1::Start() {
+    if (!PatternSettings::usable()) {
+        // Every distance below is counted in cells: without a usable cell no run can be laid.
+        engine::Log::error("Game1: {}; the endless mode does not start", PatternSettings::problem);
+        return;
+    }
     if (PatternLoader* loader = PatternLoader::instance())
         loader->LoadPatterns();
     else
@@ -73,6 +78,15 @@ engine::Routine Game1::SpawnPattern() {
         }
         PatternLoader* loader = PatternLoader::instance();
         if (!loader) break;
+        // Whatever the distances and the cell say, the screen never needs more than this.
+        if (static_cast<int>(onScreenPatterns.size()) >= maxPatternsOnScreen) {
+            if (!warnedFull_)
+                engine::Log::warning(
+                    "Game1: {} patterns are laid and the run asks for more; no more are laid",
+                    onScreenPatterns.size());
+            warnedFull_ = true;
+            break;
+        }
         patternIndex += 1;
         numberOfPatternsAdded += 1;
         const int m = onScreenPatternEntrances.empty() ? -1 : onScreenPatternEntrances.back();
@@ -382,6 +396,7 @@ ENGINE_REGISTER(Game1, "Game1") {
     t.field("patternSpawnDistance", &Game1::patternSpawnDistance);
     t.field("newSpawnDistance", &Game1::newSpawnDistance);
     t.field("retireDistanceBehind", &Game1::retireDistanceBehind);
+    t.field("maxPatternsOnScreen", &Game1::maxPatternsOnScreen);
     t.field("scoreText", &Game1::scoreText);
     t.field("goldText", &Game1::goldText);
     t.field("bestText", &Game1::bestText);

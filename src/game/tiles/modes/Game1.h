@@ -46,6 +46,10 @@ public:
     /// A pattern whose far edge is this many units behind the character is retired whatever the
     /// camera shows, so that no camera set-up can leave patterns piling up.
     float retireDistanceBehind = 40;
+    /// A hard bound on the patterns laid at once (a shipped run has about a dozen; one-row
+    /// patterns over the default distances some sixty): past it the run lays no more until some
+    /// are retired, so that no set-up can lay a pattern every frame.
+    int maxPatternsOnScreen = 128;
     float characterInitialPosition = 0;
     engine::Handle<engine::Text> scoreText;
     int score = 0;
@@ -107,6 +111,7 @@ private:
     void holdLabels(int count);
     std::vector<engine::Transform*> shifted_;  // kept, so that a shift in play allocates nothing
     bool leaving_ = false;
+    bool warnedFull_ = false;
 };
 
 }  // namespace Brix

@@ -14,6 +14,7 @@
 #include "game/tiles/objects/FloatingText.h"
 #include "game/tiles/patterns/BoardManager.h"
 #include "game/tiles/patterns/PatternLoader.h"
+#include "game/tiles/patterns/PatternSettings.h"
 #include "platform/services/PlayerPrefs.h"
 
 namespace Brix {
@@ -102,6 +103,10 @@ void Game2::playButton() {
 void Game2::StartGame() {
     // A second click would set up a second board and a second player over the first.
     if (gameStarted) return;
+    if (!PatternSettings::usable()) {
+        engine::Log::error("Game2: {}; the board levels stay on their menu", PatternSettings::problem);
+        return;
+    }
     gameStarted = true;
     setLocalPosition(menuPanel.get(), engine::Vector3(0, -800, 0));
     invoke("InitGame", 1);

@@ -117,7 +117,7 @@ void Game3::Update() {
     }
     if (patternsLoaded) return;
     PatternLoader* loader = PatternLoader::instance();
-    if (!loader || !loader->patternsLoaded || PatternSettings::patternPath.empty()) return;
+    if (!loader || !loader->patternsLoaded) return;
     patternsLoaded = true;
     // What a floor cannot be built without: the mode stays on its title rather than build half a floor.
     const std::pair<const PatternLoader::TemplateList*, const char*> needed[] = {
@@ -132,11 +132,8 @@ void Game3::Update() {
                                kind);
             complete = false;
         }
-    if (!(PatternSettings::tiledSize > 0)) {
-        engine::Log::error(
-            "Game3: PatternSettings.tiledSize is {}; floors need cells larger than 0, the floors mode "
-            "stays on its title",
-            PatternSettings::tiledSize);
+    if (!PatternSettings::usable()) {
+        engine::Log::error("Game3: {}; the floors mode stays on its title", PatternSettings::problem);
         complete = false;
     }
     if (currentContainer() == nullptr || previousContainer() == nullptr) {
@@ -502,11 +499,12 @@ void Game3::CreateFloor() {
     newPatternStartZ = 0;
     float b = static_cast<float>(EnemyBudget(floor));
     int rows = 0;
+    int laid = 0;
     bool first = true;
     bool open = true;
-    while (open || rows < minBoardLength) {
+    while (open) {
         engine::TemplateRef t;
-        if (rows < minBoardLength) {
+        if (BoardManager::WantsMiddle(rows, laid, minBoardLength)) {
             if (first)
                 t = loader->GetStartPattern();
             else
@@ -521,6 +519,7 @@ void Game3::CreateFloor() {
         // A slot that gets nothing would never add rows: the floor ends where it is.
         if (!PlacePattern(t)) break;
         rows += spawnedPatterns.empty() ? 0 : spawnedPatterns.back()->getComponent<Pattern>()->gridZ;
+        ++laid;
     }
 }
 

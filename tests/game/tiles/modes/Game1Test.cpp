@@ -1,11 +1,12 @@
 // The endless mode: the order of kinds, building ahead by distance, retiring patterns behind (one per
 // physics step, cells freed, nothing of a character left in the pool), the world shift, game over,
-// pause and restart.
+// pause and restart; no run on settings that cannot build a floor, and a bound on what is laid.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "game/tiles/core/BrixAIController.h"
@@ -267,6 +268,52 @@ TEST_F(Game1Test, PauseTogglesAndARestartFromPauseReloadsRunning) {
     frames(60, kStep);
     EXPECT_TRUE(mode().activeCharacter);
     EXPECT_GE(builtAhead(), 80);
+}
+
+TEST_F(Game1Test, SettingsThatCannotBuildAFloorStartNoRun) {
+    // Each of these once laid a pattern every frame: 720 frames, 940 MB.
+    const char* const settings[] = {
+        "<tiledSize>0</tiledSize><gridX>5</gridX>",     "<tiledSize>-2</tiledSize><gridX>5</gridX>",
+        "<tiledSize>1e-30</tiledSize><gridX>5</gridX>", "<tiledSize>NaN</tiledSize><gridX>5</gridX>",
+        "<tiledSize>INF</tiledSize><gridX>5</gridX>",   "<gridX>5</gridX>",
+        "<tiledSize>2</tiledSize><gridX>0</gridX>",
+    };
+    for (const char* body : settings) {
+        SCOPED_TRACE(body);
+        resetEngine();
+        writeAsset("XML/patternSettings.xml",
+                   std::string("<PatternSettingsContainer><patternPath>pat</patternPath>") + body +
+                       "</PatternSettingsContainer>");
+        engine::LogCapture log;
+        ASSERT_TRUE(start("Game1"));
+        frames(120, kStep);
+        EXPECT_TRUE(log.contains(engine::LogLevel::Error, "Game1: XML/patternSettings.xml: "));
+        EXPECT_TRUE(log.contains(engine::LogLevel::Error, "the endless mode does not start"));
+        EXPECT_TRUE(mode().onScreenPatterns.empty());
+        EXPECT_FALSE(mode().activeCharacter);
+        mode().StartGame();
+        frames(10, kStep);
+        EXPECT_FALSE(mode().gameStarted);
+        EXPECT_EQ(engine().find("World")->transform().childCount(), 0u);
+    }
+}
+
+TEST_F(Game1Test, NoSetUpLaysMorePatternsThanTheBound) {
+    // Past the settings' checks (a cell far below what they accept): the distance ahead is never
+    // reached, and only the bound stops the laying.
+    resetEngine();
+    ASSERT_TRUE(start("Game1"));
+    const float cell = PatternSettings::tiledSize;
+    PatternSettings::tiledSize = 1e-3f;
+    frames(400, kStep);
+    EXPECT_EQ(static_cast<int>(mode().onScreenPatterns.size()), mode().maxPatternsOnScreen);
+    EXPECT_EQ(mode().buildingRoutines(), 0);
+    mode().StartGame();
+    frames(200, kStep);
+    EXPECT_LE(static_cast<int>(mode().onScreenPatterns.size()), mode().maxPatternsOnScreen);
+    EXPECT_LE(static_cast<int>(engine().find("World")->transform().childCount()),
+              mode().maxPatternsOnScreen + 1);
+    PatternSettings::tiledSize = cell;
 }
 
 }  // namespace

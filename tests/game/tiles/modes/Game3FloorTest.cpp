@@ -192,15 +192,18 @@ TEST_F(Game3Test, WhatAFloorCannotBeBuiltWithoutKeepsTheTitle) {
     struct Case {
         const char* what;
         bool withEnds;
-        const char* settings;
+        const char* settings;  // null: the fixture's; "-": no settings file
         const char* logged;
     };
     const Case cases[] = {
         {"no end patterns", false, nullptr, "the catalogue has no End patterns"},
         {"cells of no size", true,
-         "<PatternSettingsContainer><patternPath>pat</patternPath><tiledSize>0</tiledSize></"
+         "<PatternSettingsContainer><patternPath>pat</patternPath><tiledSize>0</tiledSize><gridX>5</gridX></"
          "PatternSettingsContainer>",
-         "PatternSettings.tiledSize is 0"},
+         "Game3: XML/patternSettings.xml: line 1: tiledSize is 0"},
+        {"a broken settings file", true, "<PatternSettingsContainer><tiledSize>2",
+         "Game3: XML/patternSettings.xml: "},
+        {"no settings file", true, "-", "Game3: no text resource at XML/patternSettings"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -210,7 +213,10 @@ TEST_F(Game3Test, WhatAFloorCannotBeBuiltWithoutKeepsTheTitle) {
                    "root: Pattern\nrows: gridZ\ncell: 2\n. -\n# t/Tile\nS t/Tile t/Mark\n");
         basicCatalogue();
         if (!c.withEnds) std::filesystem::remove(assetDir() / "pat/End.pattern.txt");
-        if (c.settings) writeAsset("XML/patternSettings.xml", c.settings);
+        if (c.settings && std::string_view(c.settings) == "-")
+            std::filesystem::remove(assetDir() / "XML/patternSettings.xml");
+        else if (c.settings)
+            writeAsset("XML/patternSettings.xml", c.settings);
         engine::LogCapture log;
         writeGame3Scene();
         ASSERT_TRUE(start("Game3"));
