@@ -132,7 +132,8 @@ TEST_P(ReplayTest, PlayedBackTwiceEndsWhereTheSessionEnded) {
     EXPECT_EQ(prefs.value("jumps", 0), 1);
     EXPECT_EQ(prefs.value("spaces", 0), 1);
     EXPECT_EQ(prefs.value("backs", 0), 1);
-    EXPECT_EQ(prefs.value("touchEnds", 0), 2);  // the tap and the swipe
+    // The tap, the swipe, and the left arrow's swipe (the probe has no on-screen stick).
+    EXPECT_EQ(prefs.value("touchEnds", 0), 3);
     EXPECT_EQ(prefs.value("clock", std::string()).substr(0, 13), "2024-05-01 13") << "moved on an hour";
 
     for (const nlohmann::json* run : {&first, &second}) {

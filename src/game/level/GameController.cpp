@@ -230,7 +230,9 @@ ENGINE_REGISTER(GameController, "GameController") {
     t.op("TakeDamage", &G::TakeDamage);
     t.op("GameLose", &G::GameLose);
     t.op("GameWin", &G::GameWin);
-    t.op("RevivalPlayer", &G::RevivalPlayer);
+    // RevivalPlayer is no operation: the revive button's call reaches every behaviour of the level
+    // UI that has one, and this one would stand the dragon up with full health unpaid; the UI
+    // controller calls it once the diamonds are paid.
     t.op("ShowFireButton", &G::ShowFireButton);
     t.op("HideFireButton", &G::HideFireButton);
     t.op("SetAttackNumber", &G::SetAttackNumber);

@@ -51,7 +51,8 @@ void KeyMapping::setScreen(int width, int height) {
     height_ = static_cast<float>(std::max(1, height));
 }
 
-void KeyMapping::key(KeyCode k, bool down, uint64_t frame, std::vector<InputEvent>& out, KeyEffects& effects) {
+void KeyMapping::key(KeyCode k, bool down, uint64_t frame, std::vector<InputEvent>& out,
+                     KeyEffects& effects) {
     if (k == KeyCode::None || k == KeyCode::Count) return;
     const bool extraKeys = engine::Application::extraActionKeys();
     if (down && (k == KeyCode::F1 || (k == KeyCode::H && extraKeys))) effects.toggleHelp = true;
@@ -60,8 +61,8 @@ void KeyMapping::key(KeyCode k, bool down, uint64_t frame, std::vector<InputEven
     if (const int action = extraKeys ? actionForKey(k) : 0)
         out.push_back(InputEvent::make(down ? T::ButtonDown : T::ButtonUp, action));
     if (down && k == KeyCode::Escape) out.push_back(InputEvent::make(T::Back));
-    const bool arrow =
-        k == KeyCode::UpArrow || k == KeyCode::DownArrow || k == KeyCode::LeftArrow || k == KeyCode::RightArrow;
+    const bool arrow = k == KeyCode::UpArrow || k == KeyCode::DownArrow || k == KeyCode::LeftArrow ||
+                       k == KeyCode::RightArrow;
     if (down && arrowSwipes_ && arrow) {
         // A short drag from the middle of the screen, over three frames.
         const float cx = width_ * 0.5f, cy = height_ * 0.5f;

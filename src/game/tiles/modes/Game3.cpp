@@ -186,6 +186,7 @@ void Game3::StartGame() {
                 0.625f, 0.5f);
     }
     c->activate = true;
+    started_ = true;
     if (auto* g = tapToStartButton.get()) g->setActive(false);
     if (auto* g = settingsButton.get()) g->setActive(false);
     if (auto* t = textBestFloorMainMenu.get()) t->gameObject().setActive(false);
@@ -339,7 +340,7 @@ void Game3::reportState(nlohmann::json& mode) const {
     mode["floor"] = floor;
     mode["lives"] = c ? c->lives : 0;
     mode["gold"] = gold;
-    mode["started"] = c && c->activate;
+    mode["started"] = started_;
     mode["gameOverMenu"] = gameOverShown_;
 }
 

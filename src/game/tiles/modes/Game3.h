@@ -148,6 +148,7 @@ private:
 
     bool restartRequested_ = false;
     bool menuShown_ = false;
+    bool started_ = false;        // tapped to start (the character rests while floors change)
     bool gameOverShown_ = false;  // the menu slid in (it is moved, not hidden)
 };
 
