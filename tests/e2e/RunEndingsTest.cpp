@@ -116,7 +116,7 @@ TEST_F(RunEndingsTest, SettingsOfTheWrongKindNameTheKeyAndEndWithCodeOne) {
     }
 }
 
-TEST_F(RunEndingsTest, OutputsThatCannotBeWrittenOrInputsThatAreFoldersEndWithAnErrorCode) {
+TEST_F(RunEndingsTest, WhatTheRunCannotReadOrWriteEndsItWithAnErrorCode) {
     const std::string folder = dir_.path().string();
     const std::string shot = (dir_.path() / "shots" / "two.png").string();
     auto script = [&](const std::string& name, const std::string& text) {
@@ -126,6 +126,7 @@ TEST_F(RunEndingsTest, OutputsThatCannotBeWrittenOrInputsThatAreFoldersEndWithAn
     };
     const std::string shotScript = script("shot.script", "frame 2 screenshot " + shot + "\n");
     const std::string fullScript = script("full.script", "frame 2 screenshot /dev/full\n");
+    const std::string sceneScript = script("scene.script", "frame 1 quit\nframe 90 scene Nowhere\n");
     struct Case {
         const char* name;
         std::function<void(app::AppOptions&)> set;
@@ -141,6 +142,9 @@ TEST_F(RunEndingsTest, OutputsThatCannotBeWrittenOrInputsThatAreFoldersEndWithAn
         {"--replay names a folder", [&](auto& o) { o.replay = folder; }, 2, "is a folder"},
         {"a script's screenshot on a full disk", [&](auto& o) { o.script = fullScript; }, 2,
          "cannot write the screenshot /dev/full"},
+        // Known before the first frame, not when the line's time comes.
+        {"a script's scene that does not exist", [&](auto& o) { o.script = sceneScript; }, 1,
+         "scene.script:2: no scene is named 'Nowhere'"},
         // Headless, a script's screenshot is drawn offscreen without --screenshot.
         {"a script's screenshot, headless", [&](auto& o) { o.script = shotScript; }, 0, nullptr},
     };

@@ -19,6 +19,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/System.h"
+#include "engine/data/Assets.h"
 #include "engine/data/GameSettings.h"
 #include "engine/render/DebugLines.h"
 #include "platform/input/KeyMapping.h"
@@ -259,6 +260,19 @@ bool GameApp::setUp() {
         engine::Log::error("{}", problem);
         exitCode_ = kGameError;
         return false;
+    }
+    // A script's scene that the catalogue lacks would only fail when its time comes.
+    if (script_) {
+        for (const ScriptStep& step : script_->steps()) {
+            if (step.words[0] != "scene") continue;
+            std::string name;
+            for (size_t i = 1; i < step.words.size(); ++i) name += (i > 1 ? " " : "") + step.words[i];
+            if (const std::string why = engine_->assets().whyNoScene(name); !why.empty()) {
+                engine::Log::error("{}:{}: no scene is named '{}' ({})", o_.script, step.line, name, why);
+                exitCode_ = kGameError;
+                return false;
+            }
+        }
     }
     firstScene_ = o_.scene;
     if (firstScene_.empty()) {

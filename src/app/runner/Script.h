@@ -14,7 +14,7 @@
 //   at 7   back                               the scene's back request (as Escape)
 //   at 8   clock +3600                        move the wall clock on (seconds; negative goes back)
 //   at 9   scene MainScene                    load a scene
-//   at 10  screenshot out/menu.png            (needs a window or the offscreen driver)
+//   at 10  screenshot out/menu.png            (headless: drawn in a hidden offscreen window)
 //   at 10  help                               show or hide the controls overlay (as F1)
 //   at 11  quit
 //   frame 120 ...                             the same, by frame number instead of seconds
