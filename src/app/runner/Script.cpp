@@ -161,16 +161,8 @@ bool Script::takesScreenshots() const {
 
 void Script::due(uint64_t frame, double time, float dt, int w, int h, bool arrowSwipes,
                  std::vector<InputEvent>& events, std::vector<ScriptCommand>& commands) {
-    // Later halves of earlier taps and swipes first, in the order they were made; the rest keep
-    // theirs (one pass, however many are waiting).
-    size_t kept = 0;
-    for (size_t i = 0; i < later_.size(); ++i) {
-        if (later_[i].frame <= frame)
-            events.push_back(std::move(later_[i].event));
-        else if (kept++ != i)
-            later_[kept - 1] = std::move(later_[i]);
-    }
-    later_.resize(kept);
+    // Later halves of earlier taps and swipes first, in the order they were made.
+    later_.take(frame, events);
     keys_.setArrowSwipes(arrowSwipes);
     keys_.setScreen(w, h);
     // Seconds and frames may be mixed and lines need not be in time order: the steps due now
@@ -191,7 +183,7 @@ void Script::expand(const ScriptStep& s, uint64_t frame, float dt, int w, int h,
                     std::vector<ScriptCommand>& commands) {
     const auto& a = s.words;
     const std::string& verb = a[0];
-    auto later = [&](uint64_t f, InputEvent e) { later_.push_back({f, std::move(e)}); };
+    auto later = [&](uint64_t f, InputEvent e) { later_.add(f, std::move(e)); };
     if (verb == "click") {
         now.push_back(InputEvent::make(T::Click, 0, 0, 0, joinFrom(a, 1)));
     } else if (verb == "scene") {

@@ -26,6 +26,7 @@
 
 #include "platform/input/InputEvent.h"
 #include "platform/input/KeyMapping.h"
+#include "platform/input/LaterEvents.h"
 
 namespace app {
 
@@ -72,11 +73,7 @@ private:
     std::vector<size_t> byFrame_, byTime_;
     size_t nextByFrame_ = 0, nextByTime_ = 0;
     std::vector<size_t> dueNow_;
-    struct Later {
-        uint64_t frame;
-        platform::InputEvent event;
-    };
-    std::vector<Later> later_;
+    platform::LaterEvents later_;
     platform::KeyMapping keys_;
 };
 

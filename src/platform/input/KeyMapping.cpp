@@ -70,23 +70,12 @@ void KeyMapping::key(KeyCode k, bool down, uint64_t frame, std::vector<InputEven
         const float dx = k == KeyCode::LeftArrow ? -d : k == KeyCode::RightArrow ? d : 0;
         const float dy = k == KeyCode::UpArrow ? d : k == KeyCode::DownArrow ? -d : 0;
         out.push_back(InputEvent::make(T::TouchBegan, kSwipeFinger, cx, cy));
-        later_.push_back(
-            {frame + 1, InputEvent::make(T::TouchMoved, kSwipeFinger, cx + dx * 0.5f, cy + dy * 0.5f)});
-        later_.push_back({frame + 2, InputEvent::make(T::TouchMoved, kSwipeFinger, cx + dx, cy + dy)});
-        later_.push_back({frame + 3, InputEvent::make(T::TouchEnded, kSwipeFinger, cx + dx, cy + dy)});
+        later_.add(frame + 1, InputEvent::make(T::TouchMoved, kSwipeFinger, cx + dx * 0.5f, cy + dy * 0.5f));
+        later_.add(frame + 2, InputEvent::make(T::TouchMoved, kSwipeFinger, cx + dx, cy + dy));
+        later_.add(frame + 3, InputEvent::make(T::TouchEnded, kSwipeFinger, cx + dx, cy + dy));
     }
 }
 
-void KeyMapping::due(uint64_t frame, std::vector<InputEvent>& out) {
-    // In the order they were made; the rest keep theirs.
-    size_t kept = 0;
-    for (size_t i = 0; i < later_.size(); ++i) {
-        if (later_[i].frame <= frame)
-            out.push_back(std::move(later_[i].event));
-        else if (kept++ != i)
-            later_[kept - 1] = std::move(later_[i]);
-    }
-    later_.resize(kept);
-}
+void KeyMapping::due(uint64_t frame, std::vector<InputEvent>& out) { later_.take(frame, out); }
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 
 #include "engine/input/KeyCode.h"
 #include "platform/input/InputEvent.h"
+#include "platform/input/LaterEvents.h"
 
 namespace engine {
 class Engine;
@@ -43,11 +44,7 @@ public:
 private:
     bool arrowSwipes_ = false;
     float width_ = 1, height_ = 1;
-    struct Later {
-        uint64_t frame;
-        InputEvent event;
-    };
-    std::vector<Later> later_;
+    LaterEvents later_;
 };
 
 }  // namespace platform
