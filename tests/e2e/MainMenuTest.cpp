@@ -1,15 +1,20 @@
-// The main menu played headless through its buttons, across two runs of the game on one data folder.
+// The main menu played headless through its buttons, across two runs of the game on one data folder;
+// its back key, from the engine and from a script's key lines, as the state dump reports it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/runner/GameApp.h"
+#include "app/runner/StateDump.h"
 #include "engine/core/Engine.h"
+#include "engine/render/DebugLines.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/state/GameData.h"
@@ -38,8 +43,9 @@ protected:
     }
 
     /// A run of the game on the shared data folder with the wall clock starting at `clock`.
-    void launch(const std::string& clock) {
+    void launch(const std::string& clock, const std::string& script = "") {
         app::AppOptions o;
+        o.script = script;
         o.headless = true;
         o.scene = "MainScene";
         o.dataDir = data_.path().string();
@@ -68,6 +74,11 @@ protected:
     bool shown(const std::string& path) {
         engine::GameObject* go = app_->engine()->find(path);
         return go && go->activeInHierarchy();
+    }
+    /// The open panel as a tester's state dump names it.
+    std::string panel() {
+        return app::dumpState(*app_->engine(), app_->store(), app_->framesRun())["game"]["menu"]["panel"]
+            .get<std::string>();
     }
 
     testsupport::TempDir data_;
@@ -263,20 +274,38 @@ TEST_F(MainMenuTest, TheBackKeyClosesPanelsThenAsksBeforeQuitting) {
     click("Canvas/SettingPanel/RateButton");
     EXPECT_TRUE(shown("Canvas/RatePanel"));
     EXPECT_FALSE(shown("Canvas/SettingPanel"));  // one card at a time
+    EXPECT_EQ(panel(), "RatePanel");
     back();
     EXPECT_FALSE(shown("Canvas/RatePanel"));
+    EXPECT_EQ(panel(), "home");
     click("Canvas/ItemsPanel/PlayButton");
+    EXPECT_EQ(panel(), "LevelsPanel");
     back();
     EXPECT_FALSE(shown("Canvas/LevelsPanel"));
     EXPECT_TRUE(shown("Canvas/ItemsPanel"));
     back();
     ASSERT_TRUE(shown("Canvas/QuitPanel"));
+    EXPECT_EQ(panel(), "QuitPanel");
     click("Canvas/QuitPanel/StayButton");
     EXPECT_FALSE(shown("Canvas/QuitPanel"));
     back();
     ASSERT_TRUE(app_->engine()->system<engine::UiSystem>().click("Canvas/QuitPanel/QuitButton"));
     EXPECT_FALSE(app_->iterate());  // the quit ends the run
     EXPECT_EQ(app_->finish(), 0);
+}
+
+TEST_F(MainMenuTest, AScriptsKeysDoWhatTheSameKeysDoOnAKeyboard) {
+    // Escape goes back (on the home page: the quit card), F3 shows colliders, as on a keyboard.
+    const std::string script = (data_.path() / "keys.script").string();
+    std::ofstream(script) << "frame 3 press Escape\nframe 4 key down F3\nframe 5 key up F3\n";
+    launch("2024-03-14 10:00:00", script);
+    EXPECT_EQ(panel(), "home");
+    EXPECT_FALSE(app_->engine()->system<engine::DebugLines>().enabled());
+    frames(6);
+    EXPECT_TRUE(shown("Canvas/QuitPanel"));
+    EXPECT_EQ(panel(), "QuitPanel");
+    EXPECT_TRUE(app_->engine()->system<engine::DebugLines>().enabled());
+    close();
 }
 
 }  // namespace

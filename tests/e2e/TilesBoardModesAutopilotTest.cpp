@@ -7,10 +7,12 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <queue>
 
 #include "app/runner/GameApp.h"
+#include "app/runner/StateDump.h"
 #include "e2e/AppOptionsForTests.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Screen.h"
@@ -39,6 +41,10 @@ protected:
     void TearDown() override { app_.reset(); }
     void frame() { ASSERT_TRUE(app_->iterate()); }
     engine::Engine& e() { return *app_->engine(); }
+    /// A mode as a tester's state dump reports it.
+    nlohmann::json mode(const char* name) {
+        return app::dumpState(e(), app_->store(), app_->framesRun())["game"][name];
+    }
 
     void open(const std::string& name) {
         app::AppOptions o = e2etest::baseOptions(dir_, name);
@@ -252,8 +258,13 @@ TEST_F(TilesBoardModesAutopilot, EachModeIsPlayedLostRestartedAndLeftForTheTitle
         ASSERT_TRUE(waitFor([&] { return game1() && game1()->activeCharacter; }, 240));
         for (int i = 0; i < 10; ++i) frame();
         ASSERT_TRUE(ui.click("Canvas/StartPanel/Card/Play"));
+        EXPECT_EQ(mode("endless")["started"], true);
+        EXPECT_EQ(mode("endless")["gameOverMenu"], false);
         ASSERT_TRUE(waitFor([&] { return game1()->gameOver; }, 60 * 60)) << "round " << round;
         for (int i = 0; i < 70; ++i) frame();
+        EXPECT_EQ(mode("endless")["gameOver"], true);
+        EXPECT_EQ(mode("endless")["gameOverMenu"], true);
+        EXPECT_EQ(mode("endless")["rows"], game1()->score);
         if (round == 0) {
             ASSERT_TRUE(ui.click("Canvas/GameOverPanel/Card/Restart"));
         }
@@ -273,12 +284,17 @@ TEST_F(TilesBoardModesAutopilot, EachModeIsPlayedLostRestartedAndLeftForTheTitle
         ASSERT_TRUE(waitFor([&] { return g->boardScript && g->boardScript->activeCharacter; }, 240))
             << "round " << round;
         for (int i = 0; i < 10; ++i) frame();
+        EXPECT_EQ(mode("boards")["gameOverMenu"], false) << "round " << round;
+        EXPECT_GE(mode("boards")["lives"], 1) << "round " << round;
         swipe(0, 1);
         ASSERT_TRUE(
             waitFor([&] { return g->gameOverPanel && g->gameOverPanel->transform().localPosition().y == 0; },
                     60 * 10))
             << "round " << round;
         EXPECT_EQ(g->level, 1);
+        EXPECT_EQ(mode("boards")["level"], 1);
+        EXPECT_EQ(mode("boards")["gameOverMenu"], true);
+        EXPECT_EQ(mode("boards")["lives"], 0) << "the hero fell off the board";
         if (round == 0) {
             ASSERT_TRUE(ui.click("UI/GameOver/Card/Restart"));
         }

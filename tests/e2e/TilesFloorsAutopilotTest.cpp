@@ -6,9 +6,11 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <queue>
 
 #include "app/runner/GameApp.h"
+#include "app/runner/StateDump.h"
 #include "e2e/AppOptionsForTests.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Screen.h"
@@ -170,6 +172,13 @@ TEST_F(TilesFloorsAutopilot, FromTheSplashToFloorSix) {
     }
     ASSERT_TRUE(game());
     EXPECT_EQ(game()->floor, 6);
+    // What a tester's state dump says of the run.
+    const nlohmann::json floors = app::dumpState(e, app_->store(), app_->framesRun())["game"]["floors"];
+    EXPECT_EQ(floors["floor"], 6);
+    EXPECT_EQ(floors["started"], true);
+    EXPECT_EQ(floors["gameOverMenu"], false);
+    EXPECT_EQ(floors["gold"], game()->gold);
+    EXPECT_GE(floors["lives"], 1);
 }
 
 }  // namespace

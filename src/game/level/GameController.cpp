@@ -1,10 +1,12 @@
 #include "game/level/GameController.h"
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/core/StateReport.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/input/TouchButtonControl.h"
@@ -49,6 +51,7 @@ void GameController::OnDestroy() {
 void GameController::InitData() {
     GameData::GameEnd = false;
     GameData::PlayerDead = false;
+    won_ = false;
     AttackNumber = 0;
     setLabel(CoinLabel, CurrentCoin);
     const int level = GameData::GetPlayerLevel();
@@ -111,6 +114,7 @@ void GameController::GameLose() {
 void GameController::GameWin() {
     if (GameData::GameEnd) return;
     GameData::GameEnd = true;
+    won_ = true;
     // The rewards are saved before any panel is touched, so a fault there cannot lose them, and as
     // one transaction, so that a kill between the writes cannot keep half of them.
     {
@@ -181,6 +185,23 @@ engine::Routine GameController::flicker() {
     invincible = false;
 }
 
+void GameController::reportState(nlohmann::json& level) const {
+    level["number"] = GameData::CurrentLevelNumber;
+    level["quick"] = GameData::IsQuickMode;
+    level["health"] = CurrentBlood;
+    level["maxHealth"] = MaxBlood;
+    level["coins"] = CurrentCoin;
+    level["fireCharges"] = AttackNumber;
+    level["ended"] = GameData::GameEnd;
+    level["result"] = !GameData::GameEnd ? "playing" : won_ ? "won" : "lost";
+}
+
+namespace {
+const bool kReported = engine::StateReport::add([](const engine::Engine& e, nlohmann::json& game) {
+    if (const auto* c = e.findObjectOfType<GameController>()) c->reportState(game["level"]);
+});
+}  // namespace
+
 ENGINE_REGISTER(GameController, "GameController") {
     using G = GameController;
     t.field("PlayerSet", &G::PlayerSet);
@@ -209,7 +230,9 @@ ENGINE_REGISTER(GameController, "GameController") {
     t.op("TakeDamage", &G::TakeDamage);
     t.op("GameLose", &G::GameLose);
     t.op("GameWin", &G::GameWin);
-    t.op("RevivalPlayer", &G::RevivalPlayer);
+    // RevivalPlayer is no operation: the revive button's call reaches every behaviour of the level
+    // UI that has one, and this one would stand the dragon up with full health unpaid; the UI
+    // controller calls it once the diamonds are paid.
     t.op("ShowFireButton", &G::ShowFireButton);
     t.op("HideFireButton", &G::HideFireButton);
     t.op("SetAttackNumber", &G::SetAttackNumber);

@@ -4,6 +4,7 @@
 // at zero health, a win at the goal flag, which saves the coins and diamonds and unlocks the next
 // level). Everything else in the level reaches it through Instance().
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
@@ -64,11 +65,15 @@ public:
     void DamageEffect();
     /// Starts the damage flicker routine.
     void Invicibility();
+    /// Health, coins, fire charges and how the level stands, for a tester's state dump.
+    void reportState(nlohmann::json& level) const;
 
 private:
     engine::Routine flicker();
     void showHealth();
     void setPlayerVisible(bool on);
+
+    bool won_ = false;  // how an ended level ended
 };
 
 }  // namespace dragon

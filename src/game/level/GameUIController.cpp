@@ -1,9 +1,12 @@
 #include "game/level/GameUIController.h"
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/StateReport.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/input/TouchButtonControl.h"
@@ -215,6 +218,20 @@ void GameUIController::SetSoundState() {
         if (auto* music = BackMusic.get()) music->play();
     showPair(MusicButton, musicOn);
 }
+
+void GameUIController::reportState(nlohmann::json& level) const {
+    // The one in front when more show: a revival offer over the lose panel, the pause card over play.
+    std::string panel = "none";
+    for (const auto* p : {&PointPanel, &WinPanel, &LosePanel, &RevivalPanel, &PausePanel})
+        if (shown(*p)) panel = p->get()->name();
+    level["panel"] = panel;
+}
+
+namespace {
+const bool kReported = engine::StateReport::add([](const engine::Engine& e, nlohmann::json& game) {
+    if (const auto* ui = e.findObjectOfType<GameUIController>()) ui->reportState(game["level"]);
+});
+}  // namespace
 
 ENGINE_REGISTER(GameUIController, "GameUIController") {
     using U = GameUIController;

@@ -2,6 +2,7 @@
 // The panels of a dragon-game level: the start card, pause, the revival offer paid with diamonds,
 // lose and win panels, the coin-gift notice and the in-level sound switches. It also silences the
 // on-screen controls around the panels and leaves for the main menu or reloads the level.
+#include <nlohmann/json_fwd.hpp>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -62,6 +63,8 @@ public:
     void SetSoundState();
     /// Escape / the back key: pauses a running level, resumes a paused one.
     void OnBack();
+    /// The panel on show (its object's name, "none" in play), for a tester's state dump.
+    void reportState(nlohmann::json& level) const;
 
 private:
     void setControls(bool on);

@@ -1,6 +1,8 @@
 #include "game/menu/MainSceneControl.h"
 
+#include <array>
 #include <charconv>
+#include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -9,6 +11,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
+#include "engine/core/StateReport.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/Text.h"
@@ -35,6 +38,13 @@ bool parseLevel(const std::string& s, int& out) {
     return !s.empty() && ec == std::errc() && p == s.data() + s.size();
 }
 
+// The panels that cover the page, in the order the back key closes them (const or not).
+template <class Menu>
+auto coveringPanels(Menu& m) {
+    return std::array{&m.QuitPanel,        &m.RatePanel,    &m.NoHeartPanel, &m.GetCoinsPanel,
+                      &m.GetDiamondsPanel, &m.UpgradePanel, &m.DailyReward,  &m.SettingPanel};
+}
+
 }  // namespace
 
 int MainSceneControl::shownHealth(int level) { return GameData::playerCommonHealth + 5 * level; }
@@ -51,8 +61,19 @@ bool MainSceneControl::showing(const engine::Handle<engine::GameObject>& go) {
 }
 
 std::vector<engine::Handle<engine::GameObject>*> MainSceneControl::panels() {
-    return {&QuitPanel,        &RatePanel,    &NoHeartPanel, &GetCoinsPanel,
-            &GetDiamondsPanel, &UpgradePanel, &DailyReward,  &SettingPanel};
+    auto all = coveringPanels(*this);
+    return {all.begin(), all.end()};
+}
+
+void MainSceneControl::reportState(nlohmann::json& menu) const {
+    std::string panel = showing(LevelsPanel) ? LevelsPanel->name() : "home";
+    for (const auto* p : coveringPanels(*this))
+        if (showing(*p)) {
+            panel = p->get()->name();
+            break;
+        }
+    menu["panel"] = panel;
+    menu["advert"] = platform::Adverts::instance().isShowing();
 }
 
 void MainSceneControl::openPanel(const engine::Handle<engine::GameObject>& panel) {
@@ -389,6 +410,12 @@ void MainSceneControl::onAdvertFinish(std::string_view, platform::AdvertResult r
     }
     RewardAds = DiamondAds = CoinAds = false;
 }
+
+namespace {
+const bool kReported = engine::StateReport::add([](const engine::Engine& e, nlohmann::json& game) {
+    if (const auto* m = e.findObjectOfType<MainSceneControl>()) m->reportState(game["menu"]);
+});
+}  // namespace
 
 ENGINE_REGISTER(MainSceneControl, "MainSceneControl") {
     using M = MainSceneControl;

@@ -3,6 +3,7 @@
 // locks, the countdown to full hearts, the way into levels and quick scenes, the menu's panels,
 // sound switches, upgrades, the daily reward and the rewarded adverts of the currency panels.
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,9 @@ public:
     static int shownHealth(int level);
     static int shownAttack(int level);
     static int upgradePrice(int level);
+    /// The open panel (its object's name: the front one, the level list, or "home") and whether an
+    /// advert covers the page, for a tester's state dump.
+    void reportState(nlohmann::json& menu) const;
 
 private:
     /// A scene load is under way or an advert covers the menu: no press spends or pays now.

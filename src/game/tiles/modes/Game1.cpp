@@ -1,10 +1,12 @@
 #include "game/tiles/modes/Game1.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/StateReport.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/math/MathUtil.h"
@@ -243,6 +245,16 @@ void Game1::GameOver() {
     recordBest();
 }
 
+void Game1::reportState(nlohmann::json& mode) const {
+    const BrixCharacterController* c = player();
+    mode["rows"] = score;
+    mode["gold"] = gold;
+    mode["lives"] = c ? c->lives : 0;
+    mode["started"] = gameStarted;
+    mode["gameOver"] = gameOver;
+    mode["gameOverMenu"] = gameOverPanel && gameOverPanel->activeSelf();
+}
+
 void Game1::recordBest() {
     const int best = platform::PlayerPrefs::GetInt(kBestKey, 0);
     if (score > best) {
@@ -385,6 +397,12 @@ void Game1::PickedUpCoin(Vector3 position) {
 void Game1::CreateFloatingText(Vector3 position, std::string_view text) {
     FloatingText::Show(engine(), floatingTextTemplate, uiCanvas.get(), position, text);
 }
+
+namespace {
+const bool kReported = engine::StateReport::add([](const engine::Engine& e, nlohmann::json& game) {
+    if (const auto* mode = e.findObjectOfType<Game1>()) mode->reportState(game["endless"]);
+});
+}  // namespace
 
 ENGINE_REGISTER(Game1, "Game1") {
     t.field("characterTemplate", &Game1::characterTemplate);

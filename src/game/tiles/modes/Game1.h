@@ -6,6 +6,7 @@
 // go back to the pool, and after 2000 units the whole world is shifted back so that coordinates
 // stay small. The score is the number of rows advanced; pots and coins pay gold.
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,8 @@ public:
     /// Which kind the pattern with this 1-based count takes: 0 start, 1 connector, 2 easy, 3 medium,
     /// 4 hard (as Pattern::Type), for a run that has placed its start pattern already or not.
     static int KindOfSlot(int index, bool startPending, int easyCount, int mediumCount);
+    /// Rows, gold, lives and the game-over panel, for a tester's state dump.
+    void reportState(nlohmann::json& mode) const;
     /// Routines of SpawnPattern running now.
     int buildingRoutines() const { return buildingRoutines_; }
 

@@ -1,10 +1,12 @@
 #include "game/tiles/modes/Game2.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/StateReport.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/render/Camera.h"
@@ -168,6 +170,7 @@ void Game2::RestartGame() {
     engine::Time::setTimeScale(1);
     cancelInvoke("InitGame");
     setLocalPosition(gameOverPanel.get(), engine::Vector3(0, -800, 0));
+    gameOverShown_ = false;
     level = 0;
     gold = 0;
     if (BoardManager* board = boardScript.get()) board->ClearBoard();
@@ -186,6 +189,18 @@ void Game2::Update() {
 void Game2::GameOver() {
     doingSetup = true;
     setLocalPosition(gameOverPanel.get(), engine::Vector3(0));
+    gameOverShown_ = true;
+}
+
+void Game2::reportState(nlohmann::json& mode) const {
+    const BoardManager* board = boardScript.get();
+    const engine::GameObject* hero = board ? board->activeCharacter.get() : nullptr;
+    const auto* c = hero ? hero->getComponent<BrixCharacterController>() : nullptr;
+    mode["level"] = level;
+    mode["gold"] = gold;
+    mode["lives"] = c ? c->lives : 0;
+    mode["started"] = gameStarted;
+    mode["gameOverMenu"] = gameOverShown_;
 }
 
 void Game2::Pause() { engine::Time::setTimeScale(std::fabs(engine::Time::timeScale()) < 1e-6f ? 1 : 0); }
@@ -217,6 +232,12 @@ void Game2::PickedUpCoin(engine::Vector3 position) { payGold(coinScore, position
 void Game2::CreateFloatingText(engine::Vector3 position, std::string_view text) {
     FloatingText::Show(engine(), floatingTextTemplate, uiCanvas.get(), position, text);
 }
+
+namespace {
+const bool kReported = engine::StateReport::add([](const engine::Engine& e, nlohmann::json& game) {
+    if (const auto* mode = e.findObjectOfType<Game2>()) mode->reportState(game["boards"]);
+});
+}  // namespace
 
 ENGINE_REGISTER(Game2, "Game2") {
     t.field("floatingTextTemplate", &Game2::floatingTextTemplate);

@@ -9,6 +9,7 @@
 // copy of the mode that a reloaded scene brings destroys itself, and the hub's wiring that the
 // scene aimed at that copy is turned to the surviving mode.
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 #include "engine/core/Behaviour.h"
@@ -64,6 +65,8 @@ public:
     void SmashedPot(engine::Vector3 position);
     void PickedUpCoin(engine::Vector3 position);
     void CreateFloatingText(engine::Vector3 position, std::string_view text);
+    /// Board level, gold, lives and the game-over panel, for a tester's state dump.
+    void reportState(nlohmann::json& mode) const;
 
 private:
     void sceneLoaded(const std::string& name);
@@ -74,6 +77,7 @@ private:
     int sceneLoadedId_ = -1;
     bool reloadPending_ = false;
     bool leaving_ = false;
+    bool gameOverShown_ = false;  // the panel slid in (it is moved, not hidden)
 };
 
 }  // namespace Brix

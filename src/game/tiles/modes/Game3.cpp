@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
+#include "engine/core/StateReport.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/math/MathUtil.h"
@@ -181,6 +183,7 @@ void Game3::StartGame() {
                 0.625f, 0.5f);
     }
     c->activate = true;
+    started_ = true;
     if (auto* g = tapToStartButton.get()) g->setActive(false);
     if (auto* g = settingsButton.get()) g->setActive(false);
     if (auto* t = textBestFloorMainMenu.get()) t->gameObject().setActive(false);
@@ -321,11 +324,21 @@ void Game3::PlayerDead() {
     if (auto* t = textBestFloor.get()) t->setText(std::to_string(best));
     if (engine::GameObject* menu = gameOverMenu.get())
         engine::Tweens::localMoveX(menu, 0, 0.5f).setEase(engine::Ease::OutBack).setOvershoot(2);
+    gameOverShown_ = true;
     if (engine::Image* overlay = mainMenuOverlay.get()) {
         overlay->setColor(engine::Color(0, 0, 0, 0));
         overlay->gameObject().setActive(true);
         tweenOverlayAlpha(0.5f, 0.5f, false);
     }
+}
+
+void Game3::reportState(nlohmann::json& mode) const {
+    const BrixCharacterController* c = characterController();
+    mode["floor"] = floor;
+    mode["lives"] = c ? c->lives : 0;
+    mode["gold"] = gold;
+    mode["started"] = started_;
+    mode["gameOverMenu"] = gameOverShown_;
 }
 
 int Game3::GetHighScore(int currentScore) {
@@ -605,6 +618,12 @@ void Game3::LateUpdate() {
     if (engine::Camera* cam = engine::Camera::main())
         cam->transform().setPosition(minCameraPosition + (maxCameraPosition - minCameraPosition) * k);
 }
+
+namespace {
+const bool kReported = engine::StateReport::add([](const engine::Engine& e, nlohmann::json& game) {
+    if (const auto* mode = e.findObjectOfType<Game3>()) mode->reportState(game["floors"]);
+});
+}  // namespace
 
 ENGINE_REGISTER(Game3, "Game3") {
     t.field("screenFader", &Game3::screenFader);
