@@ -12,7 +12,6 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/ProgressBar.h"
 #include "engine/ui/Text.h"
-#include "game/dragon/DragoMoveInput.h"
 #include "game/level/GameUIController.h"
 #include "game/level/PlayerController.h"
 #include "game/state/GameData.h"
@@ -28,6 +27,8 @@ void setLabel(const engine::Handle<engine::Text>& label, int value) {
 }  // namespace
 
 GameController* GameController::Instance() { return gInstance.get(); }
+
+int GameController::WinDiamonds() { return GameData::IsQuickMode ? 1 : 2; }
 
 void GameController::Awake() { gInstance = this; }
 
@@ -53,6 +54,7 @@ void GameController::InitData() {
     setLabel(CoinLabel, CurrentCoin);
     const int level = GameData::GetPlayerLevel();
     MaxBlood = CurrentBlood = GameData::MinPlayerBlood + level * GameData::AddPlayerBlood;
+    if (auto* chip = HealthChip.get()) chip->setActive(!GameData::IsQuickMode);
     if (!GameData::IsQuickMode && MaxBloodLabel) {
         setLabel(MaxBloodLabel, MaxBlood);
         setLabel(CurrentBloodLabel, MaxBlood);
@@ -116,7 +118,7 @@ void GameController::GameWin() {
     {
         platform::PlayerPrefs::Transaction win;
         GameData::SetCoins(CurrentCoin);
-        GameData::SetDiamons(GameData::IsQuickMode ? 1 : 2);
+        GameData::SetDiamons(WinDiamonds());
         GameData::SetGameLevel(GameData::CurrentLevelNumber);
     }
     if (auto* player = PlayerSet.get()) player->PlayerWin();
@@ -131,8 +133,7 @@ void GameController::RevivalPlayer() {
     setLabel(CurrentBloodLabel, MaxBlood);
     if (auto* bar = BloodProgress.get()) bar->setValue(1);
     // The dragon lies in its death animation until told to get up.
-    if (auto* player = PlayerSet.get())
-        if (auto* move = player->MoveInput.get()) move->PlayerRevival();
+    if (auto* player = PlayerSet.get()) player->Revived();
 }
 
 void GameController::ShowFireButton() {
@@ -192,6 +193,7 @@ ENGINE_REGISTER(GameController, "GameController") {
     t.field("MaxBloodLabel", &G::MaxBloodLabel);
     t.field("CurrentBloodLabel", &G::CurrentBloodLabel);
     t.field("BloodProgress", &G::BloodProgress);
+    t.field("HealthChip", &G::HealthChip);
     t.field("UICameraSet", &G::UICameraSet);
     t.field("FireButton", &G::FireButton);
     t.field("InvicibleTime", &G::InvicibleTime);

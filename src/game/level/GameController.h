@@ -24,8 +24,13 @@ class GameUIController;
 
 class GameController : public engine::Behaviour {
 public:
+    /// What hurt the dragon last: the lose panel says what happened.
+    enum class Harm { Monster = 0, Trap = 1, Fall = 2 };
+
     /// The controller of the running level; null once that level has ended its scene.
     static GameController* Instance();
+    /// Diamonds a win pays: one in a quick scene, two in a numbered level.
+    static int WinDiamonds();
 
     engine::Handle<PlayerController> PlayerSet;
     engine::Handle<GameUIController> UIControl;
@@ -33,6 +38,8 @@ public:
     std::shared_ptr<const engine::AudioClip> CoinAudio, HitMonster;
     engine::Handle<engine::Text> CoinLabel, MaxBloodLabel, CurrentBloodLabel;
     engine::Handle<engine::ProgressBar> BloodProgress;
+    /// The HUD's health chip: hidden in quick scenes, which have no health.
+    engine::Handle<engine::GameObject> HealthChip;
     engine::Handle<engine::Camera> UICameraSet;
     engine::Handle<engine::TouchButtonControl> FireButton;
     float InvicibleTime = 1;
@@ -65,10 +72,16 @@ public:
     /// Starts the damage flicker routine.
     void Invicibility();
 
+    /// Told by the contact rules before each hit or loss they cause.
+    void harmedBy(Harm harm) { lastHarm_ = harm; }
+    Harm lastHarm() const { return lastHarm_; }
+
 private:
     engine::Routine flicker();
     void showHealth();
     void setPlayerVisible(bool on);
+
+    Harm lastHarm_ = Harm::Monster;
 };
 
 }  // namespace dragon
