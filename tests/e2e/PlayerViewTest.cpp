@@ -17,11 +17,13 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Engine.h"
+#include "engine/data/Template.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSource.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/tween/PathTween.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/level/GameController.h"
@@ -311,6 +313,23 @@ TEST_F(PlayerViewTest, NumberedLevelsShowTheGuideOnlyInLevelOneAndTheRealHealth)
     }
 }
 
+// A level started directly (--scene, the level flags left as they start) is not level 1 either.
+TEST_F(PlayerViewTest, ALevelStartedDirectlyShowsNoGuide) {
+    for (const char* scene : {"Scene3", "QuickScene1"}) {
+        SCOPED_TRACE(scene);
+        app::AppOptions o = e2etest::baseOptions(dir_, scene);
+        o.headless = true;
+        o.fixedDt = 1.0f / 60.0f;
+        o.scene = scene;
+        app_ = std::make_unique<app::GameApp>(o);
+        ASSERT_TRUE(app_->setUp());
+        start();
+        frames(2);
+        EXPECT_FALSE(shown(kGuide));
+        app_.reset();
+    }
+}
+
 // Level 1's card says to take the flame and breathe at the straw dummies: they catch fire, with
 // flames to see and the fire sound to hear, and are gone a moment later.
 TEST_F(PlayerViewTest, LevelOnesStrawDummiesBurnWhenBreathedAt) {
@@ -369,8 +388,9 @@ TEST_F(PlayerViewTest, LevelOnesStrawDummiesBurnWhenBreathedAt) {
 
 namespace {
 
-// A dragon that walks into a standing monster and keeps pushing is hurt and thrown back out each
-// time, so it is hurt a few times, not drained while it overlaps; let go, it is out and unhurt.
+// A crystal keeper walks back and forth in front of the yard's start; the dragon walks into it and keeps
+// pushing. Each touch hurts and throws the dragon up and back out of it, so it is hurt now and
+// then, not drained while it overlaps the keeper; let go, it gets away unhurt.
 TEST_F(PlayerViewTest, TouchingAMonsterThrowsTheDragonBackOutOfIt) {
     app::AppOptions o = e2etest::baseOptions(dir_, "yard");
     o.headless = true;
@@ -378,34 +398,44 @@ TEST_F(PlayerViewTest, TouchingAMonsterThrowsTheDragonBackOutOfIt) {
     o.scene = "DragonTest";
     app_ = std::make_unique<app::GameApp>(o);
     ASSERT_TRUE(app_->setUp());
+    auto keeperTemplate = engine().assets().load<engine::Template>("monsters/Keeper");
+    ASSERT_TRUE(keeperTemplate);
+    engine::GameObject* keeper =
+        engine().instantiate(*keeperTemplate, Vector3(4, 1.3f, 0), engine::Quaternion(1, 0, 0, 0));
+    auto* walker = keeper->getComponent<dragon::MonsterKeeperControl>();
+    walker->MoveType = dragon::MonsterKeeperControl::PathType::Liner;
+    walker->Damage = 4;
+    walker->CurrentBlood = 1000;  // a landing on it must not end the test's walker
+    walker->SetVec2 = {0, -90, 0};
+    walker->SetVec = {0, 90, 0};
+    walker->PathSet->waypoints = {{-2, 0, 0}};
+    walker->PathSet->loopType = engine::PathLoop::Yoyo;
+    walker->PathSet->loops = -1;
+    walker->PathSet->duration = 1.5f;
     frames(30);
-    engine::GameObject* boar = engine().find("Toon Wild Boar");
-    engine::GameObject* dragonBody = engine().find("PlayerDragon");
-    ASSERT_TRUE(boar && dragonBody);
-    const Vector3 boarAt = boar->transform().position();
-    dragonBody->transform().setPosition({boarAt.x, 0.02f, boarAt.z - 3});
-    frames(30);
+    ASSERT_TRUE(walker->PathSet->isPlaying()) << "woke when the yard's camera saw it";
     auto* level = dragon::GameController::Instance();
     ASSERT_EQ(level->CurrentBlood, 35);
 
     engine::InputSource& input = engine::Input::source();
-    input.setStick({0, 1});  // straight at it, and on pushing
+    engine::GameObject* dragonBody = engine().find("PlayerDragon");
+    input.setStick({1, 0});  // straight at it, and on pushing
     int hits = 0, last = level->CurrentBlood;
-    for (int i = 0; i < 180; ++i) {
+    for (int i = 0; i < 150; ++i) {
         frames(1);
         if (level->CurrentBlood < last) ++hits;
         last = level->CurrentBlood;
     }
     EXPECT_GE(hits, 1) << "touching it from the ground hurts";
-    EXPECT_LE(hits, 4) << "each hit throws the dragon out: 3 s of pushing is a few hits";
+    EXPECT_LE(hits, 4) << "each hit throws the dragon out: 2.5 s of pushing is a few hits";
     EXPECT_GT(level->CurrentBlood, 0);
-    input.setStick({0, 0});
-    frames(60);
+    input.setStick({0, 0});  // let go
+    frames(30);
     const int after = level->CurrentBlood;
     frames(60);
     EXPECT_EQ(level->CurrentBlood, after) << "let go, it is hurt no more";
-    const Vector3 d = dragonBody->transform().position() - boarAt;
-    EXPECT_GT(std::hypot(d.x, d.z), 1.0f) << "and stands outside the monster";
+    const Vector3 d = dragonBody->transform().position(), k = keeper->transform().position();
+    EXPECT_TRUE(std::abs(d.x - k.x) > 1.0f || d.y > k.y + 1.0f) << "not inside the keeper";
 }
 
 }  // namespace
