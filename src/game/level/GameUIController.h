@@ -75,6 +75,9 @@ private:
     /// The lose panel, saying what caught the dragon.
     void showLose();
     void enableFireButtonByCharges();
+
+    /// The tutorial's card stands aside while the pause panel shows.
+    bool guideHiddenByPause_ = false;
 };
 
 }  // namespace dragon
