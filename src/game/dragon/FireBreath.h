@@ -11,7 +11,8 @@ namespace dragon {
 
 class FireBreath : public engine::Behaviour {
 public:
-    /// Name part of a monster model (or dummy) and the component told to die, in the order they are tried.
+    /// Name part of a monster model (or of a dummy) and the component told to die (or to burn),
+    /// in the order they are tried.
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kMonsters = {{
         {"Toon Bat", "MonsterBatControl"},
         {"Toon Crystal Keeper", "MonsterKeeperControl"},
