@@ -257,6 +257,34 @@ protected:
         }
     }
 
+    /// The dragon yard with a crystal keeper walking back and forth 2 units in front of the
+    /// dragon's start, biting for `damage`; too tough to be beaten by a landing.
+    engine::GameObject* yardWithAWalkingKeeper(int damage) {
+        app::AppOptions o = e2etest::baseOptions(dir_, "yard");
+        o.headless = true;
+        o.fixedDt = 1.0f / 60.0f;
+        o.scene = "DragonTest";
+        app_ = std::make_unique<app::GameApp>(o);
+        if (!app_->setUp()) return nullptr;
+        auto keeperTemplate = engine().assets().load<engine::Template>("monsters/Keeper");
+        if (!keeperTemplate) return nullptr;
+        engine::GameObject* keeper =
+            engine().instantiate(*keeperTemplate, Vector3(4, 1.3f, 0), engine::Quaternion(1, 0, 0, 0));
+        auto* walker = keeper->getComponent<dragon::MonsterKeeperControl>();
+        walker->MoveType = dragon::MonsterKeeperControl::PathType::Liner;
+        walker->Damage = damage;
+        walker->CurrentBlood = 1000;
+        walker->SetVec2 = {0, -90, 0};
+        walker->SetVec = {0, 90, 0};
+        walker->PathSet->waypoints = {{-2, 0, 0}};
+        walker->PathSet->loopType = engine::PathLoop::Yoyo;
+        walker->PathSet->loops = -1;
+        walker->PathSet->duration = 1.5f;
+        frames(30);
+        EXPECT_TRUE(walker->PathSet->isPlaying()) << "woke when the yard's camera saw it";
+        return keeper;
+    }
+
     testsupport::TempDir dir_;
     std::unique_ptr<app::GameApp> app_;
 };
@@ -384,41 +412,17 @@ TEST_F(PlayerViewTest, LevelOnesStrawDummiesBurnWhenBreathedAt) {
     for (const auto& d : dummies) EXPECT_FALSE(d) << "and burnt away";
 }
 
-}  // namespace
-
-namespace {
-
 // A crystal keeper walks back and forth in front of the yard's start; the dragon walks into it and keeps
 // pushing. Each touch hurts and throws the dragon up and back out of it, so it is hurt now and
 // then, not drained while it overlaps the keeper; let go, it gets away unhurt.
 TEST_F(PlayerViewTest, TouchingAMonsterThrowsTheDragonBackOutOfIt) {
-    app::AppOptions o = e2etest::baseOptions(dir_, "yard");
-    o.headless = true;
-    o.fixedDt = 1.0f / 60.0f;
-    o.scene = "DragonTest";
-    app_ = std::make_unique<app::GameApp>(o);
-    ASSERT_TRUE(app_->setUp());
-    auto keeperTemplate = engine().assets().load<engine::Template>("monsters/Keeper");
-    ASSERT_TRUE(keeperTemplate);
-    engine::GameObject* keeper =
-        engine().instantiate(*keeperTemplate, Vector3(4, 1.3f, 0), engine::Quaternion(1, 0, 0, 0));
-    auto* walker = keeper->getComponent<dragon::MonsterKeeperControl>();
-    walker->MoveType = dragon::MonsterKeeperControl::PathType::Liner;
-    walker->Damage = 4;
-    walker->CurrentBlood = 1000;  // a landing on it must not end the test's walker
-    walker->SetVec2 = {0, -90, 0};
-    walker->SetVec = {0, 90, 0};
-    walker->PathSet->waypoints = {{-2, 0, 0}};
-    walker->PathSet->loopType = engine::PathLoop::Yoyo;
-    walker->PathSet->loops = -1;
-    walker->PathSet->duration = 1.5f;
-    frames(30);
-    ASSERT_TRUE(walker->PathSet->isPlaying()) << "woke when the yard's camera saw it";
+    engine::GameObject* keeper = yardWithAWalkingKeeper(4);
+    ASSERT_NE(keeper, nullptr);
+    engine::GameObject* dragonBody = engine().find("PlayerDragon");
     auto* level = dragon::GameController::Instance();
     ASSERT_EQ(level->CurrentBlood, 35);
 
     engine::InputSource& input = engine::Input::source();
-    engine::GameObject* dragonBody = engine().find("PlayerDragon");
     input.setStick({1, 0});  // straight at it, and on pushing
     int hits = 0, last = level->CurrentBlood;
     for (int i = 0; i < 150; ++i) {
@@ -437,10 +441,6 @@ TEST_F(PlayerViewTest, TouchingAMonsterThrowsTheDragonBackOutOfIt) {
     const Vector3 d = dragonBody->transform().position(), k = keeper->transform().position();
     EXPECT_TRUE(std::abs(d.x - k.x) > 1.0f || d.y > k.y + 1.0f) << "not inside the keeper";
 }
-
-}  // namespace
-
-namespace {
 
 // The menu shows the saved progress: the stars of cleared levels filled, the hearts full, and the
 // dragon in the look of its level.
@@ -470,6 +470,30 @@ TEST_F(PlayerViewTest, TheMenuShowsClearedLevelsFullHeartsAndTheDragonsLevel) {
     const engine::Color grown = scalesOf();
     EXPECT_GT(std::abs(grown.r - young.r) + std::abs(grown.g - young.g) + std::abs(grown.b - young.b), 0.3f)
         << "a dragon of level 6 looks other than a new one";
+}
+
+// A keeper's bite empties the health; the player pays for a revival while the keeper walks on
+// and the stick still pushes at it. The revived dragon flickers and the keeper cannot hurt it for
+// a moment: time to get away.
+TEST_F(PlayerViewTest, ARevivalNextToTheMonsterThatCaughtTheDragonGivesTimeToGetAway) {
+    engine::GameObject* keeper = yardWithAWalkingKeeper(40);
+    ASSERT_NE(keeper, nullptr);
+    auto* level = dragon::GameController::Instance();
+    engine::Input::source().setStick({1, 0});
+    for (int i = 0; i < 200 && !GameData::GameEnd; ++i) frames(1);
+    ASSERT_TRUE(GameData::GameEnd) << "caught";
+    frames(60);
+    // The yard has no panels: what the revival panel's button does once the diamonds are paid.
+    GameData::PlayerDead = false;
+    GameData::GameEnd = false;
+    level->RevivalPlayer();
+    int hits = 0;
+    for (int i = 0; i < int(level->RevivalGrace * 60) - 2; ++i) {
+        frames(1);
+        if (level->CurrentBlood < level->MaxBlood) ++hits;
+    }
+    EXPECT_EQ(hits, 0) << "no bite during the grace, the stick still pushing";
+    EXPECT_FALSE(GameData::GameEnd);
 }
 
 }  // namespace

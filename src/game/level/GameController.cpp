@@ -92,6 +92,7 @@ void GameController::showHealth() {
 void GameController::TakeDamage(int Damage) {
     // After the end nothing may hurt: a burst of hits in one frame must not lose the level twice.
     if (GameData::GameEnd) return;
+    if (lastHarm_ == Harm::Monster && engine::Time::time() < graceUntil_) return;
     CurrentBlood -= Damage;
     if (CurrentBlood <= 0) {
         CurrentBlood = 0;
@@ -134,6 +135,8 @@ void GameController::RevivalPlayer() {
     if (auto* bar = BloodProgress.get()) bar->setValue(1);
     // The dragon lies in its death animation until told to get up.
     if (auto* player = PlayerSet.get()) player->Revived();
+    graceUntil_ = engine::Time::time() + RevivalGrace;
+    startRoutine(flicker(RevivalGrace));
 }
 
 void GameController::ShowFireButton() {
@@ -154,7 +157,7 @@ void GameController::SetAttackNumber(int number) {
 
 void GameController::DamageEffect() { Invicibility(); }
 
-void GameController::Invicibility() { startRoutine(flicker()); }
+void GameController::Invicibility() { startRoutine(flicker(InvicibleTime)); }
 
 void GameController::setPlayerVisible(bool on) {
     auto* player = PlayerSet.get();
@@ -163,13 +166,13 @@ void GameController::setPlayerVisible(bool on) {
         if (auto* renderer = r.get()) renderer->setEnabled(on);
 }
 
-engine::Routine GameController::flicker() {
+engine::Routine GameController::flicker(float seconds) {
     setPlayerVisible(false);
     bool visible = false;
     float t = 0, last = 0;
     // A designer value of 0 flickers every frame rather than dividing by zero.
     const float interval = FlickersPerSecond > 0 ? InvicibleTime / FlickersPerSecond : 0;
-    while (t < InvicibleTime) {
+    while (t < seconds) {
         if (t > last + interval) {
             visible = !visible;
             setPlayerVisible(visible);
@@ -198,6 +201,7 @@ ENGINE_REGISTER(GameController, "GameController") {
     t.field("FireButton", &G::FireButton);
     t.field("InvicibleTime", &G::InvicibleTime);
     t.field("FlickersPerSecond", &G::FlickersPerSecond);
+    t.field("RevivalGrace", &G::RevivalGrace);
     t.field("MaxBlood", &G::MaxBlood);
     t.field("CurrentBlood", &G::CurrentBlood);
     t.field("PlayerAttackPower", &G::PlayerAttackPower);

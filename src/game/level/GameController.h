@@ -44,6 +44,9 @@ public:
     engine::Handle<engine::TouchButtonControl> FireButton;
     float InvicibleTime = 1;
     float FlickersPerSecond = 45;
+    /// Seconds after a paid revival in which monsters cannot hurt the dragon (it flickers all
+    /// along), so that the player who paid can get away from what caught it.
+    float RevivalGrace = 2;
     int MaxBlood = 0;
     int CurrentBlood = 0;
     int PlayerAttackPower = 0;
@@ -77,11 +80,12 @@ public:
     Harm lastHarm() const { return lastHarm_; }
 
 private:
-    engine::Routine flicker();
+    engine::Routine flicker(float seconds);
     void showHealth();
     void setPlayerVisible(bool on);
 
     Harm lastHarm_ = Harm::Monster;
+    float graceUntil_ = -1;  // game time the revival's grace ends
 };
 
 }  // namespace dragon
