@@ -81,7 +81,7 @@ TEST_F(MonsterTest, WakingStartsWhatEachKindAndMovementTypeStarts) {
 TEST_F(MonsterTest, AGroundedPlayerIsHurtAndAPlayerLandingFromTheAirKillsWithOneBlow) {
     for (Kind kind : {Kind::Bat, Kind::Boar, Kind::Dragon, Kind::Ghost, Kind::Keeper, Kind::Rock}) {
         SCOPED_TRACE(kindName(kind));
-        controller->RevivalPlayer();  // full health again for each kind
+        controller->CurrentBlood = controller->MaxBlood;  // full health again for each kind
         MonsterControl& m = spawn(kind, N);
         m.Damage = 4;
         const std::string model = m.gameObject().name();
