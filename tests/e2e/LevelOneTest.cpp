@@ -273,6 +273,35 @@ TEST_F(LevelOneTest, ADeathRevivedWithDiamondsPlaysOnWithFullHealth) {
     ASSERT_TRUE(walkTo(x + 3, 3)) << "the dragon moves again";
 }
 
+// The last fall into the lava ends the level; the player pays while the dragon still lies there
+// and keeps holding the stick. The dragon is back at the start at once, not hurt again.
+TEST_F(LevelOneTest, ARevivalPaidWhileLyingInTheLavaPutsTheDragonBackUnhurt) {
+    launch(options("lava-revive"), /*diamonds=*/25);
+    enterLevelOne();
+    const engine::Vector3 start = dragonAt();
+    for (int fall = 0; fall < 3; ++fall) {
+        stick(0, -1);
+        for (int i = 0; i < 240 && !GameData::PlayerDead; ++i) frames(1);
+        ASSERT_TRUE(GameData::PlayerDead) << "fall " << fall;
+        if (fall == 2) break;
+        stick(0);
+        frames(130);
+    }
+    ASSERT_TRUE(GameData::GameEnd) << "35, 18, 1, then the third fall";
+    frames(90);  // 1.5 s into the 2 s on deadly ground, the stick still held
+    ASSERT_TRUE(shown("LevelUI/Canvas/RevivalPanel"));
+    click("LevelUI/Canvas/RevivalPanel/ReviveButton");
+    EXPECT_EQ(saved("GameDiamonds", -1), 15);
+    EXPECT_NEAR(dragonAt().x, start.x, 0.1f) << "back at the start at once";
+    EXPECT_NEAR(dragonAt().z, start.z, 0.1f);
+    frames(45);  // past the moment the old put-back would have come, stick held
+    auto* controller = dragon::GameController::Instance();
+    EXPECT_EQ(controller->CurrentBlood, controller->MaxBlood) << "no second hit after paying";
+    EXPECT_FALSE(GameData::PlayerDead);
+    EXPECT_FALSE(GameData::GameEnd);
+    stick(0);
+}
+
 TEST_F(LevelOneTest, ADeathLeftThroughTheLosePanelSavesNothing) {
     launch(options("lose"), /*diamonds=*/9);
     enterLevelOne();

@@ -116,7 +116,7 @@ TEST_F(MainMenuTest, LevelHeartRefillUpgradeAndASkippedAdvert) {
     platform::WallClock::advance(4 * 60);
     frames(30);
     EXPECT_EQ(label(kHearts), "5");
-    EXPECT_EQ(label(kCountdown), "00:00");
+    EXPECT_EQ(label(kCountdown), "FULL");
 
     click("Canvas/ItemsPanel/UpgradeButton");
     ASSERT_TRUE(shown("Canvas/UpgradePanel"));

@@ -14,7 +14,6 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/ProgressBar.h"
 #include "engine/ui/Text.h"
-#include "game/dragon/DragoMoveInput.h"
 #include "game/level/GameUIController.h"
 #include "game/level/PlayerController.h"
 #include "game/state/GameData.h"
@@ -30,6 +29,8 @@ void setLabel(const engine::Handle<engine::Text>& label, int value) {
 }  // namespace
 
 GameController* GameController::Instance() { return gInstance.get(); }
+
+int GameController::WinDiamonds() { return GameData::IsQuickMode ? 1 : 2; }
 
 void GameController::Awake() { gInstance = this; }
 
@@ -56,6 +57,7 @@ void GameController::InitData() {
     setLabel(CoinLabel, CurrentCoin);
     const int level = GameData::GetPlayerLevel();
     MaxBlood = CurrentBlood = GameData::MinPlayerBlood + level * GameData::AddPlayerBlood;
+    if (auto* chip = HealthChip.get()) chip->setActive(!GameData::IsQuickMode);
     if (!GameData::IsQuickMode && MaxBloodLabel) {
         setLabel(MaxBloodLabel, MaxBlood);
         setLabel(CurrentBloodLabel, MaxBlood);
@@ -93,6 +95,7 @@ void GameController::showHealth() {
 void GameController::TakeDamage(int Damage) {
     // After the end nothing may hurt: a burst of hits in one frame must not lose the level twice.
     if (GameData::GameEnd) return;
+    if (lastHarm_ == Harm::Monster && engine::Time::time() < graceUntil_) return;
     CurrentBlood -= Damage;
     if (CurrentBlood <= 0) {
         CurrentBlood = 0;
@@ -120,7 +123,7 @@ void GameController::GameWin() {
     {
         platform::PlayerPrefs::Transaction win;
         GameData::SetCoins(CurrentCoin);
-        GameData::SetDiamons(GameData::IsQuickMode ? 1 : 2);
+        GameData::SetDiamons(WinDiamonds());
         GameData::SetGameLevel(GameData::CurrentLevelNumber);
     }
     if (auto* player = PlayerSet.get()) player->PlayerWin();
@@ -135,8 +138,9 @@ void GameController::RevivalPlayer() {
     setLabel(CurrentBloodLabel, MaxBlood);
     if (auto* bar = BloodProgress.get()) bar->setValue(1);
     // The dragon lies in its death animation until told to get up.
-    if (auto* player = PlayerSet.get())
-        if (auto* move = player->MoveInput.get()) move->PlayerRevival();
+    if (auto* player = PlayerSet.get()) player->Revived();
+    graceUntil_ = engine::Time::time() + RevivalGrace;
+    startRoutine(flicker(RevivalGrace));
 }
 
 void GameController::ShowFireButton() {
@@ -157,7 +161,7 @@ void GameController::SetAttackNumber(int number) {
 
 void GameController::DamageEffect() { Invicibility(); }
 
-void GameController::Invicibility() { startRoutine(flicker()); }
+void GameController::Invicibility() { startRoutine(flicker(InvicibleTime)); }
 
 void GameController::setPlayerVisible(bool on) {
     auto* player = PlayerSet.get();
@@ -166,13 +170,13 @@ void GameController::setPlayerVisible(bool on) {
         if (auto* renderer = r.get()) renderer->setEnabled(on);
 }
 
-engine::Routine GameController::flicker() {
+engine::Routine GameController::flicker(float seconds) {
     setPlayerVisible(false);
     bool visible = false;
     float t = 0, last = 0;
     // A designer value of 0 flickers every frame rather than dividing by zero.
     const float interval = FlickersPerSecond > 0 ? InvicibleTime / FlickersPerSecond : 0;
-    while (t < InvicibleTime) {
+    while (t < seconds) {
         if (t > last + interval) {
             visible = !visible;
             setPlayerVisible(visible);
@@ -213,10 +217,12 @@ ENGINE_REGISTER(GameController, "GameController") {
     t.field("MaxBloodLabel", &G::MaxBloodLabel);
     t.field("CurrentBloodLabel", &G::CurrentBloodLabel);
     t.field("BloodProgress", &G::BloodProgress);
+    t.field("HealthChip", &G::HealthChip);
     t.field("UICameraSet", &G::UICameraSet);
     t.field("FireButton", &G::FireButton);
     t.field("InvicibleTime", &G::InvicibleTime);
     t.field("FlickersPerSecond", &G::FlickersPerSecond);
+    t.field("RevivalGrace", &G::RevivalGrace);
     t.field("MaxBlood", &G::MaxBlood);
     t.field("CurrentBlood", &G::CurrentBlood);
     t.field("PlayerAttackPower", &G::PlayerAttackPower);

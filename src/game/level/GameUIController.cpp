@@ -59,7 +59,9 @@ void GameUIController::HidePointPanel() {
     setControls(true);
     enableFireButtonByCharges();
     show(CommonPanel, true);
-    if (GameData::CurrentLevelNumber == 1 && GuideSet) show(GuideSet, true);
+    // The tutorial belongs to level 1 alone: only its scene wires the guide, and a quick scene
+    // leaves CurrentLevelNumber at the last level started, 1 on a new save.
+    if (GameData::CurrentLevelNumber == 1 && !GameData::IsQuickMode && GuideSet) show(GuideSet, true);
 }
 
 void GameUIController::Pause() {
@@ -107,7 +109,16 @@ void GameUIController::GameLose() {
         ShowRevialPanel();
 }
 
-void GameUIController::ShowLosePanel() { show(LosePanel, true); }
+void GameUIController::ShowLosePanel() { showLose(); }
+
+void GameUIController::showLose() {
+    const auto* controller = GameController::Instance();
+    const size_t harm =
+        static_cast<size_t>(controller ? controller->lastHarm() : GameController::Harm::Monster);
+    if (auto* t = LoseTitle.get(); t && harm < LoseTitles.size()) t->setText(LoseTitles[harm]);
+    if (auto* t = LoseText.get(); t && harm < LoseTexts.size()) t->setText(LoseTexts[harm]);
+    show(LosePanel, true);
+}
 
 void GameUIController::LoseExit() { engine::SceneManager::loadScene("MainScene"); }
 
@@ -147,7 +158,7 @@ void GameUIController::SetRevialProgress() {
 
 void GameUIController::CancelRevival() {
     show(RevivalPanel, false);
-    show(LosePanel, true);
+    showLose();
 }
 
 void GameUIController::RevivalPlayer() {
@@ -179,6 +190,8 @@ void GameUIController::GameWin() {
 void GameUIController::ShowWinPanel(int CoinNum) {
     show(WinPanel, true);
     setLabel(CoinsText, CoinNum);
+    if (auto* t = WinDiamondsText.get())
+        t->setText("+" + std::to_string(GameController::WinDiamonds()) + " ◆ for the win");
 }
 
 void GameUIController::NextLevel() {
@@ -246,6 +259,11 @@ ENGINE_REGISTER(GameUIController, "GameUIController") {
     t.field("CoinsText", &U::CoinsText);
     t.field("RevivalDiamonds", &U::RevivalDiamonds);
     t.field("LevelNumber", &U::LevelNumber);
+    t.field("WinDiamondsText", &U::WinDiamondsText);
+    t.field("LoseTitle", &U::LoseTitle);
+    t.field("LoseText", &U::LoseText);
+    t.field("LoseTitles", &U::LoseTitles);
+    t.field("LoseTexts", &U::LoseTexts);
     t.field("InputManagerSet", &U::InputManagerSet);
     t.field("FireButton", &U::FireButton);
     t.field("RevivalPro", &U::RevivalPro);

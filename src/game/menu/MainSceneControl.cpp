@@ -109,6 +109,9 @@ void MainSceneControl::initData() {
     const int unlocked = GameData::GetGameLevel();
     for (size_t i = 0; i < LocksSprite.size(); ++i)
         if (static_cast<int>(i) + 1 > unlocked) show(LocksSprite[i], true);
+    for (size_t i = 0; i < LevelStars.size(); ++i)
+        if (auto* stars = LevelStars[i].get(); stars && static_cast<int>(i) + 1 < unlocked)
+            stars->setColor(ClearedStarsColor);
     if (GameData::IsNext) {
         show(ItemsPanel, false);
         show(LevelsPanel, true);
@@ -123,7 +126,7 @@ void MainSceneControl::SetHeartTime() {
         numberHeart = GameData::GetHeart();
         setLabel(HeartNumber, numberHeart);
         if (numberHeart == GameData::kMaxHearts) {
-            setLabel(HeartTimeNumber, "00:00");
+            setLabel(HeartTimeNumber, HeartsFullText);
             return;
         }
     }
@@ -446,6 +449,9 @@ ENGINE_REGISTER(MainSceneControl, "MainSceneControl") {
     t.field("PlayerUpCoins", &M::PlayerUpCoins);
     t.field("PlayerLevelNumber", &M::PlayerLevelNumber);
     t.field("LocksSprite", &M::LocksSprite);
+    t.field("LevelStars", &M::LevelStars);
+    t.field("ClearedStarsColor", &M::ClearedStarsColor);
+    t.field("HeartsFullText", &M::HeartsFullText);
     t.field("IsDebug", &M::IsDebug);
     t.field("numberHeart", &M::numberHeart);
     t.field("timeSet", &M::timeSet);

@@ -10,6 +10,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/EventList.h"
 #include "engine/core/Object.h"
+#include "engine/math/Vector.h"
 #include "platform/services/AdvertService.h"
 
 namespace engine {
@@ -44,6 +45,12 @@ public:
     engine::Handle<engine::Text> PlayerHealth, PlayerAttack, PlayerUpCoins, PlayerLevelNumber;
     /// Lock image of level button i + 1 at index i.
     std::vector<engine::Handle<engine::GameObject>> LocksSprite;
+    /// Stars of level button i + 1 at index i, shown in `ClearedStarsColor` once it is cleared
+    /// (every level below the highest unlocked one).
+    std::vector<engine::Handle<engine::Text>> LevelStars;
+    engine::Color ClearedStarsColor{1.0f, 0.82f, 0.4f, 1};
+    /// What the countdown label says while the hearts are full.
+    std::string HeartsFullText = "FULL";
     bool IsDebug = false;
 
     // Working state.

@@ -144,6 +144,7 @@ TEST_F(GameUIControllerTest, ASecondDeathContinuesTheBarWhereTheFirstOfferStoppe
     engine().runFor(2);
     ui->RevivalPlayer();
     const float left = ui->RevivalPro->value();
+    engine().runFor(controller->RevivalGrace + 0.5f);  // past the revival's grace
     controller->TakeDamage(1000);
     EXPECT_NEAR(ui->RevivalPro->value(), left, 1e-4f) << "the bar is not refilled";
     frames(1);

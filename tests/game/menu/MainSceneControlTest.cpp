@@ -339,14 +339,14 @@ TEST_F(MainSceneControlTest, HeartLabelsFollowTheRefillClockFiveTimesASecond) {
     engine().step(0.25f);
     EXPECT_EQ(text(m.HeartTimeNumber), "03:20");
 
-    // Due: the update that refills keeps the text, the next shows the full count and 00:00.
+    // Due: the update that refills keeps the text, the next shows the full count and FULL.
     WallClock::advance(200);
     engine().step(0.25f);
     EXPECT_EQ(GameData::GetHeart(), 5);
     EXPECT_EQ(text(m.HeartTimeNumber), "03:20");
     engine().step(0.25f);
     EXPECT_EQ(text(m.HeartNumber), "5");
-    EXPECT_EQ(text(m.HeartTimeNumber), "00:00");
+    EXPECT_EQ(text(m.HeartTimeNumber), "FULL");
     m.HeartTimeNumber->setText("untouched");
     engine().runFrames(8, 0.25f);
     EXPECT_EQ(text(m.HeartTimeNumber), "untouched");
