@@ -287,7 +287,8 @@ TEST_F(TilesBoardModesAutopilot, EachModeIsPlayedLostRestartedAndLeftForTheTitle
     ASSERT_TRUE(waitFor(scene("Title"), 240));
     for (int i = 0; i < 5; ++i) frame();
     EXPECT_EQ(Brix::Game2::instance(), nullptr);
-    EXPECT_EQ(e().find("Canvas/Boards/Best")->getComponent<engine::Text>()->text(), "BEST LEVEL 1");
+    EXPECT_EQ(e().find("Canvas/Boards/Best")->getComponent<engine::Text>()->text(), "NEW")
+        << "no level was cleared";
 
     // Floors: into the menu, and back to the title from its settings.
     ASSERT_TRUE(ui.click("Canvas/Floors/Play"));

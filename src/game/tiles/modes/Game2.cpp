@@ -129,11 +129,6 @@ void Game2::InitGame() {
     if (engine::Text* t = scoreText.get()) t->setText(std::to_string(level));
     if (engine::Text* t = goldText.get()) t->setText(std::to_string(gold));
     if (PatternLoader* loader = PatternLoader::instance()) loader->LoadPatterns();
-    // The title shows the highest level a player has reached.
-    if (level > platform::PlayerPrefs::GetInt("BoardBest", 0)) {
-        platform::PlayerPrefs::SetInt("BoardBest", level);
-        platform::PlayerPrefs::Save();
-    }
     board->SetupScene(level);
     if (engine::GameObject* c = board->activeCharacter.get())
         if (auto* player = c->getComponent<BrixCharacterController>()) player->activate = true;
@@ -144,6 +139,11 @@ void Game2::ReachedGoal() {
     BoardManager* board = boardScript.get();
     // The goal reported again after the board was cleared has nothing left to clear.
     if (!board || reloadPending_) return;
+    // The title shows the highest level a player has cleared: setting a level up is no record.
+    if (level > platform::PlayerPrefs::GetInt("BoardBest", 0)) {
+        platform::PlayerPrefs::SetInt("BoardBest", level);
+        platform::PlayerPrefs::Save();
+    }
     if (engine::Text* t = levelText.get()) t->setText("");
     if (engine::GameObject* p = levelPanel.get()) p->setActive(true);
     doingSetup = true;

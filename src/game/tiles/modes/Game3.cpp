@@ -366,7 +366,19 @@ void Game3::HideSettings() {
     if (auto* g = tapToStartButton.get()) g->setActive(true);
 }
 
-void Game3::SetGameVolume(float currentVolume) { engine::AudioListener::setVolume(currentVolume); }
+void Game3::SetGameVolume(float currentVolume) {
+    engine::AudioListener::setVolume(currentVolume);
+    // The player's choice is the volume every later fade-in of the mode comes back to, also after
+    // a trip through the title.
+    initialAudioListenerSound = currentVolume;
+}
+
+void Game3::OnDestroy() {
+    // Left for another scene (not by a restart, whose fade-out ends at 0 on purpose): that scene
+    // plays at the player's volume, not at wherever the mode's fade-in had got to.
+    if (!restartRequested_ && initialAudioListenerSound >= 0)
+        engine::AudioListener::setVolume(initialAudioListenerSound);
+}
 
 void Game3::RestartGame() {
     // A second click would start a second fade-out that reads the half-faded volume as the one to
