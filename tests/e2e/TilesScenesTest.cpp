@@ -72,7 +72,8 @@ TEST_F(TilesScenes, EveryModeSceneEnteredFromTheTitlePlaysTheTrapSounds) {
              auto* g = t.e().findObjectOfType<Brix::Game1>();
              return g ? g->activeCharacter.get() : nullptr;
          }},
-        {"Canvas/Boards/Play", "Game2", [](TilesScenes& t) { return t.ui().click("UI/MenuPanel/Card/Start"); },
+        {"Canvas/Boards/Play", "Game2",
+         [](TilesScenes& t) { return t.ui().click("UI/MenuPanel/Card/Start"); },
          [](TilesScenes& t) -> engine::GameObject* {
              auto* g = Brix::Game2::instance();
              return g && g->boardScript ? g->boardScript->activeCharacter.get() : nullptr;
@@ -89,8 +90,8 @@ TEST_F(TilesScenes, EveryModeSceneEnteredFromTheTitlePlaysTheTrapSounds) {
         // A spike bed in view beside the hero, as a pattern would lay it.
         auto spikes = e().assets().load<engine::Template>("tiles/traps/Spikes");
         ASSERT_TRUE(spikes);
-        engine::GameObject* bed = e().instantiate(*spikes, m.hero(*this)->transform().position(),
-                                                  engine::Quaternion(1, 0, 0, 0));
+        engine::GameObject* bed =
+            e().instantiate(*spikes, m.hero(*this)->transform().position(), engine::Quaternion(1, 0, 0, 0));
         ASSERT_TRUE(bed);
         auto* trap = bed->getComponent<Brix::Spikes>();
         ASSERT_TRUE(trap && trap->myAudio);

@@ -578,9 +578,17 @@ void Game3::SetupCamera() {
         if (v.y > yMax) yMax = v.y, yMaxPosition = pos;
         if (v.y < yMin) yMin = v.y, yMinPosition = pos;
     }
-    const bool xOverflow = xMin < camPadXMin || xMax > 1 - camPadXMax;
-    const bool yOverflow = yMin < camPadYMin || yMax > 1 - camPadYMax;
     const Vector3 alongZ(0, 0, 1), alongY(0, 1, 0);
+    // A camera that sees no sideways shift when it moves along the floor (an orthographic one
+    // looking straight along it) cannot fit a floor's width by moving: its size is set for the
+    // grid, and the width alone is no reason to pan.
+    const Vector3 q = camera.position();
+    const float xBefore = cam->worldToViewportPoint(xMinPosition).x;
+    camera.setPosition(q + alongZ);
+    const bool xFittable = std::fabs(cam->worldToViewportPoint(xMinPosition).x - xBefore) >= 1e-6f;
+    camera.setPosition(q);
+    const bool xOverflow = xFittable && (xMin < camPadXMin || xMax > 1 - camPadXMax);
+    const bool yOverflow = yMin < camPadYMin || yMax > 1 - camPadYMax;
     if (xOverflow) {
         fitCamera(xMinPosition, camPadXMin, 0, alongZ);
         fitCamera(yMinPosition, camPadYMin, 1, alongY);
