@@ -9,9 +9,11 @@
 #include <memory>
 #include <optional>
 #include <queue>
+#include <set>
 
 #include "app/runner/GameApp.h"
 #include "e2e/AppOptionsForTests.h"
+#include "e2e/TileWalk.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
@@ -31,8 +33,8 @@
 
 namespace {
 
-using Cell = std::pair<int, int>;  // (x, z) in cells of the world grid
-constexpr int kBlocked = -1;
+using e2etest::Cell;
+using e2etest::TileWalk;
 
 class TilesBoardModesAutopilot : public testing::Test {
 protected:
@@ -52,80 +54,7 @@ protected:
         EXPECT_GT(engine::Screen::height(), engine::Screen::width()) << "the tile game is played in portrait";
     }
 
-    Cell cellOf(const engine::Vector3& p) const {
-        const float u = Brix::PatternSettings::tiledSize;
-        return {static_cast<int>(std::lround(p.x / u)), static_cast<int>(std::lround(p.z / u))};
-    }
-
-    /// Walkable cells under `root` with their cost: 1, harmful 40, near an enemy 20; held ones blocked.
-    std::map<Cell, int> costs(engine::GameObject& root, const Cell& from) {
-        std::map<Cell, int> cost;
-        for (Brix::GroundCollider* ground : root.getComponentsInChildren<Brix::GroundCollider>(false)) {
-            engine::GameObject& go = ground->gameObject();
-            if (go.compareTag("ChangeDirection") || go.compareTag("MovingPlatform") ||
-                go.compareTag("SlidingPlatform"))
-                continue;
-            const Cell c = cellOf(go.transform().position());
-            if (ground->occupied && c != from) {
-                cost[c] = kBlocked;
-                continue;
-            }
-            cost[c] = std::max(cost[c], go.compareTag("DungeonWeapon") ? 40 : 1);
-        }
-        for (engine::GameObject* w : e().findAllWithTag("DungeonWeapon"))
-            if (auto it = cost.find(cellOf(w->transform().position()));
-                it != cost.end() && it->second != kBlocked)
-                it->second = 40;
-        for (Brix::BrixAIController* enemy : e().findObjectsOfType<Brix::BrixAIController>()) {
-            const Cell c = cellOf(enemy->transform().position());
-            for (auto [dx, dz] : {Cell{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}})
-                if (auto it = cost.find({c.first + dx, c.second + dz});
-                    it != cost.end() && it->second != kBlocked)
-                    it->second = std::max(it->second, 20);
-        }
-        return cost;
-    }
-
-    /// The first step from `from` on the cheapest way to a cell `wanted` accepts, preferring the
-    /// furthest such cell along -z when `furthest` is set.
-    template <class Wanted>
-    std::optional<Cell> firstStep(const std::map<Cell, int>& cost, const Cell& from, Wanted wanted,
-                                  bool furthest) {
-        std::map<Cell, int> dist;
-        std::map<Cell, Cell> came;
-        using Item = std::pair<int, Cell>;
-        std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
-        open.push({dist[from] = 0, from});
-        while (!open.empty()) {
-            auto [d, c] = open.top();
-            open.pop();
-            if (d > dist[c]) continue;
-            for (auto [dx, dz] : {Cell{0, -1}, {1, 0}, {-1, 0}, {0, 1}}) {
-                const Cell n{c.first + dx, c.second + dz};
-                auto it = cost.find(n);
-                if (it == cost.end() || it->second == kBlocked) continue;
-                const int nd = d + it->second;
-                if (!dist.count(n) || nd < dist[n]) {
-                    dist[n] = nd;
-                    came[n] = c;
-                    open.push({nd, n});
-                }
-            }
-        }
-        std::optional<Cell> goal;
-        for (auto& [c, d] : dist) {
-            if (c == from || !wanted(c)) continue;
-            if (!goal)
-                goal = c;
-            else if (furthest ? (c.second < goal->second || (c.second == goal->second && d < dist[*goal]))
-                              : d < dist[*goal])
-                goal = c;
-        }
-        if (!goal) return std::nullopt;
-        Cell step = *goal;
-        while (came.count(step) && came[step] != from) step = came[step];
-        return step;
-    }
+    Cell cellOf(const engine::Vector3& p) const { return e2etest::TileWalk::cellOf(p); }
 
     /// A swipe across the middle of the screen along a world direction (+x right, +z up).
     void swipe(int dx, int dz) {
@@ -156,6 +85,7 @@ TEST_F(TilesBoardModesAutopilot, EndlessFromTheTitleForThreeHundredRows) {
     ASSERT_TRUE(e().system<engine::UiSystem>().click("Canvas/StartPanel/Card/Play"));
 
     size_t mostPatterns = 0;
+    std::set<Cell> pushes;  // the ways ice carried the hero
     for (int frames = 0; frames < 60 * 600 && mode()->score < 300; ++frames) {
         Brix::Game1& g = *mode();
         if (g.gameOver) {
@@ -174,9 +104,16 @@ TEST_F(TilesBoardModesAutopilot, EndlessFromTheTitleForThreeHundredRows) {
         Cell from = cellOf(hero->transform().position());
         if (Brix::GroundCollider* onto = c->targetGroundCollider.get(); onto && !c->idle)
             from = cellOf(onto->transform().position());
-        const auto cost = costs(*g.patternParentContainer, from);
-        const auto next = firstStep(
-            cost, from, [](const Cell&) { return true; }, true);
+        const TileWalk walk(e(), *g.patternParentContainer, from);
+        // On ice the slide has the say until it ends.
+        if (walk.onIce(from)) {
+            const Cell to = walk.push.at(from);
+            pushes.insert({to.first - from.first, to.second - from.second});
+            frame();
+            continue;
+        }
+        const auto next = walk.firstStep(
+            from, [](const Cell&) { return true; }, true);
         const int dx = next ? next->first - from.first : 0;
         const int dz = next ? next->second - from.second : 0;
         if (next && (dx != c->horizontal || dz != c->vertical)) {
@@ -188,6 +125,7 @@ TEST_F(TilesBoardModesAutopilot, EndlessFromTheTitleForThreeHundredRows) {
     }
     EXPECT_GE(mode()->score, 300);
     EXPECT_LT(mostPatterns, 120u) << "patterns left behind are retired";
+    EXPECT_GE(pushes.size(), 2u) << "the run rode no ice round a bend";
 }
 
 TEST_F(TilesBoardModesAutopilot, BoardLevelsFromTheTitleToLevelSix) {
@@ -218,7 +156,12 @@ TEST_F(TilesBoardModesAutopilot, BoardLevelsFromTheTitleToLevelSix) {
             if (ground->gameObject().compareTag("Goal"))
                 goals.push_back(cellOf(ground->gameObject().transform().position()));
         auto isGoal = [&](const Cell& x) { return std::find(goals.begin(), goals.end(), x) != goals.end(); };
-        const auto next = firstStep(costs(*board->patternParentContainer, at), at, isGoal, false);
+        const TileWalk walk(e(), *board->patternParentContainer, at);
+        if (walk.onIce(at)) {
+            frame();
+            continue;
+        }
+        const auto next = walk.firstStep(at, isGoal, false);
         if (!next) {
             ASSERT_LT(++waiting, 600) << "no way to the goal on level " << g.level;
             frame();
@@ -262,7 +205,7 @@ TEST_F(TilesBoardModesAutopilot, EachModeIsPlayedLostRestartedAndLeftForTheTitle
     ASSERT_TRUE(ui.click("Canvas/GameOverPanel/Card/ToTitle"));
     ASSERT_TRUE(waitFor(scene("Title"), 240));
 
-    // Board levels: a step off the start's back edge is a fall.
+    // Board levels: two steps back from the start, and the second is off the board's edge.
     ASSERT_TRUE(ui.click("Canvas/Boards/Play"));
     ASSERT_TRUE(waitFor(scene("Game2"), 240));
     for (int i = 0; i < 10; ++i) frame();
@@ -273,6 +216,8 @@ TEST_F(TilesBoardModesAutopilot, EachModeIsPlayedLostRestartedAndLeftForTheTitle
         ASSERT_TRUE(waitFor([&] { return g->boardScript && g->boardScript->activeCharacter; }, 240))
             << "round " << round;
         for (int i = 0; i < 10; ++i) frame();
+        swipe(0, 1);
+        for (int i = 0; i < 60; ++i) frame();
         swipe(0, 1);
         ASSERT_TRUE(
             waitFor([&] { return g->gameOverPanel && g->gameOverPanel->transform().localPosition().y == 0; },
