@@ -51,12 +51,14 @@ struct TileWalk {
             }
         }
         for (engine::GameObject* w : e.findAllWithTag("DungeonWeapon"))
-            if (auto it = cost.find(cellOf(w->transform().position())); it != cost.end() && it->second != kBlocked)
+            if (auto it = cost.find(cellOf(w->transform().position()));
+                it != cost.end() && it->second != kBlocked)
                 it->second = 40;
         for (Brix::BrixAIController* enemy : e.findObjectsOfType<Brix::BrixAIController>()) {
             const Cell c = cellOf(enemy->transform().position());
             for (auto [dx, dz] : {Cell{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}})
-                if (auto it = cost.find({c.first + dx, c.second + dz}); it != cost.end() && it->second != kBlocked)
+                if (auto it = cost.find({c.first + dx, c.second + dz});
+                    it != cost.end() && it->second != kBlocked)
                     it->second = std::max(it->second, 20);
         }
     }

@@ -1,5 +1,6 @@
 // The tile game's mode scenes as a player enters them, from the title's buttons: each one plays the
-// trap sounds, and the floors' volume comes back from a trip through the title.
+// trap sounds, the floors' volume comes back from a trip through the title, and the board levels'
+// HUD shows the hearts the hero has left.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,8 +12,10 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiSystem.h"
+#include "game/tiles/core/BrixCharacterController.h"
 #include "game/tiles/modes/Game1.h"
 #include "game/tiles/modes/Game2.h"
 #include "game/tiles/modes/Game3.h"
@@ -134,6 +137,38 @@ TEST_F(TilesScenes, TheFloorsVolumeComesBackFromATripThroughTheTitle) {
     slider = e().find("Canvas/SettingsMenu/Card/VolumeSlider")->getComponent<engine::Slider>();
     ASSERT_TRUE(slider);
     EXPECT_NEAR(slider->value(), 0.3f, 1e-4) << "the slider shows it";
+}
+
+TEST_F(TilesScenes, TheBoardLevelsShowTheHeartsTheHeroHasLeft) {
+    open("hearts");
+    ASSERT_TRUE(ui().click("Canvas/Boards/Play"));
+    ASSERT_TRUE(waitFor([&] { return e().activeSceneName() == "Game2"; }, 240));
+    for (int i = 0; i < 30; ++i) frame();
+    ASSERT_TRUE(ui().click("UI/MenuPanel/Card/Start"));
+    auto hero = [&]() -> engine::GameObject* {
+        auto* g = Brix::Game2::instance();
+        return g && g->boardScript ? g->boardScript->activeCharacter.get() : nullptr;
+    };
+    ASSERT_TRUE(waitFor([&] { return hero() != nullptr; }, 240));
+    auto heartsShown = [&] {
+        int n = 0;
+        engine::GameObject* hearts = e().find("UI/Hearts");
+        for (int i = 0; hearts && i < hearts->transform().childCount(); ++i)
+            n += hearts->transform().child(i)->gameObject().activeInHierarchy();
+        return n;
+    };
+    auto* c = hero()->getComponent<Brix::BrixCharacterController>();
+    EXPECT_EQ(heartsShown(), c->lives);
+    EXPECT_EQ(heartsShown(), 3);
+    // A blade's touch, as the motor meets one.
+    engine::GameObject& blade = e().createObject("Blade");
+    blade.setTag("DungeonWeapon");
+    auto& box = blade.addComponent<engine::BoxCollider>();
+    box.setTrigger(true);
+    c->OnTriggerEnter(box);
+    frame();
+    EXPECT_EQ(c->lives, 2);
+    EXPECT_EQ(heartsShown(), 2);
 }
 
 }  // namespace

@@ -131,7 +131,10 @@ void Game2::InitGame() {
     if (PatternLoader* loader = PatternLoader::instance()) loader->LoadPatterns();
     board->SetupScene(level);
     if (engine::GameObject* c = board->activeCharacter.get())
-        if (auto* player = c->getComponent<BrixCharacterController>()) player->activate = true;
+        if (auto* player = c->getComponent<BrixCharacterController>()) {
+            player->activate = true;
+            showHearts(player->lives);
+        }
     if (engine::GameObject* p = levelPanel.get()) p->setActive(false);
 }
 
@@ -178,7 +181,17 @@ void Game2::Update() {
     if (board && !board->activeCharacter) GameOver();
 }
 
+void Game2::PlayerLifeLost(int currentLives) { showHearts(currentLives); }
+
+void Game2::showHearts(int lives) {
+    engine::GameObject* hearts = engine().find("UI/Hearts");
+    if (!hearts) return;
+    for (int i = 0; i < hearts->transform().childCount(); ++i)
+        hearts->transform().child(i)->gameObject().setActive(i < lives);
+}
+
 void Game2::GameOver() {
+    showHearts(0);
     doingSetup = true;
     setLocalPosition(gameOverPanel.get(), engine::Vector3(0));
 }
@@ -232,6 +245,7 @@ ENGINE_REGISTER(Game2, "Game2") {
     t.op("BackToTitle", &Game2::BackToTitle);
     t.op("SmashedPot", &Game2::SmashedPot);
     t.op("PickedUpCoin", &Game2::PickedUpCoin);
+    t.op("PlayerLifeLost", &Game2::PlayerLifeLost);
 }
 
 }  // namespace Brix
