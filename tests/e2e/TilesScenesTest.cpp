@@ -1,6 +1,7 @@
 // The tile game's mode scenes as a player enters them, from the title's buttons: each one plays the
 // trap sounds, the floors' volume comes back from a trip through the title, and the board levels'
-// HUD shows the hearts the hero has left.
+// HUD shows the hearts the hero has left; in the endless run and the board levels a first swipe
+// either way is a safe step.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,15 +13,20 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Screen.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSource.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiSystem.h"
 #include "game/tiles/core/BrixCharacterController.h"
+#include "game/tiles/core/GroundCollider.h"
 #include "game/tiles/modes/Game1.h"
 #include "game/tiles/modes/Game2.h"
 #include "game/tiles/modes/Game3.h"
 #include "game/tiles/objects/Spikes.h"
 #include "game/tiles/patterns/BoardManager.h"
+#include "game/tiles/patterns/PatternSettings.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -169,6 +175,63 @@ TEST_F(TilesScenes, TheBoardLevelsShowTheHeartsTheHeroHasLeft) {
     frame();
     EXPECT_EQ(c->lives, 2);
     EXPECT_EQ(heartsShown(), 2);
+}
+
+TEST_F(TilesScenes, AFirstSwipeEitherWayIsASafeStepInTheEndlessRunAndTheBoardLevels) {
+    struct Mode {
+        const char *button, *scene, *start;
+    };
+    const Mode modes[] = {{"Canvas/Endless/Play", "Game1", "Canvas/StartPanel/Card/Play"},
+                          {"Canvas/Boards/Play", "Game2", "UI/MenuPanel/Card/Start"}};
+    const std::pair<float, float> swipes[] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
+    for (const Mode& m : modes) {
+        for (auto [sx, sy] : swipes) {
+            SCOPED_TRACE(std::string(m.scene) + " swipe " + std::to_string(sx) + ", " + std::to_string(sy));
+            open(std::string(m.scene) + std::to_string(sx) + std::to_string(sy));
+            ASSERT_TRUE(ui().click(m.button));
+            ASSERT_TRUE(waitFor([&] { return e().activeSceneName() == m.scene; }, 240));
+            for (int i = 0; i < 30; ++i) frame();
+            ASSERT_TRUE(ui().click(m.start));
+            auto hero = [&]() -> engine::GameObject* {
+                if (auto* g = e().findObjectOfType<Brix::Game1>()) return g->activeCharacter.get();
+                auto* g = Brix::Game2::instance();
+                return g && g->boardScript ? g->boardScript->activeCharacter.get() : nullptr;
+            };
+            ASSERT_TRUE(waitFor(
+                [&] {
+                    engine::GameObject* h = hero();
+                    return h && h->getComponent<Brix::BrixCharacterController>()->activate;
+                },
+                240));
+            engine::GameObject* h = hero();
+            auto* c = h->getComponent<Brix::BrixCharacterController>();
+            const engine::Vector3 from = h->transform().position();
+            const int lives = c->lives;
+            auto& in = engine::Input::source();
+            const engine::Vector2 mid(engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f);
+            const engine::Vector2 d = engine::Vector2(sx, sy) * (engine::Screen::height() * 0.12f);
+            in.touchBegin(1, mid);
+            frame();
+            in.touchMove(1, mid + d * 0.5f);
+            frame();
+            in.touchEnd(1, mid + d);
+            // One step on, and standing on ground at its end.
+            const float u = Brix::PatternSettings::tiledSize;
+            ASSERT_TRUE(waitFor(
+                [&] {
+                    const engine::Vector3 p = hero() ? hero()->transform().position() : from;
+                    return !hero() ||
+                           (std::fabs(p.x - from.x) + std::fabs(p.z - from.z) > 0.9f * u && c->idle);
+                },
+                120));
+            ASSERT_TRUE(hero()) << "the first step killed";
+            engine::Transform* under = hero()->transform().parent();
+            EXPECT_TRUE(under && under->gameObject().getComponent<Brix::GroundCollider>())
+                << "no ground there";
+            EXPECT_EQ(c->lives, lives);
+            app_.reset();
+        }
+    }
 }
 
 }  // namespace
