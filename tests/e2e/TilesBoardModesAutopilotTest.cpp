@@ -1,7 +1,7 @@
 // The endless and board-levels modes played headless in portrait from the tile game's title, by a
-// bot that swipes like a player: it reads the ground of the laid patterns, finds a way around
-// holes, turn tiles and harmful tiles, and swipes towards it. Endless: 300 rows; board levels: to
-// level 6.
+// bot that swipes like a player (in the endless run, hopping on): it reads the ground of the laid patterns,
+// finds a way around holes, turn tiles and harmful tiles, and swipes towards it. Endless: 300 rows; board
+// levels: to level 6.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -82,7 +82,10 @@ TEST_F(TilesBoardModesAutopilot, EndlessFromTheTitleForThreeHundredRows) {
     ASSERT_EQ(e().activeSceneName(), "Game1");
     ASSERT_TRUE(mode() && mode()->activeCharacter);
     for (int i = 0; i < 60; ++i) frame();
-    ASSERT_TRUE(e().system<engine::UiSystem>().click("Canvas/StartPanel/Card/Play"));
+    // The hero hops on (the run's other way of going); the round trip below runs.
+    ASSERT_TRUE(e().system<engine::UiSystem>().click("Canvas/StartPanel/Card/Hop"));
+    ASSERT_EQ(mode()->activeCharacter->getComponent<Brix::BrixCharacterController>()->movementStyle,
+              Brix::MovementStyle::CONTINUOS_JUMP);
 
     size_t mostPatterns = 0;
     std::set<Cell> pushes;  // the ways ice carried the hero
