@@ -10,6 +10,7 @@
 #include <set>
 
 #include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
 #include "game/tiles/core/BrixAIController.h"
 #include "game/tiles/core/GroundCollider.h"
 #include "game/tiles/core/IDriveableTile.h"
@@ -64,6 +65,18 @@ struct TileWalk {
     }
 
     bool onIce(const Cell& c) const { return push.count(c) > 0; }
+
+    /// The screen direction, of unit length, in which a step of (dx, dz) cells from `at` goes
+    /// under the main camera: a swipe that way makes it.
+    static engine::Vector2 onScreen(const engine::Vector3& at, int dx, int dz) {
+        engine::Camera* cam = engine::Camera::main();
+        if (!cam) return {static_cast<float>(dx), static_cast<float>(dz)};
+        const engine::Vector3 d =
+            cam->worldToScreenPoint(at + engine::Vector3(static_cast<float>(dx), 0, static_cast<float>(dz))) -
+            cam->worldToScreenPoint(at);
+        const float m = std::sqrt(d.x * d.x + d.y * d.y);
+        return m > 0 ? engine::Vector2(d.x / m, d.y / m) : engine::Vector2(0);
+    }
 
     /// Where a step onto `c` comes to rest, or nothing when the slide drops into a hole or loops.
     std::optional<Cell> rest(Cell c) const {

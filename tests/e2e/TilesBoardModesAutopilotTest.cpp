@@ -56,12 +56,17 @@ protected:
 
     Cell cellOf(const engine::Vector3& p) const { return e2etest::TileWalk::cellOf(p); }
 
-    /// A swipe across the middle of the screen along a world direction (+x right, +z up).
+    /// A swipe across the middle of the screen that steps the hero along a world direction.
     void swipe(int dx, int dz) {
         auto& in = engine::Input::source();
         const float l = engine::Screen::height() * 0.12f;
         const engine::Vector2 mid(engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f);
-        const engine::Vector2 d(static_cast<float>(dx) * l, static_cast<float>(dz) * l);
+        engine::GameObject* hero = nullptr;
+        if (auto* g = e().findObjectOfType<Brix::Game1>()) hero = g->activeCharacter.get();
+        if (auto* g = Brix::Game2::instance(); g && g->boardScript)
+            hero = g->boardScript->activeCharacter.get();
+        const engine::Vector2 d =
+            e2etest::TileWalk::onScreen(hero ? hero->transform().position() : engine::Vector3(0), dx, dz) * l;
         in.touchBegin(1, mid);
         frame();
         in.touchMove(1, mid + d * 0.5f);

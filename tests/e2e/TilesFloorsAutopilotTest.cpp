@@ -50,14 +50,14 @@ protected:
     }
 
     /// A swipe of a finger across the middle of the screen, a frame per point.
-    void swipe(float dx, float dy) {
+    void swipe(engine::Vector2 d) {
         auto& in = engine::Input::source();
         const engine::Vector2 mid(engine::Screen::width() * 0.5f, engine::Screen::height() * 0.4f);
         in.touchBegin(1, mid);
         frame();
-        in.touchMove(1, mid + engine::Vector2(dx, dy) * 0.5f);
+        in.touchMove(1, mid + d * 0.5f);
         frame();
-        in.touchEnd(1, mid + engine::Vector2(dx, dy));
+        in.touchEnd(1, mid + d);
         frame();
     }
 
@@ -89,7 +89,6 @@ TEST_F(TilesFloorsAutopilot, FromTheSplashToFloorSix) {
     for (int i = 0; i < 30; ++i) frame();
     ASSERT_TRUE(e.system<engine::UiSystem>().click("Canvas/TapToStart"));
 
-    // Screen directions of one cell forward (+z) and one cell right (+x) under the mode's camera.
     const float swipeLength = engine::Screen::height() * 0.12f;
     int stuck = 0, waiting = 0;
     Cell last{1 << 20, 0};
@@ -123,8 +122,9 @@ TEST_F(TilesFloorsAutopilot, FromTheSplashToFloorSix) {
         // A pot in the way takes a bump to smash; the same cell many times over means the bot is stuck.
         stuck = at == last ? stuck + 1 : 0;
         last = at;
-        swipe(static_cast<float>(next->first - at.first) * swipeLength,
-              static_cast<float>(next->second - at.second) * swipeLength);
+        swipe(e2etest::TileWalk::onScreen(hero->transform().position(), next->first - at.first,
+                                          next->second - at.second) *
+              swipeLength);
         for (int i = 0; i < 3; ++i) frame();
         frames += 6;
     }

@@ -607,6 +607,13 @@ void Game3::SetupCamera() {
         // A floor that fits is seen from over its middle, also after a floor change.
         minCameraPosition = maxCameraPosition = camera.position();
     }
+    // The follow goes from the floor's start to its end: for a camera that looks back along the
+    // floors (they are walked down the screen) the start is the top-most tile, the "max" framing.
+    const float startY = cam->worldToViewportPoint(container->position()).y;
+    const float endY = cam->worldToViewportPoint(container->position() +
+                                                 Vector3(0, 0, newPatternStartZ * PatternSettings::tiledSize))
+                           .y;
+    if (startY > endY) std::swap(minCameraPosition, maxCameraPosition);
     if (interFloorTransition) {
         camera.setPosition(e);
         container->setPosition(d);
