@@ -202,8 +202,9 @@ protected:
 TEST_F(Game1HoleTest, AStepIntoAHoleCountsTheRowSteppedInto) {
     mode().StartGame();
     auto* c = hero().getComponent<BrixCharacterController>();
-    c->vertical = -1;  // walking on, as after a swipe forward
-    for (int i = 0; i < 60 * 5 && mode().activeCharacter; ++i) frames(1, kStep);
+    c->vertical = -1;                           // walking on, as after a swipe forward
+    c->moveTime = c->originalMoveTime = 0.32f;  // the shipped hero's step, at the game's 60 frames a second
+    for (int i = 0; i < 60 * 8 && mode().activeCharacter; ++i) frames(1, 1.0f / 60.0f);
     EXPECT_FALSE(mode().activeCharacter) << "the hero fell";
     EXPECT_EQ(mode().score, 1);
     EXPECT_EQ(engine().find("Canvas/Score")->getComponent<engine::Text>()->text(), "1");
