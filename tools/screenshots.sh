@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the README's pictures with the game itself, drawn offscreen (no display needed):
-#   tools/screenshots.sh            → docs/screenshots/dragon.png, tiles.png, and the menu on the
-#                                     widest and the squarest phone: menu-20x9.png, menu-4x3.png
+#   tools/screenshots.sh            → docs/screenshots/dragon.png, tiles.png, the menu on the
+#                                     widest and the squarest phone (menu-20x9.png, menu-4x3.png) and
+#                                     the tile game in portrait (tiles-title/floors/endless/boards.png)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # BUILD_DIR=build/mine uses a build folder of your own instead of the release preset's.
@@ -26,3 +27,22 @@ for shape in 20x9:2400x1080 4x3:1024x768; do
       --fixed-dt 0.0166667 --seconds 2 --window "${shape#*:}" --clock "2024-05-01 12:00:00" --log-level error \
       --screenshot "docs/screenshots/menu-${shape%%:*}.png" && echo "docs/screenshots/menu-${shape%%:*}.png"
 done
+# The tile game in portrait, each picture played by a script: its title, floor 2 of the floors (six
+# steps down the first floor, a few on the second, a pot smashed), a run of the endless and a board.
+tile_shot() {  # name scene seconds script-lines...
+  local name="$1" scene="$2" seconds="$3"
+  shift 3
+  printf '%s\n' "$@" "at $seconds screenshot $PWD/docs/screenshots/$name.png" \
+      "at $(awk "BEGIN { print $seconds + 0.1 }") quit" >"$save/$name.txt"
+  SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$build/game" --game tiles --scene "$scene" \
+      --data-dir "$save/$name" --seed 1 --fixed-dt 0.0166667 --seconds "$((${seconds%.*} + 2))" --window 540x960 \
+      --clock "2024-05-01 12:00:00" --log-level error --script "$save/$name.txt" &&
+    echo "docs/screenshots/$name.png"
+}
+down="swipe 270 500 270 300 0.1"
+tile_shot tiles-title Title 2
+tile_shot tiles-floors Game3 11.3 "at 3 click Canvas/TapToStart" "at 3.5 $down" "at 4.1 $down" "at 4.7 $down" \
+    "at 5.3 $down" "at 5.9 $down" "at 6.5 $down" "at 9 $down" "at 9.6 swipe 270 500 120 500 0.1" \
+    "at 10.2 $down" "at 10.8 $down"
+tile_shot tiles-endless Game1 2.6 "at 2 click Canvas/StartPanel/Card/Play" "at 2.3 $down"
+tile_shot tiles-boards Game2 3.5 "at 1.5 click UI/MenuPanel/Card/Start" "at 2.8 $down"

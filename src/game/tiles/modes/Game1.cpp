@@ -207,6 +207,14 @@ void Game1::StartGame() {
     }
 }
 
+void Game1::StartHopping() {
+    if (BrixCharacterController* c = player(); c && !gameStarted) {
+        c->movementStyle = MovementStyle::CONTINUOS_JUMP;
+        c->jump = true;  // the motor reads the style's arc from here once it has started
+    }
+    StartGame();
+}
+
 void Game1::LateUpdate() {
     if (!gameStarted || gameOver) return;
     engine::GameObject* character = activeCharacter.get();
@@ -433,6 +441,7 @@ ENGINE_REGISTER(Game1, "Game1") {
     t.field("gameOverMenuDelay", &Game1::gameOverMenuDelay);
     t.field("titleScene", &Game1::titleScene);
     t.op("StartGame", &Game1::StartGame);
+    t.op("StartHopping", &Game1::StartHopping);
     t.op("RestartGame", &Game1::RestartGame);
     t.op("Pause", &Game1::Pause);
     t.op("LoadGame", &Game1::LoadGame);

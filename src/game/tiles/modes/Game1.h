@@ -81,6 +81,8 @@ public:
     void LateUpdate() override;
 
     void StartGame();
+    /// The same run with the hero hopping on from cell to cell (CONTINUOS_JUMP) instead of walking.
+    void StartHopping();
     void RestartGame();
     void Pause();
     void LoadGame();

@@ -136,14 +136,12 @@ void Game2::InitGame() {
     if (engine::Text* t = scoreText.get()) t->setText(std::to_string(level));
     if (engine::Text* t = goldText.get()) t->setText(std::to_string(gold));
     if (PatternLoader* loader = PatternLoader::instance()) loader->LoadPatterns();
-    // The title shows the highest level a player has reached.
-    if (level > platform::PlayerPrefs::GetInt("BoardBest", 0)) {
-        platform::PlayerPrefs::SetInt("BoardBest", level);
-        platform::PlayerPrefs::Save();
-    }
     board->SetupScene(level);
     if (engine::GameObject* c = board->activeCharacter.get())
-        if (auto* player = c->getComponent<BrixCharacterController>()) player->activate = true;
+        if (auto* player = c->getComponent<BrixCharacterController>()) {
+            player->activate = true;
+            showHearts(player->lives);
+        }
     if (engine::GameObject* p = levelPanel.get()) p->setActive(false);
 }
 
@@ -151,6 +149,11 @@ void Game2::ReachedGoal() {
     BoardManager* board = boardScript.get();
     // The goal reported again after the board was cleared has nothing left to clear.
     if (!board || reloadPending_) return;
+    // The title shows the highest level a player has cleared: setting a level up is no record.
+    if (level > platform::PlayerPrefs::GetInt("BoardBest", 0)) {
+        platform::PlayerPrefs::SetInt("BoardBest", level);
+        platform::PlayerPrefs::Save();
+    }
     if (engine::Text* t = levelText.get()) t->setText("");
     if (engine::GameObject* p = levelPanel.get()) p->setActive(true);
     doingSetup = true;
@@ -186,7 +189,17 @@ void Game2::Update() {
     if (board && !board->activeCharacter) GameOver();
 }
 
+void Game2::PlayerLifeLost(int currentLives) { showHearts(currentLives); }
+
+void Game2::showHearts(int lives) {
+    engine::GameObject* hearts = engine().find("UI/Hearts");
+    if (!hearts) return;
+    for (int i = 0; i < hearts->transform().childCount(); ++i)
+        hearts->transform().child(i)->gameObject().setActive(i < lives);
+}
+
 void Game2::GameOver() {
+    showHearts(0);
     doingSetup = true;
     setLocalPosition(gameOverPanel.get(), engine::Vector3(0));
     gameOverShown_ = true;
@@ -258,6 +271,7 @@ ENGINE_REGISTER(Game2, "Game2") {
     t.op("BackToTitle", &Game2::BackToTitle);
     t.op("SmashedPot", &Game2::SmashedPot);
     t.op("PickedUpCoin", &Game2::PickedUpCoin);
+    t.op("PlayerLifeLost", &Game2::PlayerLifeLost);
 }
 
 }  // namespace Brix

@@ -64,6 +64,8 @@ public:
 
     void SmashedPot(engine::Vector3 position);
     void PickedUpCoin(engine::Vector3 position);
+    /// Wired to the hub: the HUD shows the lives left.
+    void PlayerLifeLost(int currentLives);
     void CreateFloatingText(engine::Vector3 position, std::string_view text);
     /// Board level, gold, lives and the game-over panel, for a tester's state dump.
     void reportState(nlohmann::json& mode) const;
@@ -72,6 +74,8 @@ private:
     void sceneLoaded(const std::string& name);
     void adoptHubWiring();
     void playButton();
+    /// Hearts "UI/Hearts/Heart0" … shown for the first `lives`, the rest hidden.
+    void showHearts(int lives);
     void payGold(int amount, engine::Vector3 position, const std::shared_ptr<const engine::AudioClip>& clip);
 
     int sceneLoadedId_ = -1;

@@ -376,7 +376,19 @@ void Game3::HideSettings() {
     if (auto* g = tapToStartButton.get()) g->setActive(true);
 }
 
-void Game3::SetGameVolume(float currentVolume) { engine::AudioListener::setVolume(currentVolume); }
+void Game3::SetGameVolume(float currentVolume) {
+    engine::AudioListener::setVolume(currentVolume);
+    // The player's choice is the volume every later fade-in of the mode comes back to, also after
+    // a trip through the title.
+    initialAudioListenerSound = currentVolume;
+}
+
+void Game3::OnDestroy() {
+    // Left for another scene (not by a restart, whose fade-out ends at 0 on purpose): that scene
+    // plays at the player's volume, not at wherever the mode's fade-in had got to.
+    if (!restartRequested_ && initialAudioListenerSound >= 0)
+        engine::AudioListener::setVolume(initialAudioListenerSound);
+}
 
 void Game3::RestartGame() {
     // A second click would start a second fade-out that reads the half-faded volume as the one to
@@ -578,9 +590,17 @@ void Game3::SetupCamera() {
         if (v.y > yMax) yMax = v.y, yMaxPosition = pos;
         if (v.y < yMin) yMin = v.y, yMinPosition = pos;
     }
-    const bool xOverflow = xMin < camPadXMin || xMax > 1 - camPadXMax;
-    const bool yOverflow = yMin < camPadYMin || yMax > 1 - camPadYMax;
     const Vector3 alongZ(0, 0, 1), alongY(0, 1, 0);
+    // A camera that sees no sideways shift when it moves along the floor (an orthographic one
+    // looking straight along it) cannot fit a floor's width by moving: its size is set for the
+    // grid, and the width alone is no reason to pan.
+    const Vector3 q = camera.position();
+    const float xBefore = cam->worldToViewportPoint(xMinPosition).x;
+    camera.setPosition(q + alongZ);
+    const bool xFittable = std::fabs(cam->worldToViewportPoint(xMinPosition).x - xBefore) >= 1e-6f;
+    camera.setPosition(q);
+    const bool xOverflow = xFittable && (xMin < camPadXMin || xMax > 1 - camPadXMax);
+    const bool yOverflow = yMin < camPadYMin || yMax > 1 - camPadYMax;
     if (xOverflow) {
         fitCamera(xMinPosition, camPadXMin, 0, alongZ);
         fitCamera(yMinPosition, camPadYMin, 1, alongY);
@@ -599,6 +619,13 @@ void Game3::SetupCamera() {
         // A floor that fits is seen from over its middle, also after a floor change.
         minCameraPosition = maxCameraPosition = camera.position();
     }
+    // The follow goes from the floor's start to its end: for a camera that looks back along the
+    // floors (they are walked down the screen) the start is the top-most tile, the "max" framing.
+    const float startY = cam->worldToViewportPoint(container->position()).y;
+    const float endY = cam->worldToViewportPoint(container->position() +
+                                                 Vector3(0, 0, newPatternStartZ * PatternSettings::tiledSize))
+                           .y;
+    if (startY > endY) std::swap(minCameraPosition, maxCameraPosition);
     if (interFloorTransition) {
         camera.setPosition(e);
         container->setPosition(d);

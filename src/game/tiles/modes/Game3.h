@@ -96,6 +96,7 @@ public:
     std::shared_ptr<const engine::AudioClip> coinPickupAudioClip, potSmashAudioClip;
 
     void Start() override;
+    void OnDestroy() override;
     void Update() override;
     void LateUpdate() override;
 

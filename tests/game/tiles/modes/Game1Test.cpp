@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Text.h"
 #include "game/tiles/core/BrixAIController.h"
 #include "game/tiles/core/BrixObjectPool.h"
 #include "game/tiles/core/GroundCollider.h"
@@ -38,7 +39,8 @@ protected:
                    "root: Pattern\nrows: gridZ\ncell: 2\n. -\n# t/Tile\nS t/Tile t/Mark\no t/PooledTile\n");
         writeExtraAssets();
         pattern("Start", "Start", 1, "", "ooSoo");
-        for (const char* kind : {"Connector", "Easy", "Medium", "Hard"}) pattern(kind, kind, 1);
+        for (const char* kind : {"Connector", "Easy", "Medium", "Hard"})
+            pattern(kind, kind, 1, "", row(kind));
         writeScene("Game1",
                    R"({"orientation": "portrait", "objects": [)" +
                        orthoCamera("[0, 30.6, -33.7]", "[50, 0, 0]", 13,
@@ -62,6 +64,8 @@ protected:
     /// For a test that needs more in its patterns or its mode than the plain run.
     virtual void writeExtraAssets() {}
     virtual std::string extraGame1Fields() const { return ""; }
+    /// The one row of the patterns of a kind.
+    virtual std::string row(const std::string& /*kind*/) const { return "#####"; }
 
     Game1& mode() { return *engine().findObjectOfType<Game1>(); }
     engine::GameObject& hero() { return *mode().activeCharacter; }
@@ -188,6 +192,23 @@ TEST_F(Game1LabelsTest, ThePoolHoldsAScoreLabelForEachPickupOnScreenAndGivesThem
     frames(1, kStep);
     EXPECT_EQ(pool.ReservedObjects(label), 0)
         << "the pool outlives the run: what it held for it is given back";
+}
+
+// The start row and then holes: the first step forward is a fall.
+class Game1HoleTest : public Game1Test {
+protected:
+    std::string row(const std::string& kind) const override { return kind == "Easy" ? "....." : "#####"; }
+};
+
+TEST_F(Game1HoleTest, AStepIntoAHoleCountsTheRowSteppedInto) {
+    mode().StartGame();
+    auto* c = hero().getComponent<BrixCharacterController>();
+    c->vertical = -1;                           // walking on, as after a swipe forward
+    c->moveTime = c->originalMoveTime = 0.32f;  // the shipped hero's step, at the game's 60 frames a second
+    for (int i = 0; i < 60 * 8 && mode().activeCharacter; ++i) frames(1, 1.0f / 60.0f);
+    EXPECT_FALSE(mode().activeCharacter) << "the hero fell";
+    EXPECT_EQ(mode().score, 1);
+    EXPECT_EQ(engine().find("Canvas/Score")->getComponent<engine::Text>()->text(), "1");
 }
 
 TEST_F(Game1Test, TheShiftBelowMinus2000MovesEachObjectOnceAndKeepsTheHeroOnItsTile) {

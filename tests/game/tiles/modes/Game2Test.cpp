@@ -13,6 +13,7 @@
 #include "game/tiles/modes/Game2.h"
 #include "game/tiles/modes/TileTitle.h"
 #include "game/tiles/patterns/BoardManager.h"
+#include "platform/services/PlayerPrefs.h"
 
 namespace Brix::testing_support {
 namespace {
@@ -97,6 +98,19 @@ TEST_F(Game2Test, TheGoalLoadsTheNextLevelWithTheGoldCarriedOver) {
     seconds(1.8f);
     EXPECT_EQ(mode().level, 5);
     EXPECT_EQ(label("Text_Score"), "5");
+}
+
+TEST_F(Game2Test, TheBestIsTheLastLevelClearedNotTheOneSetUp) {
+    play();
+    EXPECT_EQ(platform::PlayerPrefs::GetInt("BoardBest", 0), 0) << "level 1 set up is no record";
+    BrixManager::instance()->EndLevel();
+    EXPECT_EQ(platform::PlayerPrefs::GetInt("BoardBest", 0), 1) << "level 1 cleared";
+    seconds(2);
+    ASSERT_EQ(mode().level, 2);
+    EXPECT_EQ(platform::PlayerPrefs::GetInt("BoardBest", 0), 1);
+    engine().destroy(builder()->activeCharacter.get());
+    frames(2);
+    EXPECT_EQ(platform::PlayerPrefs::GetInt("BoardBest", 0), 1) << "level 2 lost";
 }
 
 TEST_F(Game2Test, AGoalReportedTwiceLoadsOnce) {
