@@ -42,13 +42,15 @@ void playScript(const std::string& text) {
     std::vector<platform::InputEvent> events;
     std::vector<app::ScriptCommand> commands;
     for (uint64_t frame = 0; frame < 120; ++frame) {
-        script->due(frame, static_cast<double>(frame) / 60.0, 1 / 60.0f, 1280, 720, events, commands);
+        // Scenes with and without an on-screen stick (arrow keys swipe in the latter).
+        script->due(frame, static_cast<double>(frame) / 60.0, 1 / 60.0f, 1280, 720, frame % 2 == 0, events,
+                    commands);
         events.clear();
         commands.clear();
     }
     // Every step is due by then, and the later halves of taps and swipes the frame after.
-    script->due(uint64_t{1} << 40, 1e12, 1 / 60.0f, 1, 1, events, commands);
-    script->due(uint64_t{1} << 62, 1e12, 1 / 60.0f, 1, 1, events, commands);
+    script->due(uint64_t{1} << 40, 1e12, 1 / 60.0f, 1, 1, true, events, commands);
+    script->due(uint64_t{1} << 62, 1e12, 1 / 60.0f, 1, 1, true, events, commands);
     if (!script->finished()) __builtin_trap();
     for (const auto& e : events) (void)platform::formatEvent(e);
 }
