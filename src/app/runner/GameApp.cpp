@@ -165,15 +165,18 @@ bool GameApp::openFrontend() {
     rendering_ = true;
     presenting_ = !headlessShot;
     // Without vsync a window would make frames as fast as the cores allow: pace it at the
-    // display's rate, or at --max-fps. Fixed frame times fast-forward, so they are not paced.
-    if (presenting_ && o_.fixedDt <= 0 && (o_.maxFps > 0 || !o_.vsync)) {
+    // display's rate, or at --max-fps; with vsync asked for, only if the driver ignores it.
+    // Fixed frame times fast-forward, so they are not paced.
+    if (presenting_ && o_.fixedDt <= 0) {
         SDL_DisplayMode mode;
         const int display = SDL_GetWindowDisplayIndex(frontend_->window().handle());
         const int displayRate =
             display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0
                 ? mode.refresh_rate
                 : 60;
-        pacer_.emplace(o_.maxFps > 0 ? o_.maxFps : displayRate);
+        const bool always = o_.maxFps > 0 || !o_.vsync;
+        pacer_.emplace(o_.maxFps > 0 ? o_.maxFps : displayRate,
+                       always ? FramePacer::Mode::Always : FramePacer::Mode::WhenVsyncFails);
     }
     return true;
 }
@@ -483,6 +486,11 @@ bool GameApp::iterate() {
                                    static_cast<double>(SDL_GetPerformanceFrequency());
                 if (const double wait = pacer_->waitBefore(now); wait > 0)
                     SDL_Delay(static_cast<Uint32>(wait * 1000));
+                if (!pacingNoted_ && pacer_->decided() && pacer_->pacing() && o_.vsync && o_.maxFps <= 0) {
+                    pacingNoted_ = true;
+                    engine::Log::info("vsync has no effect on this display: frames are paced at {:.0f} Hz",
+                                      1.0 / pacer_->period());
+                }
             }
         }
     }

@@ -88,7 +88,8 @@ private:
     std::vector<std::string> shotsThisFrame_;
     bool rendering_ = false;           // draw frames (windowed, or headless for a screenshot)
     bool presenting_ = false;          // swap to a visible window
-    std::optional<FramePacer> pacer_;  // a window without vsync, or with --max-fps
+    std::optional<FramePacer> pacer_;  // a presenting window that does not fast-forward
+    bool pacingNoted_ = false;         // the log said once that vsync does nothing here
     bool paused_ = false;
     bool done_ = false;
     bool finished_ = false;
