@@ -495,7 +495,7 @@ bool GameApp::iterate() {
         }
     }
     if (o_.timings)
-        frameMs_.push_back(
+        frameTimes_.add(
             std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - frameStart).count());
     ++frame_;
     elapsed_ += dt;
@@ -561,16 +561,11 @@ void GameApp::printTimings() {
     if (firstPresentMs_ >= 0)
         std::printf("timings: first frame presented %.0f ms after the process started\n", firstPresentMs_);
     for (const std::string& line : startup_.lines()) std::printf("%s\n", line.c_str());
-    if (!frameMs_.empty()) {
-        std::vector<float> sorted = frameMs_;
-        std::sort(sorted.begin(), sorted.end());
-        double sum = 0;
-        for (float f : sorted) sum += f;
+    if (frameTimes_.count() != 0)
         std::printf(
-            "timings: %zu frames, mean %.2f ms, median %.2f ms, 95th percentile %.2f ms, slowest %.2f ms\n",
-            sorted.size(), sum / static_cast<double>(sorted.size()), sorted[sorted.size() / 2],
-            sorted[std::min(sorted.size() - 1, sorted.size() * 95 / 100)], sorted.back());
-    }
+            "timings: %llu frames, mean %.2f ms, median %.2f ms, 95th percentile %.2f ms, slowest %.2f ms\n",
+            static_cast<unsigned long long>(frameTimes_.count()), frameTimes_.meanMs(),
+            frameTimes_.percentileMs(0.5), frameTimes_.percentileMs(0.95), frameTimes_.slowestMs());
     if (frontend_) {
         const platform::RenderStats& s = frontend_->renderer().stats();
         std::printf("timings: last frame %d draw calls, %d mesh instances, %d UI quads, %d particles\n",

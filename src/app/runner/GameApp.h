@@ -13,6 +13,7 @@
 
 #include "app/runner/AppOptions.h"
 #include "app/runner/FramePacer.h"
+#include "app/runner/FrameTimes.h"
 #include "app/runner/Replay.h"
 #include "app/runner/Script.h"
 #include "app/runner/StartupTimings.h"
@@ -103,7 +104,7 @@ private:
     int backgroundCommits_ = 0;
     double firstPresentMs_ = -1;  // process age at the first presented frame
     StartupTimings startup_;
-    std::vector<float> frameMs_;  // wall time of each frame (with --timings)
+    FrameTimes frameTimes_;  // wall time of the frames (with --timings)
     int sceneLoadedId_ = -1;
     int exitCode_ = 0;
     bool signalsCaught_ = false;
