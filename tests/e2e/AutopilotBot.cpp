@@ -92,6 +92,20 @@ bool AutopilotBot::weaponAhead(const Vector3& at, float reach) const {
     return false;
 }
 
+bool AutopilotBot::weaponOverhead(const Vector3& at, float reach, float rise) const {
+    constexpr float kDragonHeight = 1.4f;
+    for (engine::GameObject* w : engine_.findAllWithTag("DungeonWeapon")) {
+        auto* box = w->getComponent<engine::Collider>();
+        if (!box) continue;
+        const Vector3 p = w->transform().position();
+        const float bottom = box->bounds().min().y;
+        if (p.x > at.x - 1.0f && p.x < at.x + reach && bottom > at.y + kDragonHeight &&
+            bottom < at.y + rise + kDragonHeight)
+            return true;
+    }
+    return false;
+}
+
 void AutopilotBot::press(int button) {
     engine_.system<engine::InputSystem>().source().setDeviceButton(button, true);
     released_[button] = 2;
@@ -204,7 +218,10 @@ void AutopilotBot::step() {
     bool overFoe = false;
     if (engine::GameObject* m = monsterAhead(p, 2.6f))
         if (auto* body = m->getComponent<engine::Collider>()) overFoe = p.y < body->bounds().max().y + 0.3f;
-    if (jumpsThisFlight_ == 1 && vy < 1.5f && framesSinceJump_ > 10 &&
+    // The second jump's impulse on the speed we have now decides how high it carries.
+    const float jumpVy = vy + 10.0f / 1.5f;
+    const float rise = jumpVy > 0 ? jumpVy * jumpVy / (2 * 9.81f) : 0;
+    if (jumpsThisFlight_ == 1 && vy < 1.5f && framesSinceJump_ > 10 && !weaponOverhead(p, 3.0f, rise) &&
         (!landingSafe || blockedAhead(p, 1.2f) || overFoe)) {
         press(kJump);
         jumpsThisFlight_ = 2;
