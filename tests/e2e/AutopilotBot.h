@@ -41,6 +41,12 @@ private:
     /// A live monster ahead within `reach`, roughly level with the dragon.
     engine::GameObject* monsterAhead(const engine::Vector3& at, float reach) const;
     bool weaponAhead(const engine::Vector3& at, float reach) const;
+    /// A barrier (an arena's gate) straight ahead within `reach`.
+    bool gateAhead(const engine::Vector3& at, float reach) const;
+    /// A live monster behind the dragon within `reach`, roughly level with it.
+    engine::GameObject* monsterBehind(const engine::Vector3& at, float reach) const;
+    /// One frame of the fight with a boss behind the dragon.
+    void fightBehind(const engine::Vector3& at, engine::GameObject& boss, bool grounded);
     /// Spikes hanging over the way within `reach` ahead, lower than the top of a jump that rises
     /// `rise` from here: no second jump into them.
     bool weaponOverhead(const engine::Vector3& at, float reach, float rise) const;

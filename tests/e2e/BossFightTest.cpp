@@ -2,6 +2,7 @@
 // struck, a breath does not fell the boss, and the gate on the way on stays shut until it falls.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -78,6 +79,9 @@ TEST_P(BossFightTest, TheBossStrikesTheDragonInItsArenaAndTakesMoreThanOneBreath
     for (int s = 0; s < 10 && level->CurrentBlood == full; ++s) seconds(1);
     EXPECT_LT(level->CurrentBlood, full) << "the boss charged and struck the dragon standing in its arena";
     EXPECT_FALSE(GameData::GameEnd) << "one blow does not end the level";
+    const engine::Vector3 arenaAt = arena->transform().position(), bossAt = boss->transform().position();
+    EXPECT_LT(std::abs(bossAt.x - arenaAt.x), 9.0f) << "the boss keeps to its arena";
+    EXPECT_GT(bossAt.y, arenaAt.y) << "standing on the arena floor";
 
     // Each breath takes a share of its health; the gate holds while it stands.
     const int health = bossBody->CurrentBlood;
@@ -98,6 +102,7 @@ TEST_P(BossFightTest, TheBossStrikesTheDragonInItsArenaAndTakesMoreThanOneBreath
 
 const Arena kArenas[] = {
     {"Scene4", 4, "KeeperArena", "Toon Crystal Keeper Boss"},
+    {"Scene9", 9, "GhostArena", "Toon Ghost Boss"},
     {"Scene10", 10, "RockArena", "Toon Rock Golem Boss"},
 };
 
