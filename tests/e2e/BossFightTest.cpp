@@ -104,6 +104,7 @@ const Arena kArenas[] = {
     {"Scene2", 2, "BoarArena", "Toon Wild Boar Boss"},
     {"Scene4", 4, "KeeperArena", "Toon Crystal Keeper Boss"},
     {"Scene6", 6, "DragonArena", "Toon Dragon Boss"},
+    {"Scene8", 8, "BatArena", "Toon Bat Boss"},
     {"Scene9", 9, "GhostArena", "Toon Ghost Boss"},
     {"Scene10", 10, "RockArena", "Toon Rock Golem Boss"},
 };
