@@ -124,11 +124,12 @@ SdlInput::~SdlInput() {
     for (auto& [id, pad] : controllers_) SDL_GameControllerClose(pad);
 }
 
-void SdlInput::setSizes(int windowW, int windowH, int drawableW, int drawableH) {
+void SdlInput::setSizes(int windowW, int windowH, int drawableW, int drawableH, const PixelBox& game) {
     windowW_ = std::max(1, windowW);
     windowH_ = std::max(1, windowH);
     drawableW_ = std::max(1, drawableW);
     drawableH_ = std::max(1, drawableH);
+    game_ = game;
 }
 
 InputEvent SdlInput::touch(T type, int finger, float x, float y) const {
@@ -201,11 +202,12 @@ void SdlInput::due(uint64_t frame, std::vector<InputEvent>& out) {
 }
 
 bool SdlInput::translate(const SDL_Event& ev, uint64_t frame, std::vector<InputEvent>& out) {
-    // Window points → drawable pixels from the lower left.
+    // Window points → drawable pixels from the lower left → the game's box.
     const float sx = static_cast<float>(drawableW_) / static_cast<float>(windowW_);
     const float sy = static_cast<float>(drawableH_) / static_cast<float>(windowH_);
-    auto px = [&](int x) { return static_cast<float>(x) * sx; };
-    auto py = [&](int y) { return static_cast<float>(drawableH_) - static_cast<float>(y) * sy; };
+    const auto gx = static_cast<float>(game_.x), gy = static_cast<float>(game_.y);
+    auto px = [&](int x) { return static_cast<float>(x) * sx - gx; };
+    auto py = [&](int y) { return static_cast<float>(drawableH_) - static_cast<float>(y) * sy - gy; };
     switch (ev.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
@@ -223,9 +225,9 @@ bool SdlInput::translate(const SDL_Event& ev, uint64_t frame, std::vector<InputE
             if (down && arrowSwipes_ &&
                 (k == SDLK_UP || k == SDLK_DOWN || k == SDLK_LEFT || k == SDLK_RIGHT)) {
                 // A short drag from the middle of the screen, over three frames.
-                const float cx = static_cast<float>(drawableW_) * 0.5f,
-                            cy = static_cast<float>(drawableH_) * 0.5f;
-                const float d = static_cast<float>(drawableH_) * kSwipeFraction;
+                const float cx = static_cast<float>(game_.width) * 0.5f,
+                            cy = static_cast<float>(game_.height) * 0.5f;
+                const float d = static_cast<float>(game_.height) * kSwipeFraction;
                 const float dx = k == SDLK_LEFT ? -d : k == SDLK_RIGHT ? d : 0;
                 const float dy = k == SDLK_UP ? d : k == SDLK_DOWN ? -d : 0;
                 out.push_back(touch(T::TouchBegan, kSwipeFinger, cx, cy));
@@ -264,8 +266,8 @@ bool SdlInput::translate(const SDL_Event& ev, uint64_t frame, std::vector<InputE
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
-            const float x = ev.tfinger.x * static_cast<float>(drawableW_);
-            const float y = (1.0f - ev.tfinger.y) * static_cast<float>(drawableH_);
+            const float x = ev.tfinger.x * static_cast<float>(drawableW_) - gx;
+            const float y = (1.0f - ev.tfinger.y) * static_cast<float>(drawableH_) - gy;
             setPadActive(false, out);
             if (ev.type == SDL_FINGERDOWN) {
                 out.push_back(touch(T::TouchBegan, fingerFor(ev.tfinger.fingerId, true), x, y));
