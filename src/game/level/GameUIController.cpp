@@ -62,12 +62,18 @@ void GameUIController::HidePointPanel() {
 void GameUIController::Pause() {
     engine::Time::setTimeScale(0);
     setLabel(LevelNumber, GameData::CurrentLevelNumber);
+    if (shown(GuideSet)) {
+        guideHiddenByPause_ = true;
+        show(GuideSet, false);
+    }
     show(PausePanel, true);
 }
 
 void GameUIController::PuseResume() {
     engine::Time::setTimeScale(1);
     show(PausePanel, false);
+    if (guideHiddenByPause_) show(GuideSet, true);
+    guideHiddenByPause_ = false;
 }
 
 void GameUIController::ClosePausePanel() { PuseResume(); }

@@ -66,6 +66,9 @@ public:
 private:
     void setControls(bool on);
     void enableFireButtonByCharges();
+
+    /// The tutorial's card stands aside while the pause panel shows.
+    bool guideHiddenByPause_ = false;
 };
 
 }  // namespace dragon

@@ -37,6 +37,20 @@ TEST_F(GameUIControllerTest, OtherLevelsNeverSwitchTheGuideOn) {
     EXPECT_FALSE(shown(ui->GuideSet));
 }
 
+TEST_F(GameUIControllerTest, TheTutorialCardStandsAsideWhileThePausePanelShows) {
+    makeLevel();
+    ui->HidePointPanel();
+    ASSERT_TRUE(shown(ui->GuideSet));
+    ui->Pause();
+    EXPECT_FALSE(shown(ui->GuideSet));
+    ui->PuseResume();
+    EXPECT_TRUE(shown(ui->GuideSet));
+    ui->GuideSet->setActive(false);  // the tutorial is over: a pause brings nothing back
+    ui->Pause();
+    ui->PuseResume();
+    EXPECT_FALSE(shown(ui->GuideSet));
+}
+
 TEST_F(GameUIControllerTest, EveryPauseExitRestoresTheTimeScale) {
     makeLevel();
     frames(1);
