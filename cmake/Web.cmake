@@ -41,8 +41,10 @@ function(web_page target)
     "SHELL:--shell-file ${WEB_DIR}/shell.html"
     "SHELL:--preload-file ${ASSET_DIR}@/assets"
     "SHELL:--preload-file ${fonts}@/fonts")
+  # A changed asset is a new data file, and so a new version of the site.
+  file(GLOB_RECURSE assets CONFIGURE_DEPENDS ${ASSET_DIR}/*)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/shell.html ${WEB_DIR}/library-funcs.json
-    ${WEB_DIR}/publish.js ${WEB_DIR}/sw.js ${WEB_DIR}/icons.js)
+    ${WEB_DIR}/publish.js ${WEB_DIR}/sw.js ${WEB_DIR}/icons.js ${assets})
   # What is served: hashed names, the service worker, manifests, icons, precompressed copies.
   find_program(NODE_PROGRAM node REQUIRED)
   add_custom_command(TARGET ${target} POST_BUILD

@@ -58,29 +58,38 @@ async function waitFramesMore(page, more) {
 }
 async function waitScene(page, scene, timeout = 60000) {
   await page.waitForFunction((s) => window.game.scene === s, scene, { timeout });
-  await waitFramesMore(page, 20);
+  await waitFramesMore(page, 10);
 }
 
-// The page as the player sees it, decoded: a function from CSS pixel to [r, g, b], and counts.
-async function pagePicture(page) {
+// The page as the player sees it, sampled on a grid of `step` CSS pixels (decoded in the page,
+// which has the decoder; only the samples come back): at(x, y) is the sample nearest (x, y).
+async function pagePicture(page, step = 7) {
   const png = await page.screenshot();
-  return page.evaluate(async (b64) => {
+  const { width, height } = page.viewportSize();
+  const samples = await page.evaluate(async ({ b64, step, width, height }) => {
     const img = new Image();
     img.src = 'data:image/png;base64,' + b64;
     await img.decode();
     const c = new OffscreenCanvas(img.width, img.height);
     const g = c.getContext('2d');
     g.drawImage(img, 0, 0);
-    const d = g.getImageData(0, 0, img.width, img.height);
-    return { width: img.width, height: img.height, data: Array.from(d.data) };
-  }, png.toString('base64')).then(({ width, height, data }) => {
-    const scale = width / page.viewportSize().width;
-    const at = (x, y) => {
-      const i = (Math.min(height - 1, Math.floor(y * scale)) * width + Math.min(width - 1, Math.floor(x * scale))) * 4;
-      return [data[i], data[i + 1], data[i + 2]];
-    };
-    return { at, width, height };
-  });
+    const d = g.getImageData(0, 0, img.width, img.height).data;
+    const scale = img.width / width;
+    const out = [];
+    for (let y = 0.5; y < height; y += step) {
+      for (let x = 0.5; x < width; x += step) {
+        const i = (Math.floor(y * scale) * img.width + Math.floor(x * scale)) * 4;
+        out.push(d[i], d[i + 1], d[i + 2]);
+      }
+    }
+    return out;
+  }, { b64: png.toString('base64'), step, width, height });
+  const cols = Math.ceil((width - 0.5) / step);
+  const at = (x, y) => {
+    const i = (Math.round((y - 0.5) / step) * cols + Math.round((x - 0.5) / step)) * 3;
+    return [samples[i], samples[i + 1], samples[i + 2]];
+  };
+  return { at, step };
 }
 
 const near = (a, b, tol = 6) => a.every((v, i) => Math.abs(v - b[i]) <= tol);
@@ -111,7 +120,6 @@ async function checkScenes(t, { game, scenes, wide, shapes, desktop = false }) {
           await waitFrames(page, 1);
           if ((await probe(page)).scene !== scene) await page.evaluate((s) => window.game.loadScene(s), scene);
           await waitScene(page, scene);
-          await waitFramesMore(page, 30);
           await checkScene(page, { shape, ins, wide, desktop });
         });
       }
@@ -247,9 +255,13 @@ test('floors of the tile game are played by touch, upright', async () => {
     await tapUi(page, 'Canvas/Floors/Play');
     await waitScene(page, 'Game3');
     await page.waitForFunction(() => window.game.probe().ui.some((i) => i.path === 'Canvas/TapToStart'), null, { timeout: 60000 });
-    await tapUi(page, 'Canvas/TapToStart');
-    await waitFramesMore(page, 30);
-    assert.ok(!(await probe(page)).ui.some((i) => i.path === 'Canvas/TapToStart'), 'the tap did not start the floor');
+    // A tap before the floor's menu has come in does nothing: tap again, as a player would.
+    const waiting = async () => (await probe(page)).ui.some((i) => i.path === 'Canvas/TapToStart');
+    for (let tries = 0; tries < 8 && await waiting(); tries++) {
+      await tapUi(page, 'Canvas/TapToStart');
+      await waitFramesMore(page, 20);
+    }
+    assert.ok(!(await waiting()), 'taps did not start the floor');
     const cdp = await context.newCDPSession(page);
     const { box } = await probe(page);
     const mid = { x: box.x + box.width / 2, y: box.y + box.height * 0.6 };
@@ -258,8 +270,8 @@ test('floors of the tile game are played by touch, upright', async () => {
     await waitFramesMore(page, 30);
     const after = await pagePicture(page);
     let changed = 0;
-    for (let y = box.y + 2; y < box.y + box.height - 2; y += 9)
-      for (let x = box.x + 2; x < box.x + box.width - 2; x += 9) if (!near(before.at(x, y), after.at(x, y), 24)) changed++;
+    for (let y = 0.5; y < upright.height; y += before.step)
+      for (let x = 0.5; x < upright.width; x += before.step) if (!near(before.at(x, y), after.at(x, y), 24)) changed++;
     assert.ok(changed > 20, 'the swipes moved nothing on the screen');
     assert.strictEqual((await probe(page)).scene, 'Game3');
     assert.deepStrictEqual(errors, []);
@@ -294,9 +306,9 @@ test('a lost WebGL context is survived: the picture after the restore matches th
   const { context, page, errors } = await open(sideways, { scene: 'RenderTest', autostart: '1' }, { frames: 20 });
   try {
     const shot = async () => {
-      const pic = await pagePicture(page);
+      const pic = await pagePicture(page, 5);
       const pixels = [];
-      for (let y = 1; y < sideways.height; y += 5) for (let x = 1; x < sideways.width; x += 5) pixels.push(pic.at(x, y));
+      for (let y = 0.5; y < sideways.height; y += 5) for (let x = 0.5; x < sideways.width; x += 5) pixels.push(pic.at(x, y));
       return pixels;
     };
     const before = await shot();
