@@ -59,8 +59,11 @@ function main() {
   fs.copyFileSync(path.join(next, 'icon-dragon-192.png'), path.join(next, 'icon-192.png'));
 
   const version = crypto.createHash('sha256').update(Object.values(files).join(' ')).digest('hex').slice(0, 12);
+  // The big files are asked for with the page, not only once its script has run.
+  const preload = [['index.js', 'script', ''], ['index.wasm', 'fetch', ' crossorigin'], ['index.data', 'fetch', ' crossorigin']]
+    .map(([f, as, cors]) => `<link rel="preload" href="${files[f]}" as="${as}"${cors}>`).join('\n');
   const html = fs.readFileSync(path.join(build, 'index.html'), 'utf8').replace('<!-- page files -->',
-    `<script>window.pageFiles = ${JSON.stringify(files)}; window.pageVersion = '${version}';</script>`);
+    `${preload}\n<script>window.pageFiles = ${JSON.stringify(files)}; window.pageVersion = '${version}';</script>`);
   fs.writeFileSync(path.join(next, 'index.html'), html);
   const cached = ['./', ...Object.values(files), 'dragon.webmanifest', 'tiles.webmanifest', 'icon-192.png',
     ...Object.keys(games).flatMap((g) => [192, 512].map((s) => `icon-${g}-${s}.png`))];
