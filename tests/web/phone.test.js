@@ -373,3 +373,22 @@ test('the page starts again with no network, from its service worker', async () 
     await context.close();
   }
 });
+
+test('QUIT in the page ends on a card that starts the game again with a tap', async () => {
+  const { context, page, errors } = await open(sideways, { game: 'dragon', autostart: '1' }, { frames: 30 });
+  try {
+    await page.keyboard.press('Escape');  // the menu's back: the quit card
+    await page.waitForFunction(() => window.game.probe().ui.some((i) => i.path === 'Canvas/QuitPanel/QuitButton'));
+    await waitFramesMore(page, 20);
+    await tapUi(page, 'Canvas/QuitPanel/QuitButton');
+    await page.waitForFunction(() => window.game.ended !== null, null, { timeout: 30000 });
+    assert.deepStrictEqual(await page.evaluate(() => [window.game.ended, window.game.quit]), [0, true]);
+    assert.ok(await page.isVisible('#thanks'), 'no card after QUIT');
+    await Promise.all([page.waitForNavigation(), page.touchscreen.tap(400, 200)]);
+    await waitFrames(page, 5);
+    assert.ok(!(await page.isVisible('#thanks')));
+    assert.deepStrictEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
