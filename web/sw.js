@@ -12,6 +12,8 @@ self.addEventListener('install', (event) => {
     // Hashed files come from the HTTP cache when the page just fetched them; the page itself is
     // asked for again (it is served no-cache).
     .then((cache) => cache.addAll(FILES))
+    // Half a version is no version: its cache goes, and the old worker stays in charge.
+    .catch((err) => caches.delete(CACHE).then(() => { throw err; }))
     .then(() => self.skipWaiting()));
 });
 

@@ -6,6 +6,8 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
+const fs = require('fs');
+const os = require('os');
 const path = require('path');
 const { serve } = require('../../web/serve.js');
 const { launchBrowser, phone, siteOf } = require('./browser.js');
@@ -391,4 +393,54 @@ test('QUIT in the page ends on a card that starts the game again with a tap', as
   } finally {
     await context.close();
   }
+});
+
+test('a new version replaces the cached one only once all of it is there', async (t) => {
+  // A copy of the site whose service worker the test rewrites, as a new release would.
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'dragontiles-site-'));
+  fs.cpSync(siteOf(build), dir, { recursive: true });
+  const own = await serve(dir);
+  const ownBase = `http://127.0.0.1:${own.address().port}`;
+  const context = await phone(browser, sideways);
+  t.after(async () => { await context.close(); own.close(); fs.rmSync(dir, { recursive: true, force: true }); });
+  const worker = fs.readFileSync(path.join(dir, 'sw.js'), 'utf8');
+  const release = (version, extra) => {
+    for (const suffix of ['.br', '.gz']) fs.rmSync(path.join(dir, `sw.js${suffix}`), { force: true });
+    fs.writeFileSync(path.join(dir, 'sw.js'), worker.replace(/const VERSION = '[^']*'/, `const VERSION = '${version}'`)
+      .replace(/const FILES = \[/, `const FILES = [${extra.map((f) => JSON.stringify(f) + ', ').join('')}`));
+  };
+  const caches = (page) => page.evaluate(() => caches.keys());
+  // Asks for the new worker and waits until it has either taken over or been thrown away.
+  const update = (page) => page.evaluate(async () => {
+    const r = await navigator.serviceWorker.getRegistration();
+    await r.update().catch(() => {});
+    const worker = r.installing || r.waiting;
+    if (worker) await new Promise((done) => {
+      const settled = () => ['activated', 'redundant'].includes(worker.state);
+      if (settled()) done(); else worker.addEventListener('statechange', () => settled() && done());
+    });
+    return worker ? worker.state : 'none';
+  });
+
+  const page = await context.newPage();
+  await page.goto(`${ownBase}/?autostart=1`);
+  await waitFrames(page, 5);
+  await page.waitForFunction(async () => (await navigator.serviceWorker.ready).active.state === 'activated');
+  const first = await caches(page);
+  assert.strictEqual(first.length, 1);
+
+  // A release one of whose files cannot be fetched: it never takes over, the old one still starts
+  // the game with no network.
+  release('broken', ['index.missing.js']);
+  assert.strictEqual(await update(page), 'redundant');
+  assert.deepStrictEqual(await caches(page), first);
+  await context.setOffline(true);
+  await page.reload();
+  await waitFrames(page, 5);
+  await context.setOffline(false);
+
+  // A whole release: its cache, and only its cache, remains.
+  release('next', []);
+  assert.strictEqual(await update(page), 'activated');
+  await page.waitForFunction(async () => (await caches.keys()).join() === 'dragontiles-next', null, { timeout: 60000 });
 });
