@@ -282,6 +282,19 @@ test('floors of the tile game are played by touch, upright', async () => {
   }
 });
 
+test('a tap lands in the letterboxed game: the tile title held sideways', async () => {
+  const { context, page, errors } = await open(sideways, { game: 'tiles', scene: 'Title', autostart: '1' }, { frames: 30 });
+  try {
+    const { box } = await probe(page);
+    assert.ok(box.x > 100, `the title is not letterboxed: ${JSON.stringify(box)}`);
+    await tapUi(page, 'Canvas/Boards/Play');
+    await waitScene(page, 'Game2');
+    assert.deepStrictEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
 test('a hidden page pauses and commits the save; it goes on when shown again', async () => {
   const { context, page } = await open(upright, { game: 'dragon', autostart: '1' }, { frames: 20 });
   try {
