@@ -1,42 +1,100 @@
-// The page in headless Chromium: time to the first drawn frame (wasm compile included), the page's
-// weight (raw and gzipped), and the steady frame time of the dragon menu as the game measures it.
+// The page in headless Chromium over a slow phone's link (CDP: 10 Mbit/s down and up, 40 ms
+// latency, the CPU 4x slower): the bytes on the wire and the time to the first drawn frame on a
+// first visit and on a repeat visit (from the service worker), the site's weight, and the steady
+// frame time of a dragon level and of a floor as the game measures it (its own share: the GL
+// calls are queued to the browser's GPU process, where the software rasteriser draws).
 //   node bench/web_page.js [build/web]
 'use strict';
 const fs = require('fs');
 const path = require('path');
-const zlib = require('zlib');
 const { serve } = require('../web/serve.js');
-const { launch, openGame } = require('../tests/web/browser.js');
+const { launchBrowser, siteOf } = require('../tests/web/browser.js');
+
+const link = { offline: false, latency: 40, downloadThroughput: 10e6 / 8, uploadThroughput: 10e6 / 8 };
+const cpuSlowdown = 4;
+
+// A page with the phone's link and CPU, counting the bytes its requests take from the network.
+async function throttledPage(context) {
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions', link);
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: cpuSlowdown });
+  const fromWorker = new Set();
+  const counted = { bytes: 0, requests: 0 };
+  cdp.on('Network.responseReceived', (e) => { if (e.response.fromServiceWorker) fromWorker.add(e.requestId); });
+  cdp.on('Network.loadingFinished', (e) => {
+    if (fromWorker.has(e.requestId)) return;
+    counted.bytes += e.encodedDataLength;
+    counted.requests++;
+  });
+  return { page, counted };
+}
+
+async function visit(context, base, query) {
+  const { page, counted } = await throttledPage(context);
+  await page.goto(`${base}/?${new URLSearchParams(query)}`);
+  await page.waitForFunction(() => window.game && window.game.firstFrameMs !== null, null, { timeout: 120000 });
+  const firstFrameMs = await page.evaluate(() => window.game.firstFrameMs);
+  return { page, firstFrameMs, bytes: counted.bytes, requests: counted.requests };
+}
+
+async function steady(context, base, what, query) {
+  const { page } = await throttledPage(context);
+  await page.goto(`${base}/?${new URLSearchParams({ ...query, timings: '1' })}`);
+  await page.waitForFunction(() => window.game && window.game.ended !== null, null, { timeout: 300000 });
+  const log = await page.evaluate(() => window.game.log);
+  for (const line of log.filter((l) => l.startsWith('timings: ') && /frames|draw calls/.test(l))) console.log(`${what}: ${line}`);
+  await page.close();
+}
 
 async function main() {
-  const build = path.resolve(process.argv[2] || 'build/web');
-  let raw = 0, gz = 0;
-  for (const f of fs.readdirSync(build).filter((n) => /^index\.(html|js|wasm|data)$/.test(n))) {
-    const body = fs.readFileSync(path.join(build, f));
-    const packed = zlib.gzipSync(body, { level: 9 }).length;
-    raw += body.length;
-    gz += packed;
-    console.log(`page weight: ${f} ${(body.length / 1e6).toFixed(2)} MB, gzipped ${(packed / 1e6).toFixed(2)} MB`);
+  const site = siteOf(path.resolve(process.argv[2] || 'build/web'));
+  let raw = 0, br = 0;
+  for (const f of fs.readdirSync(site).filter((n) => /^index\.(html|[0-9a-f]+\.(js|wasm|data))$/.test(n))) {
+    const body = fs.statSync(path.join(site, f)).size;
+    const packed = fs.statSync(path.join(site, `${f}.br`)).size;
+    raw += body;
+    br += packed;
+    console.log(`site: ${f} ${(body / 1e6).toFixed(2)} MB, brotli ${(packed / 1e6).toFixed(2)} MB`);
   }
-  console.log(`page weight: total ${(raw / 1e6).toFixed(2)} MB, gzipped ${(gz / 1e6).toFixed(2)} MB`);
+  console.log(`site: the page's files ${(raw / 1e6).toFixed(2)} MB, brotli ${(br / 1e6).toFixed(2)} MB`);
 
-  const server = await serve(build);
+  const server = await serve(site);
   const base = `http://127.0.0.1:${server.address().port}`;
-  const browser = await launch();
+  const browser = await launchBrowser();
   try {
-    const firsts = [];
-    for (let i = 0; i < 5; i++) {
-      const page = await browser.context.newPage();
-      await openGame(page, base, { frames: '2' });
-      firsts.push(await page.evaluate(() => window.game.firstFrameMs));
-      await page.close();
+    const firsts = [], repeats = [];
+    for (let i = 0; i < 3; i++) {
+      // A new profile: nothing cached, no service worker.
+      const context = await browser.newContext({ viewport: { width: 915, height: 412 } });
+      const first = await visit(context, base, { autostart: '1' });
+      firsts.push(first);
+      await first.page.waitForFunction(async () => {
+        const r = await navigator.serviceWorker.ready;
+        return r.active && r.active.state === 'activated';
+      }, null, { timeout: 120000 });
+      await first.page.close();
+      const again = await visit(context, base, { autostart: '1' });
+      repeats.push(again);
+      await again.page.close();
+      await context.close();
     }
-    firsts.sort((a, b) => a - b);
-    console.log(`first frame: median ${firsts[2].toFixed(0)} ms after navigation start (of 5: ${firsts.map((f) => f.toFixed(0)).join(', ')})`);
+    const report = (what, runs) => {
+      const ms = runs.map((r) => r.firstFrameMs).sort((a, b) => a - b);
+      const bytes = runs.map((r) => r.bytes).sort((a, b) => a - b);
+      console.log(`${what}: first frame median ${ms[1].toFixed(0)} ms after navigation start (of 3: ${runs.map((r) => r.firstFrameMs.toFixed(0)).join(', ')}); ` +
+        `${(bytes[1] / 1e6).toFixed(3)} MB from the network in ${runs[1].requests} requests`);
+    };
+    report('first visit', firsts);
+    report('repeat visit', repeats);
 
-    const page = await browser.context.newPage();
-    const run = await openGame(page, base, { frames: '600', timings: '1' }, { timeoutMs: 120000 });
-    for (const line of run.log.filter((l) => l.startsWith('timings: ') && /frames|draw calls/.test(l))) console.log(`steady menu ${line}`);
+    const context = await browser.newContext({ viewport: { width: 915, height: 412 } });
+    await steady(context, base, 'dragon level (Scene1, 915x412, CPU 4x)', { scene: 'Scene1', frames: '300' });
+    await context.close();
+    const tall = await browser.newContext({ viewport: { width: 412, height: 915 } });
+    await steady(tall, base, 'tile floors (Game3, 412x915, CPU 4x)', { game: 'tiles', scene: 'Game3', frames: '300' });
+    await tall.close();
   } finally {
     await browser.close();
     server.close();

@@ -1,6 +1,7 @@
 # The WebAssembly build (the "web" preset): static modules, every object of a module kept (its
 # behaviour classes register from static initialisers, which an archive link would drop), assets
-# and the two fonts the game draws with preloaded into the page's virtual file system.
+# and the two fonts the game draws with preloaded into the page's virtual file system; the site to
+# serve is build/web/site (web/publish.js).
 set(BUILD_SHARED_LIBS OFF)
 # Routines hand over to each other symmetrically: without tail calls each hand-over would grow the stack.
 add_compile_options(-mtail-call)
@@ -35,10 +36,18 @@ function(web_page target)
     -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1 -lidbfs.js -sEXIT_RUNTIME=0
     -sMINIFY_HTML=0 -sINVOKE_RUN=1 -sENVIRONMENT=web
-    "SHELL:-sEXPORTED_RUNTIME_METHODS=FS" -sUSE_SDL=0
+    "SHELL:-sEXPORTED_RUNTIME_METHODS=FS,ccall,UTF8ToString" -sUSE_SDL=0
     "SHELL:-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${WEB_DIR}/library-funcs.json"
     "SHELL:--shell-file ${WEB_DIR}/shell.html"
     "SHELL:--preload-file ${ASSET_DIR}@/assets"
     "SHELL:--preload-file ${fonts}@/fonts")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/shell.html ${WEB_DIR}/library-funcs.json)
+  # A changed asset is a new data file, and so a new version of the site.
+  file(GLOB_RECURSE assets CONFIGURE_DEPENDS ${ASSET_DIR}/*)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/shell.html ${WEB_DIR}/library-funcs.json
+    ${WEB_DIR}/publish.js ${WEB_DIR}/sw.js ${WEB_DIR}/icons.js ${assets})
+  # What is served: hashed names, the service worker, manifests, icons, precompressed copies.
+  find_program(NODE_PROGRAM node REQUIRED)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${NODE_PROGRAM} ${WEB_DIR}/publish.js ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/site
+    COMMENT "Publishing the page into ${CMAKE_BINARY_DIR}/site")
 endfunction()

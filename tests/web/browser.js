@@ -22,12 +22,28 @@ function chromiumPath() {
 }
 
 // WebGL2 without a GPU: ANGLE on SwiftShader. The background-networking switches keep Chromium
-// from reaching for hosts this machine cannot see.
+// from reaching for hosts this machine cannot see. Playwright adds --headless (and --no-sandbox
+// where it must) itself.
 const launchArgs = [
   '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-quic',
   '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync',
   '--autoplay-policy=no-user-gesture-required',
 ];
+
+// The published site of a web build folder (web/publish.js writes it).
+const siteOf = (build) => path.join(build, 'site');
+
+// A browser for pages of their own shapes (phones), each context with a fresh profile; closing
+// the browser ends them all.
+async function launchBrowser() {
+  return chromium.launch({ executablePath: chromiumPath(), headless: true, args: launchArgs });
+}
+
+// A phone held upright (or sideways: width and height swapped): touch, a dense screen, mobile
+// viewport rules.
+function phone(browser, { width = 412, height = 915, scale = 2.625 } = {}) {
+  return browser.newContext({ viewport: { width, height }, deviceScaleFactor: scale, isMobile: true, hasTouch: true });
+}
 
 async function launch() {
   const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'dragontiles-browser-'));
@@ -54,4 +70,4 @@ async function openGame(page, base, query, { timeoutMs = 60000 } = {}) {
   return page.evaluate(() => ({ ended: window.game.ended, log: window.game.log, persisted: window.game.persisted }));
 }
 
-module.exports = { launch, openGame, prefix };
+module.exports = { launch, launchBrowser, phone, openGame, prefix, siteOf };

@@ -9,10 +9,11 @@ const os = require('os');
 const path = require('path');
 const { execFileSync } = require('child_process');
 const { serve } = require('../../web/serve.js');
-const { launch, openGame } = require('./browser.js');
+const { launch, openGame, siteOf } = require('./browser.js');
 
 const root = path.resolve(__dirname, '..', '..');
 const build = path.resolve(root, process.env.WEB_BUILD || 'build/web');
+const site = siteOf(build);
 
 // Settings open, music switched off: a saved value and a panel that is easy to tell apart.
 const script = [
@@ -60,8 +61,8 @@ const readFile = (page, file) =>
   }, file).then((b64) => Buffer.from(b64, 'base64'));
 
 test('the page plays a scripted session and keeps its saved game over a reload', async (t) => {
-  assert.ok(fs.existsSync(path.join(build, 'index.html')), `no page in ${build}: build the web preset first`);
-  const server = await serve(build);
+  assert.ok(fs.existsSync(path.join(site, 'index.html')), `no page in ${site}: build the web preset first`);
+  const server = await serve(site);
   const base = `http://127.0.0.1:${server.address().port}`;
   const browser = await launch();
   t.after(async () => { await browser.close(); server.close(); });
@@ -107,7 +108,7 @@ test('the page plays a scripted session and keeps its saved game over a reload',
 });
 
 test('a saved value survives the tab dying while the game still runs', async (t) => {
-  const server = await serve(build);
+  const server = await serve(site);
   const browser = await launch();
   t.after(async () => { await browser.close(); server.close(); });
   const base = `http://127.0.0.1:${server.address().port}`;
@@ -115,7 +116,7 @@ test('a saved value survives the tab dying while the game still runs', async (t)
   const lines = script.split('\n').filter((l) => !l.includes('screenshot')).concat('at 2 screenshot /page/after-click.png');
   await page.goto(`${base}/?${new URLSearchParams({ script: lines.join('\n'), 'fixed-dt': '0.0166667' })}`);
   // Once the picture after the click exists, the write-back it asked for is queued or done.
-  await page.waitForFunction(() => window.game && FS.analyzePath('/page/after-click.png').exists, null, { timeout: 60000 });
+  await page.waitForFunction(() => window.game && window.game.started && FS.analyzePath('/page/after-click.png').exists, null, { timeout: 60000 });
   await page.waitForFunction(() => !window.game.persisting);
   assert.strictEqual(await page.evaluate(() => window.game.ended), null, 'the run was meant to go on');
   // The renderer dies as in a crash: no unload handlers, no end of the run.
@@ -131,8 +132,8 @@ test('a saved value survives the tab dying while the game still runs', async (t)
   assert.strictEqual(state.prefs.GameMusic, 1, `saved values after the crash: ${JSON.stringify(state.prefs)}`);
 });
 
-test('the game follows the page when it is resized or turned', async (t) => {
-  const server = await serve(build);
+test('the game follows the page when it is resized or turned, keeping the scene\'s orientation', async (t) => {
+  const server = await serve(site);
   const browser = await launch();
   t.after(async () => { await browser.close(); server.close(); });
   const page = await browser.context.newPage();
@@ -142,8 +143,9 @@ test('the game follows the page when it is resized or turned', async (t) => {
   await page.setViewportSize({ width: 540, height: 960 });
   await page.waitForFunction(() => window.game.ended !== null, null, { timeout: 60000 });
   const turned = await readFile(page, '/page/turned.png');
-  // A PNG's size is in its header: width and height as 32-bit big-endian numbers at bytes 16..23.
-  assert.deepStrictEqual([turned.readUInt32BE(16), turned.readUInt32BE(20)], [540, 960]);
+  // The landscape menu in a portrait page: a 16:9 picture as wide as the page. A PNG's size is
+  // in its header: width and height as 32-bit big-endian numbers at bytes 16..23.
+  assert.deepStrictEqual([turned.readUInt32BE(16), turned.readUInt32BE(20)], [540, 304]);
 });
 
 function findFile(dir, name) {
@@ -161,7 +163,7 @@ test('the tile game is reachable by its page parameter', async (t) => {
     t.skip(`the tile game's first scene ${firstScene} is not among the assets yet`);
     return;
   }
-  const server = await serve(build);
+  const server = await serve(site);
   const browser = await launch();
   t.after(async () => { await browser.close(); server.close(); });
   const page = await browser.context.newPage();

@@ -243,8 +243,8 @@ bool GameApp::setUp() {
         if (player_)
             frontend_->window().resize(screenW, screenH);
         else {
-            screenW = frontend_->window().drawableWidth();
-            screenH = frontend_->window().drawableHeight();
+            screenW = frontend_->gameBox().width;
+            screenH = frontend_->gameBox().height;
         }
     }
 
@@ -419,7 +419,9 @@ bool GameApp::iterate() {
             resume();
         if (life.quit) done_ = true;
         int w = 0, h = 0;
-        if (live && presenting_ && frontend_->window().screenSizeDiffers(w, h)) {
+        // Measured in replays too (the box follows the scene's orientation); only a live run
+        // turns a new size into input, a replay brings its own.
+        if (presenting_ && frontend_->screenSizeDiffers(w, h) && live) {
             platform::InputEvent e;
             e.type = platform::InputEvent::Type::ScreenSize;
             e.code = w;

@@ -56,6 +56,11 @@ public:
     /// How many times the saved game was committed because the app went to the background.
     int backgroundCommits() const { return backgroundCommits_; }
 
+    /// Going to the background (a page hidden, a window minimised): the game stops and its saved
+    /// game is committed. The page calls these itself: a hidden page gets no more turns.
+    void pause();
+    void resume();
+
     /// Runs after the first scene is loaded (tests add probes here); also on replays.
     std::function<void(engine::Engine&)> afterFirstScene;
 
@@ -64,8 +69,6 @@ private:
     void setUpClock();
     /// Turns the window, or without a shown window the screen, to the loaded scene's orientation.
     void followSceneOrientation();
-    void pause();
-    void resume();
     void apply(const platform::InputEvent& e);
     float nextFrameTime();
     void renderFrame();

@@ -3,6 +3,10 @@
 #include <spdlog/fmt/fmt.h>
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -18,8 +22,12 @@ double monotonicMs() {
         .count();
 }
 
-// Process age from /proc/self/stat, as the kernel counts it (start time in ticks since boot).
+// Process age from /proc/self/stat, as the kernel counts it (start time in ticks since boot); in a
+// page, the time since its navigation started.
 double kernelProcessAgeMs() {
+#ifdef __EMSCRIPTEN__
+    return emscripten_get_now();
+#endif
     std::ifstream stat("/proc/self/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), {});
     const auto close = text.rfind(')');

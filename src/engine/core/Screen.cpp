@@ -6,6 +6,8 @@ namespace engine {
 namespace {
 struct ScreenState {
     int width = 1280, height = 720;
+    float dpi = 160;
+    bool touchScreen = false;
     int sleepTimeout = -2;  // system setting
     Orientation orientation = Orientation::Any;
     bool quit = false;
@@ -26,7 +28,10 @@ void Screen::setSize(int w, int h) {
     s().width = w > 1 ? w : 1;
     s().height = h > 1 ? h : 1;
 }
-float Screen::dpi() { return 160.0f; }
+float Screen::dpi() { return s().dpi; }
+void Screen::setDpi(float dpi) { s().dpi = dpi > 0 ? dpi : 160.0f; }
+bool Screen::touchScreen() { return s().touchScreen; }
+void Screen::setTouchScreen(bool on) { s().touchScreen = on; }
 int Screen::sleepTimeout() { return s().sleepTimeout; }
 void Screen::setSleepTimeout(int seconds) { s().sleepTimeout = seconds; }
 Orientation Screen::orientation() { return s().orientation; }

@@ -12,7 +12,12 @@ public:
     static int width();
     static int height();
     static void setSize(int width, int height);
+    /// Pixels per inch of the screen (160, a phone's baseline, until the front end knows better).
     static float dpi();
+    static void setDpi(float dpi);
+    /// Played with fingers: on-screen controls take their physical sizes (see TouchControl).
+    static bool touchScreen();
+    static void setTouchScreen(bool on);
     /// Screen-sleep timeout in seconds; -1 never sleeps.
     static int sleepTimeout();
     static void setSleepTimeout(int seconds);

@@ -1,5 +1,7 @@
 #include "engine/input/TouchControl.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Screen.h"
 #include "engine/core/TypeRegistry.h"
@@ -9,9 +11,26 @@
 
 namespace engine {
 
+namespace {
+float mmToPixels(float mm) { return mm * Screen::dpi() / 25.4f; }
+}  // namespace
+
 Rect TouchControl::pixelRect() const {
     const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
-    return Rect{rect.x * w, rect.y * h, rect.width * w, rect.height * h};
+    const Rect designed{rect.x * w, rect.y * h, rect.width * w, rect.height * h};
+    return Screen::touchScreen() ? physical(designed) : designed;
+}
+
+Rect TouchButtonControl::physical(const Rect& px) const {
+    const float side = std::min(px.width, px.height);
+    if (side <= 0) return px;
+    const float k = std::clamp(side, mmToPixels(kMinMm), mmToPixels(kMaxMm)) / side;
+    const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    Rect r{px.x, px.y, px.width * k, px.height * k};
+    // The edge nearer the screen's edge stays put.
+    if (px.x + px.width * 0.5f > w * 0.5f) r.x = px.x + px.width - r.width;
+    if (px.y + px.height * 0.5f > h * 0.5f) r.y = px.y + px.height - r.height;
+    return r;
 }
 
 void TouchControl::press(const Touch& t) {
@@ -39,7 +58,11 @@ Vector2 TouchStickControl::center() const {
     return {px.x + px.width * 0.5f, px.y + px.height * 0.5f};
 }
 
-float TouchStickControl::radiusPixels() const { return radius * static_cast<float>(Screen::height()); }
+float TouchStickControl::radiusPixels() const {
+    const float designed = radius * static_cast<float>(Screen::height());
+    if (!Screen::touchScreen() || designed <= 0) return designed;
+    return std::clamp(designed, mmToPixels(kMinRadiusMm), mmToPixels(kMaxRadiusMm));
+}
 
 Vector2 TouchStickControl::knobPosition() const { return center() + value_ * radiusPixels(); }
 

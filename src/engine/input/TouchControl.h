@@ -21,7 +21,7 @@ public:
     /// Fill colour of the drawn button.
     Color color{1, 1, 1, 1};
 
-    /// The rectangle in pixels for the current screen size.
+    /// The rectangle in pixels for the current screen size (on a touch screen, at its physical size).
     Rect pixelRect() const;
     /// A finger holds the control.
     bool isPressed() const { return finger_ >= 0; }
@@ -33,6 +33,8 @@ public:
 
 protected:
     TouchControl() = default;
+    /// The designed rectangle in pixels as a finger meets it; as designed by default.
+    virtual Rect physical(const Rect& designed) const { return designed; }
     /// The holding finger, every frame while it stays down (also on the frame it touched down).
     virtual void follow(const Touch&) {}
     virtual void letGo() {}

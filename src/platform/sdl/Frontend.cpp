@@ -84,7 +84,17 @@ Frontend::~Frontend() {
 void Frontend::updateSizes() {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_->handle(), &ww, &wh);
-    input_->setSizes(ww, wh, window_->drawableWidth(), window_->drawableHeight());
+    const int dw = window_->drawableWidth(), dh = window_->drawableHeight();
+    box_ = Letterbox::fit(dw, dh, engine::Screen::orientation(), insets_);
+    input_->setSizes(ww, wh, dw, dh, box_);
+}
+
+bool Frontend::screenSizeDiffers(int& width, int& height) {
+    // A new scene's orientation or new insets move the box without any window event.
+    updateSizes();
+    width = box_.width;
+    height = box_.height;
+    return width != engine::Screen::width() || height != engine::Screen::height();
 }
 
 void Frontend::handle(const SDL_Event& ev, uint64_t frame, std::vector<InputEvent>& input, Lifecycle& life,
@@ -204,7 +214,8 @@ bool Frontend::screenshot(const std::string& file) {
 }
 
 void Frontend::present() {
-    if (drawn_) renderer_->copyToWindow(window_->drawableWidth(), window_->drawableHeight());
+    if (drawn_)
+        renderer_->copyToWindow(window_->drawableWidth(), window_->drawableHeight(), box_, frame_.clear);
     window_->swap();
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/input/InputEvent.h"
 #include "platform/input/InputFeed.h"
+#include "platform/sdl/Letterbox.h"
 #include "platform/sdl/RenderFrame.h"
 #include "platform/sdl/SdlWindow.h"
 
@@ -67,7 +68,16 @@ public:
     void render(engine::Engine& engine, const FeedState& feed);
     /// Writes the frame just drawn as a PNG (call between render() and present()).
     bool screenshot(const std::string& file);
+    /// Shows the frame in the game's box of the window; the bars around it take the colour the
+    /// frame was cleared with.
     void present();
+    /// What the page's cut-outs cover (drawable pixels); the desktop has none.
+    void setSafeInsets(const SafeInsets& insets) { insets_ = insets; }
+    /// Where the game goes in the window for the current scene's orientation (see Letterbox).
+    const PixelBox& gameBox() const { return box_; }
+    /// Measures the window again; true (with the size) when the game's box differs in size from
+    /// engine::Screen's.
+    bool screenSizeDiffers(int& width, int& height);
     /// The GL context may be gone: check, rebuild the context if so, and make every GL object
     /// again on the next draw.
     void recoverContext(bool force);
@@ -96,6 +106,8 @@ private:
     bool help_ = false;
     bool debugDrawToggled_ = false;
     bool drawn_ = false;
+    SafeInsets insets_;
+    PixelBox box_;
 };
 
 }  // namespace platform

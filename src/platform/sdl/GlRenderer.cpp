@@ -192,7 +192,7 @@ out vec4 oColor;
 void main() { oColor = vColor; }
 )";
 
-// The frame onto the window: one triangle over the whole drawable. A texel for each pixel when the
+// The frame onto the window: one triangle over the game's box. A texel for each pixel when the
 // sizes match; scaled with bilinear filtering while they differ (a resize on its way).
 const char* kPresentVs = R"(#version 300 es
 void main() {
@@ -204,13 +204,15 @@ void main() {
 const char* kPresentFs = R"(#version 300 es
 precision highp float;
 uniform sampler2D uTex;
-uniform vec2 uScreen;  // drawable size; 0 when it is the frame's size
+uniform vec2 uScreen;  // the box's size; 0 when it is the frame's size
+uniform vec2 uOrigin;  // the box's lower-left corner in the drawable
 out vec4 oColor;
 void main() {
+    vec2 p = gl_FragCoord.xy - uOrigin;
     if (uScreen.x == 0.0)
-        oColor = texelFetch(uTex, ivec2(gl_FragCoord.xy), 0);
+        oColor = texelFetch(uTex, ivec2(p), 0);
     else
-        oColor = texture(uTex, gl_FragCoord.xy / uScreen);
+        oColor = texture(uTex, p / uScreen);
 }
 )";
 
@@ -350,6 +352,7 @@ const GlRenderer::Program& GlRenderer::program(Shader shader) {
     p.uFogMode = glGetUniformLocation(id, "uFogMode");
     p.uScreen = glGetUniformLocation(id, "uScreen");
     p.uTex = glGetUniformLocation(id, "uTex");
+    p.uOrigin = glGetUniformLocation(id, "uOrigin");
     return p;
 }
 
@@ -495,12 +498,18 @@ void GlRenderer::ensureTarget(int width, int height) {
     targetH_ = height;
 }
 
-void GlRenderer::copyToWindow(int drawableWidth, int drawableHeight) {
+void GlRenderer::copyToWindow(int drawableWidth, int drawableHeight, const PixelBox& box,
+                              const engine::Color& bars) {
     if (!fbo_) return;
     const Program& present = program(Shader::Present);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, drawableWidth, drawableHeight);
     glDisable(GL_SCISSOR_TEST);
+    if (box.x > 0 || box.y > 0 || box.width < drawableWidth || box.height < drawableHeight) {
+        glViewport(0, 0, drawableWidth, drawableHeight);
+        glClearColor(bars.r, bars.g, bars.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glViewport(box.x, box.y, box.width, box.height);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -508,9 +517,10 @@ void GlRenderer::copyToWindow(int drawableWidth, int drawableHeight) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, colorTex_);
     glUniform1i(present.uTex, 0);
-    const bool same = drawableWidth == targetW_ && drawableHeight == targetH_;
-    glUniform2f(present.uScreen, same ? 0.0f : static_cast<float>(drawableWidth),
-                same ? 0.0f : static_cast<float>(drawableHeight));
+    const bool same = box.width == targetW_ && box.height == targetH_;
+    glUniform2f(present.uScreen, same ? 0.0f : static_cast<float>(box.width),
+                same ? 0.0f : static_cast<float>(box.height));
+    glUniform2f(present.uOrigin, static_cast<float>(box.x), static_cast<float>(box.y));
     glBindVertexArray(presentVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);

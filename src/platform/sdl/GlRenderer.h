@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/sdl/Font.h"
+#include "platform/sdl/Letterbox.h"
 #include "platform/sdl/Primitives.h"
 #include "platform/sdl/RenderFrame.h"
 #include "platform/sdl/TextLayouts.h"
@@ -29,8 +30,9 @@ public:
     /// window's buffer keeps screenshots right whatever the window system did with the surface
     /// (an offscreen surface keeps its first size when the window is resized).
     void draw(const RenderFrame& frame);
-    /// Copies the last drawn frame into the window's framebuffer (drawable size).
-    void copyToWindow(int drawableWidth, int drawableHeight);
+    /// Copies the last drawn frame into `box` of the window's framebuffer (drawable size); the
+    /// rest of the drawable is filled with `bars`.
+    void copyToWindow(int drawableWidth, int drawableHeight, const PixelBox& box, const engine::Color& bars);
     /// The context died: its names mean nothing now. They are recreated on the next draw.
     void forgetContext();
     /// Deletes the GL objects while the context is still alive (before destroying it).
@@ -57,7 +59,7 @@ private:
         unsigned id = 0;
         int uViewProj = -1, uView = -1, uEye = -1, uColor = -1, uEmission = -1, uLightDir = -1,
             uLightColor = -1, uAmbient = -1, uFogColor = -1, uFogParams = -1, uFogMode = -1, uScreen = -1,
-            uTex = -1;
+            uTex = -1, uOrigin = -1;
     };
     enum class Shader : uint8_t { Mesh, Particle, Ui, Line, Present, Count };
     struct BakedFont {

@@ -292,7 +292,7 @@ void SceneCollector::collectTouchControls(engine::Engine& engine, RenderFrame& o
     auto draw = [&](engine::TouchControl* c, bool off) {
         const float alpha = off ? 0.12f : c->isPressed() ? 0.55f : 0.3f;
         if (auto* stick = dynamic_cast<engine::TouchStickControl*>(c)) {
-            const float r = stick->radius * h;
+            const float r = stick->radiusPixels();
             circle(stick->center(), r, {1, 1, 1, alpha}, std::max(2.0f, r * 0.08f));
             circle(stick->knobPosition(), r * 0.45f, {1, 1, 1, alpha + 0.15f}, 0);
             return;

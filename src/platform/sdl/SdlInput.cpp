@@ -102,12 +102,14 @@ SdlInput::~SdlInput() {
     for (auto& [id, pad] : controllers_) SDL_GameControllerClose(pad);
 }
 
-void SdlInput::setSizes(int windowW, int windowH, int drawableW, int drawableH) {
+void SdlInput::setSizes(int windowW, int windowH, int drawableW, int drawableH, const PixelBox& game) {
     windowW_ = std::max(1, windowW);
     windowH_ = std::max(1, windowH);
     drawableW_ = std::max(1, drawableW);
     drawableH_ = std::max(1, drawableH);
-    keys_.setScreen(drawableW_, drawableH_);
+    game_ = game;
+    // Arrow swipes run across the game's box, as its touches do.
+    keys_.setScreen(std::max(1, game_.width), std::max(1, game_.height));
 }
 
 InputEvent SdlInput::touch(T type, int finger, float x, float y) const {
@@ -171,11 +173,12 @@ bool SdlInput::takeDebugDrawToggle() {
 void SdlInput::due(uint64_t frame, std::vector<InputEvent>& out) { keys_.due(frame, out); }
 
 bool SdlInput::translate(const SDL_Event& ev, uint64_t frame, std::vector<InputEvent>& out) {
-    // Window points → drawable pixels from the lower left.
+    // Window points → drawable pixels from the lower left → the game's box.
     const float sx = static_cast<float>(drawableW_) / static_cast<float>(windowW_);
     const float sy = static_cast<float>(drawableH_) / static_cast<float>(windowH_);
-    auto px = [&](int x) { return static_cast<float>(x) * sx; };
-    auto py = [&](int y) { return static_cast<float>(drawableH_) - static_cast<float>(y) * sy; };
+    const auto gx = static_cast<float>(game_.x), gy = static_cast<float>(game_.y);
+    auto px = [&](int x) { return static_cast<float>(x) * sx - gx; };
+    auto py = [&](int y) { return static_cast<float>(drawableH_) - static_cast<float>(y) * sy - gy; };
     switch (ev.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
@@ -219,8 +222,8 @@ bool SdlInput::translate(const SDL_Event& ev, uint64_t frame, std::vector<InputE
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
-            const float x = ev.tfinger.x * static_cast<float>(drawableW_);
-            const float y = (1.0f - ev.tfinger.y) * static_cast<float>(drawableH_);
+            const float x = ev.tfinger.x * static_cast<float>(drawableW_) - gx;
+            const float y = (1.0f - ev.tfinger.y) * static_cast<float>(drawableH_) - gy;
             setPadActive(false, out);
             if (ev.type == SDL_FINGERDOWN) {
                 out.push_back(touch(T::TouchBegan, fingerFor(ev.tfinger.fingerId, true), x, y));

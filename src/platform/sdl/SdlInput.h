@@ -8,6 +8,7 @@
 
 #include "platform/input/InputEvent.h"
 #include "platform/input/KeyMapping.h"
+#include "platform/sdl/Letterbox.h"
 
 union SDL_Event;
 struct _SDL_GameController;
@@ -21,8 +22,9 @@ public:
     SdlInput(const SdlInput&) = delete;
     SdlInput& operator=(const SdlInput&) = delete;
 
-    /// Window size in points and the drawable size in pixels, to map SDL coordinates.
-    void setSizes(int windowW, int windowH, int drawableW, int drawableH);
+    /// Window size in points, the drawable size in pixels and the game's box in it, to map SDL
+    /// coordinates into the game's screen (whose origin is the box's lower-left corner).
+    void setSizes(int windowW, int windowH, int drawableW, int drawableH, const PixelBox& game);
     /// Arrow keys also swipe (set each frame from whether the scene has an on-screen stick).
     void setArrowSwipes(bool on) { keys_.setArrowSwipes(on); }
 
@@ -46,6 +48,7 @@ private:
     int fingerFor(int64_t sdlFinger, bool create);
 
     int windowW_ = 1, windowH_ = 1, drawableW_ = 1, drawableH_ = 1;
+    PixelBox game_;
     bool helpToggled_ = false;
     bool debugDrawToggled_ = false;
     bool padActive_ = false;

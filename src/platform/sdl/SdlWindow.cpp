@@ -111,14 +111,10 @@ int SdlWindow::drawableHeight() const {
     return h;
 }
 
-bool SdlWindow::screenSizeDiffers(int& width, int& height) const {
-    SDL_GL_GetDrawableSize(window_, &width, &height);
-    return width != engine::Screen::width() || height != engine::Screen::height();
-}
-
 void SdlWindow::followOrientation(engine::Orientation o) {
 #ifdef __EMSCRIPTEN__
-    // A page is as big as the browser makes it: the player turns the phone, the game follows.
+    // A page is as big as the browser makes it: the game is letterboxed until the player turns
+    // the phone.
     (void)o;
     return;
 #endif

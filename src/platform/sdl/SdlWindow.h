@@ -33,9 +33,8 @@ public:
     SDL_Window* handle() const { return window_; }
     int drawableWidth() const;
     int drawableHeight() const;
-    /// True (with the size) when the drawable size differs from engine::Screen's.
-    bool screenSizeDiffers(int& width, int& height) const;
-    /// Swaps width and height of a desktop window when it does not match the scene's orientation.
+    /// Swaps width and height of a desktop window when it does not match the scene's orientation
+    /// (a maximised or full-screen window, or a page, keeps its shape: the game is letterboxed).
     void followOrientation(engine::Orientation o);
     void resize(int width, int height);
     void swap();

@@ -56,6 +56,8 @@ const char* LocalAnalyticsService::platformName() {
     return "ios";
 #elif defined(__ANDROID__)
     return "android";
+#elif defined(__EMSCRIPTEN__)
+    return "web";
 #else
     // The key sent is still the Android one (the phone build's), but the log says where it ran.
     return "linux";
@@ -65,6 +67,11 @@ const char* LocalAnalyticsService::platformName() {
 std::filesystem::path LocalAnalyticsService::logFile() {
     const auto& folder = DataFolder::get();
     return folder.empty() ? std::filesystem::path() : folder / "analytics.jsonl";
+}
+
+std::filesystem::path LocalAnalyticsService::previousLogFile() {
+    const auto& folder = DataFolder::get();
+    return folder.empty() ? std::filesystem::path() : folder / "analytics.1.jsonl";
 }
 
 void LocalAnalyticsService::startSession(std::string_view iosKey, std::string_view androidKey) {
@@ -119,6 +126,14 @@ bool LocalAnalyticsService::write(const std::string& line) {
     }
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
+    // A full log becomes the previous one (replacing the one before): on a phone or in a page's
+    // storage the file must not grow for ever.
+    if (const auto size = std::filesystem::file_size(file, ec);
+        !ec && size + line.size() + 1 > kRotateBytes) {
+        std::filesystem::rename(file, previousLogFile(), ec);
+        if (ec && says(AnalyticsLogLevel::CriticalOnly))
+            engine::Log::error("analytics: cannot rotate {}: {}", file.string(), ec.message());
+    }
     const std::string why = appendLine(file, line + '\n');
     if (!why.empty() && says(AnalyticsLogLevel::CriticalOnly))
         engine::Log::error("analytics: cannot write {}: {}", file.string(), why);

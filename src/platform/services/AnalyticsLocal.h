@@ -1,7 +1,8 @@
 #pragma once
 // Analytics that stays on the device: the session start and every event go as one JSON object per
-// line to analytics.jsonl in the data folder. The log level decides what the service also says in
-// the game log; it never decides what is recorded.
+// line to analytics.jsonl in the data folder; at kRotateBytes it becomes analytics.1.jsonl. The log level
+// decides what the service also says in the game log; it never decides what is recorded.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -29,6 +30,9 @@ public:
     const std::string& apiKey() const { return apiKey_; }
     /// `<data folder>/analytics.jsonl`; empty while no data folder is set.
     static std::filesystem::path logFile();
+    /// The log before the current one filled up.
+    static std::filesystem::path previousLogFile();
+    static constexpr uintmax_t kRotateBytes = 64 * 1024;
     static const char* platformName();
 
 private:

@@ -267,5 +267,42 @@ TEST_F(TouchControls, ASwitchedOffButtonIsDrawnButNotPressed) {
     EXPECT_TRUE(input.switchedOffControls().empty());
 }
 
+// On a touch screen the buttons and the stick take their physical sizes from the screen's pixel
+// density: on a dense phone the designed fractions would be too big, on a small one too small.
+TEST_F(TouchControls, OnATouchScreenControlsHaveTheirPhysicalSize) {
+    struct Case {
+        const char* what;
+        float dpi;
+        float fireSideMm, stickRadiusMm;
+    };
+    const Case cases[] = {
+        {"a dense phone: the 216 px button would be 13.7 mm", 400, 11, 6},  // stick 72 px = 4.6 mm
+        {"a coarse screen: the button would be 57 mm", 96, 11, 8},
+        {"a very dense one: the button would be 8.6 mm", 640, 9, 6},
+    };
+    const float mm = 25.4f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Screen::setDpi(c.dpi);
+        Screen::setTouchScreen(true);
+        const Rect r = fire->pixelRect();
+        EXPECT_NEAR(std::min(r.width, r.height) / c.dpi * mm, c.fireSideMm, 0.01);
+        // Anchored at the lower right corner as designed.
+        EXPECT_NEAR(r.x + r.width, 1280, 0.01);
+        EXPECT_NEAR(r.y, 0, 0.01);
+        EXPECT_NEAR(stick->radiusPixels() / c.dpi * mm, c.stickRadiusMm, 0.01);
+        // A press lands where the button is drawn now.
+        const Vector2 inside{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+        src.touchBegin(3, inside);
+        frame();
+        EXPECT_TRUE(device().action1().isPressed());
+        src.touchEnd(3);
+        frame();
+    }
+    Screen::setTouchScreen(false);
+    Screen::setDpi(160);
+    EXPECT_EQ(fire->pixelRect().width, 256);  // the designed fraction again
+}
+
 }  // namespace
 }  // namespace engine

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -76,6 +77,26 @@ TEST_F(AnalyticsTest, EventsAreRecordedAtEveryLevelButOnlyEchoedAtAll) {
     ASSERT_EQ(l.size(), 1u + std::size(cases));
     EXPECT_EQ(l.back()["event"], "level_start");
     EXPECT_EQ(l.back()["params"]["level"], "3");
+}
+
+// The log is rotated before it passes its cap: the newest events are in the current file, the
+// ones before in the previous one, and the two together stay within twice the cap.
+TEST_F(AnalyticsTest, AFullLogBecomesThePreviousOne) {
+    makeStarter();
+    auto& a = Analytics::instance();
+    const std::string padding(200, 'x');
+    int written = 0;
+    while (!std::filesystem::exists(platform::LocalAnalyticsService::previousLogFile())) {
+        ASSERT_LT(written, 10000) << "the log never rotated";
+        a.logEvent("filler", {{"n", std::to_string(written++)}, {"pad", padding}});
+    }
+    for (int i = 0; i < 2000; ++i) a.logEvent("filler", {{"n", std::to_string(written++)}, {"pad", padding}});
+    const auto cap = platform::LocalAnalyticsService::kRotateBytes;
+    EXPECT_LE(std::filesystem::file_size(platform::LocalAnalyticsService::logFile()), cap);
+    EXPECT_LE(std::filesystem::file_size(platform::LocalAnalyticsService::previousLogFile()), cap);
+    const auto l = lines();
+    ASSERT_FALSE(l.empty());
+    EXPECT_EQ(l.back()["params"]["n"], std::to_string(written - 1));
 }
 
 TEST_F(AnalyticsTest, NothingIsRecordedBeforeTheSessionOrWithoutADataFolder) {

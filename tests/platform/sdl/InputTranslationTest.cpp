@@ -68,7 +68,7 @@ struct Case {
 class InputTranslationTest : public testing::Test {
 protected:
     // A 640 x 360 window on a display with two pixels per point.
-    void SetUp() override { input_.setSizes(640, 360, 1280, 720); }
+    void SetUp() override { input_.setSizes(640, 360, 1280, 720, {0, 0, 1280, 720}); }
     std::vector<std::string> feed(const std::vector<SDL_Event>& events, uint64_t frame = 0) {
         std::vector<platform::InputEvent> out;
         for (const SDL_Event& e : events) input_.translate(e, frame, out);
@@ -163,7 +163,7 @@ TEST_F(InputTranslationTest, AScriptsKeyLinesDoWhatTheKeysDoOnAKeyboard) {
             for (const KeyCase& k : keys) {
                 // Down on frame 0 and up on frame 1, from a keyboard...
                 platform::SdlInput live;
-                live.setSizes(1280, 720, 1280, 720);
+                live.setSizes(1280, 720, 1280, 720, {0, 0, 1280, 720});
                 live.setArrowSwipes(swipes);
                 Seen byKeyboard;
                 for (uint64_t f = 0; f < 5; ++f) {
@@ -200,6 +200,15 @@ TEST_F(InputTranslationTest, AScriptsKeyLinesDoWhatTheKeysDoOnAKeyboard) {
         }
     }
     engine::Application::setExtraActionKeys(true);
+}
+
+// A portrait game letterboxed in the landscape window: points map into the box, whose lower-left
+// corner is the game's origin; the fingers' normalised positions too.
+TEST_F(InputTranslationTest, PointsMapIntoTheLetterboxedGame) {
+    input_.setSizes(640, 360, 1280, 720, {437, 0, 405, 720});
+    EXPECT_EQ(
+        feed({mouseButton(true, 320, 90), finger(SDL_FINGERDOWN, 5, 0.5f, 0.75f)}),
+        (std::vector<std::string>{"mouse-down 0 203 540", "touch-began 0 203 540", "touch-began 1 203 180"}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // What the offscreen window shows for the render test scene: the cube's colour and the label's
 // pixels where the scene puts them, through resizes and a lost context.
 #include <GLES3/gl3.h>
+#include <SDL2/SDL.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "platform/sdl/FrontendFixture.h"
+#include "platform/sdl/SdlInput.h"
 
 namespace rendertest {
 namespace {
@@ -53,14 +55,72 @@ TEST_F(RenderSceneTest, CubeAndLabelAreWhereTheSceneSays) {
 TEST_F(RenderSceneTest, ResizingChangesTheScreenAndTheViewport) {
     ASSERT_NO_FATAL_FAILURE(open("RenderTest", 640, 360));
     const Rect before = labelRect();
-    app_->frontend()->window().resize(420, 560);
+    app_->frontend()->window().resize(800, 450);
     run(2);
     EXPECT_EQ(engine::Screen::width(), app_->frontend()->window().drawableWidth());
     EXPECT_EQ(engine::Screen::height(), app_->frontend()->window().drawableHeight());
-    ASSERT_EQ(engine::Screen::width(), 420);
+    ASSERT_EQ(engine::Screen::width(), 800);
     snap();
     EXPECT_NE(labelRect().y, before.y);
     expectCubeAndLabel();
+}
+
+// A window held in the other orientation than the scene's keeps the scene's shape: the game is
+// drawn in a centred 16:9 box, and a click lands in the box's own coordinates.
+TEST_F(RenderSceneTest, AWindowOfTheOtherOrientationLetterboxesTheScene) {
+    ASSERT_NO_FATAL_FAILURE(open("RenderTest", 640, 360));
+    app_->frontend()->window().resize(360, 640);
+    run(2);
+    EXPECT_EQ(app_->frontend()->gameBox(), (platform::PixelBox{0, 218, 360, 203}));
+    EXPECT_EQ(engine::Screen::width(), 360);
+    EXPECT_EQ(engine::Screen::height(), 203);
+    snap();
+    EXPECT_EQ(width_, 360);
+    EXPECT_EQ(height_, 203);
+    expectCubeAndLabel();
+
+    // A click in the middle of the window is the middle of the game's screen.
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.button = SDL_BUTTON_LEFT;
+    click.button.windowID = SDL_GetWindowID(app_->frontend()->window().handle());
+    click.button.x = 180;
+    click.button.y = 320;
+    std::vector<platform::InputEvent> in;
+    ASSERT_TRUE(app_->frontend()->input().translate(click, 0, in));
+    ASSERT_FALSE(in.empty());
+    EXPECT_NEAR(in[0].x, 180, 1);
+    EXPECT_NEAR(in[0].y, 102, 1);
+}
+
+// The frame shown in a box of the window: the bars around it take the given colour, the box the
+// frame, scaled to it. (An offscreen window keeps the surface of its first size, so the box is
+// placed in that surface.)
+TEST_F(RenderSceneTest, TheFrameIsShownInItsBoxBetweenBars) {
+    ASSERT_NO_FATAL_FAILURE(open("RenderTest", 640, 360));
+    snap();
+    const engine::Vector3 cube = onScreen("RedCube");
+    const platform::PixelBox box{160, 90, 320, 180};
+    const engine::Color bars{0.2f, 0.6f, 0.4f, 1};
+    app_->frontend()->renderer().copyToWindow(640, 360, box, bars);
+    std::vector<uint8_t> shown(static_cast<size_t>(640) * 360 * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, 640, 360, GL_RGBA, GL_UNSIGNED_BYTE, shown.data());
+    auto pixel = [&](int x, int y) {  // from the lower left, as GL reads
+        const uint8_t* p = &shown[(static_cast<size_t>(y) * 640 + x) * 4];
+        return Pixel{p[0], p[1], p[2]};
+    };
+    for (const auto& [x, y] : {std::pair{5, 5}, {320, 40}, {320, 320}, {100, 180}, {600, 180}}) {
+        SCOPED_TRACE(testing::Message() << x << "," << y);
+        const Pixel p = pixel(x, y);
+        EXPECT_NEAR(p.r, 51, 2);
+        EXPECT_NEAR(p.g, 153, 2);
+        EXPECT_NEAR(p.b, 102, 2);
+    }
+    // The cube's centre, halved into the box.
+    const Pixel c = pixel(box.x + static_cast<int>(cube.x / 2), box.y + static_cast<int>(cube.y / 2));
+    EXPECT_TRUE(isRed(c)) << "cube centre in the box " << c.r << "," << c.g << "," << c.b;
 }
 
 // Labels are laid out when they change, not every frame; what is drawn stays right either way.
@@ -83,7 +143,7 @@ TEST_F(RenderSceneTest, TheWindowShowsExactlyTheDrawnFrame) {
     snap();
     platform::GlRenderer& r = app_->frontend()->renderer();
     ASSERT_EQ(app_->frontend()->window().drawableWidth(), r.targetWidth());
-    r.copyToWindow(r.targetWidth(), r.targetHeight());
+    r.copyToWindow(r.targetWidth(), r.targetHeight(), app_->frontend()->gameBox(), {0, 0, 0, 1});
     std::vector<uint8_t> shown(pixels_.size());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
