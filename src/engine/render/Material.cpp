@@ -68,6 +68,9 @@ std::shared_ptr<Material> Material::fromJson(const nlohmann::json& j, const std:
         } else if (it.key() == "transparent") {
             if (!v.is_boolean()) throw DataError(at + ": expected true or false");
             m->transparent = v.get<bool>();
+        } else if (it.key() == "fog") {
+            if (!v.is_boolean()) throw DataError(at + ": expected true or false");
+            m->fog = v.get<bool>();
         } else if (it.key() == "texture") {
             if (!v.is_string() && !v.is_null()) throw DataError(at + ": expected a texture name");
             m->texture = v.is_string() ? v.get<std::string>() : std::string();
@@ -86,6 +89,7 @@ nlohmann::json Material::toJson() const {
     nlohmann::json j = {{"name", name}, {"color", colour(color)}, {"transparent", transparent}};
     if (emission) j["emission"] = colour(*emission);
     if (!texture.empty()) j["texture"] = texture;
+    if (!fog) j["fog"] = false;
     return j;
 }
 

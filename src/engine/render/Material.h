@@ -3,7 +3,8 @@
 // renderer that names them; a renderer that changes its colour works on its own copy.
 //
 //   { "color": [1, 0.5, 0, 1] or "#ff8000", "emission": "#202020", "transparent": true,
-//     "texture": "Dragon_Diffuse" }
+//     "texture": "Dragon_Diffuse", "fog": false }
+// "fog": false keeps an opaque, self-lit surface (glowing lava) its own colour at any distance.
 // Every key is optional; the texture name is kept for the front end and means nothing headless.
 // A material field in scene data names a material file, or writes the material in place with the
 // same keys.
@@ -23,6 +24,8 @@ struct Material {
     std::optional<Color> emission;
     /// Drawn after opaque surfaces with alpha blending.
     bool transparent = false;
+    /// The scene's fog reaches it (opaque surfaces only can opt out).
+    bool fog = true;
     std::string texture;
 
     /// What a renderer without a material draws with (opaque white).

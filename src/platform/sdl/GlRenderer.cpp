@@ -590,7 +590,9 @@ void GlRenderer::drawView(const RenderFrame& frame, const ViewSetup& view) {
         setColor3(mesh.uAmbient, l.ambient);
         setColor3(mesh.uFogColor, l.fogColor);
         glUniform3f(mesh.uFogParams, l.fogDensity, l.fogStart, l.fogEnd);
-        glUniform1i(mesh.uFogMode, l.fog ? l.fogMode : -1);
+        viewFogMode_ = l.fog ? l.fogMode : -1;
+        glUniform1i(mesh.uFogMode, viewFogMode_);
+        batchFogMode_ = viewFogMode_;
     }
 
     // The world is left-handed and GL's clip space is not, so outward faces arrive clockwise.
@@ -665,6 +667,10 @@ void GlRenderer::drawBatch(const MeshBatch& b, size_t firstInstance) {
     const Program& mesh = program(Shader::Mesh);
     glUniform4f(mesh.uColor, b.color.r, b.color.g, b.color.b, b.color.a);
     setColor3(mesh.uEmission, b.emission);
+    if (const int fog = b.fog ? viewFogMode_ : -1; fog != batchFogMode_) {
+        glUniform1i(mesh.uFogMode, fog);
+        batchFogMode_ = fog;
+    }
     glFrontFace(b.mirrored ? GL_CCW : GL_CW);
     const GpuMesh& g = meshes_[static_cast<size_t>(b.mesh)];
     glBindVertexArray(g.vao);

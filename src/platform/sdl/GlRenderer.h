@@ -96,6 +96,8 @@ private:
     std::array<GpuMesh, static_cast<size_t>(PrimitiveMesh::Count)> meshes_{};
     unsigned instanceVbo_ = 0;
     size_t instanceCapacity_ = 0;
+    int viewFogMode_ = -1;   // the drawn view's fog (-1: none)
+    int batchFogMode_ = -1;  // what the mesh program was last told
     unsigned particleVao_ = 0, particleQuadVbo_ = 0, particleVbo_ = 0;
     size_t particleCapacity_ = 0;
     unsigned uiVao_ = 0, uiVbo_ = 0;

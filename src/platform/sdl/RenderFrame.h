@@ -18,6 +18,7 @@ struct MeshBatch {
     engine::Color color{1, 1, 1, 1};
     engine::Color emission{0, 0, 0, 1};
     bool transparent = false;
+    bool fog = true;  // the view's fog reaches it
     /// Placed with a negative scale: the triangles turn the other way.
     bool mirrored = false;
     std::vector<engine::Matrix4> models;

@@ -111,7 +111,7 @@ void SceneCollector::collectViews(engine::Engine& engine, RenderFrame& out) {
                                         static_cast<uint32_t>(transparent_.size())});
                 continue;
             }
-            const BatchKey key{mesh, pack(m.color), pack(emission), false, mirrored};
+            const BatchKey key{mesh, pack(m.color), pack(emission), false, mirrored, m.fog};
             auto it = batchIndex_.find(key);
             if (it == batchIndex_.end()) {
                 it = addBatchKey(key, v.batches.size());
@@ -120,6 +120,7 @@ void SceneCollector::collectViews(engine::Engine& engine, RenderFrame& out) {
                 b.color = m.color;
                 b.emission = emission;
                 b.mirrored = mirrored;
+                b.fog = m.fog;
             }
             v.batches[it->second].models.push_back(model);
         }

@@ -36,12 +36,13 @@ private:
         uint32_t color, emission;
         bool transparent;
         bool mirrored;
+        bool fog;
         bool operator==(const BatchKey&) const = default;
     };
     struct KeyHash {
         size_t operator()(const BatchKey& k) const {
             return (static_cast<size_t>(k.mesh) * 31 + k.color) * 1000003u ^
-                   (k.emission * 7 + k.transparent * 2 + k.mirrored);
+                   (k.emission * 7 + k.transparent * 4 + k.mirrored * 2 + k.fog);
         }
     };
     void collectViews(engine::Engine& engine, RenderFrame& out);
