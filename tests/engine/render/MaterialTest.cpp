@@ -32,12 +32,14 @@ protected:
 };
 
 TEST_F(RenderData, MaterialFilesReadEveryKeyAndRejectMistakes) {
-    write("materials/Lava.mat.json",
-          R"({ "color": "#ff8000", "emission": [0.5, 0.25, 0], "transparent": true, "texture": "LavaTex" })");
+    write(
+        "materials/Lava.mat.json",
+        R"({ "color": "#ff8000", "emission": [0.5, 0.25, 0], "transparent": true, "texture": "LavaTex", "fog": false })");
     write("materials/Plain.mat.json", "// nothing set\n{}");
     write("materials/Typo.mat.json", R"({ "colour": [1, 0, 0] })");
     write("materials/BadColour.mat.json", R"({ "color": "#12" })");
     write("materials/BadFlag.mat.json", R"({ "transparent": "yes" })");
+    write("materials/BadFog.mat.json", R"({ "fog": 0 })");
     auto e = start();
 
     auto lava = e->assets().load<Material>("materials/Lava");
@@ -50,18 +52,23 @@ TEST_F(RenderData, MaterialFilesReadEveryKeyAndRejectMistakes) {
     EXPECT_EQ(*lava->emission, Color(0.5f, 0.25f, 0, 1));
     EXPECT_TRUE(lava->transparent);
     EXPECT_EQ(lava->texture, "LavaTex");
+    EXPECT_FALSE(lava->fog);
+    EXPECT_EQ(lava->toJson()["fog"], false) << "a copy written in place keeps it";
 
     auto plain = e->assets().load<Material>("materials/Plain");
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->color, Color::white());
     EXPECT_FALSE(plain->emission);
     EXPECT_FALSE(plain->transparent);
+    EXPECT_TRUE(plain->fog);
 
     struct Bad {
         const char* path;
         const char* problem;
-    } bad[] = {
-        {"materials/Typo", "colour"}, {"materials/BadColour", "color"}, {"materials/BadFlag", "transparent"}};
+    } bad[] = {{"materials/Typo", "colour"},
+               {"materials/BadColour", "color"},
+               {"materials/BadFlag", "transparent"},
+               {"materials/BadFog", "fog"}};
     for (const Bad& b : bad) {
         LogCapture log;
         EXPECT_FALSE(e->assets().load<Material>(b.path)) << b.path;
