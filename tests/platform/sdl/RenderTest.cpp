@@ -9,6 +9,7 @@
 
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "platform/sdl/FrontendFixture.h"
@@ -186,6 +187,31 @@ TEST_F(RenderSceneTest, ManyObjectsShareOneDrawPerMeshAndMaterial) {
     EXPECT_GE(s.instances, 600);
     // The scene's own handful of looks plus the UI pass, not one draw per object.
     EXPECT_LE(s.drawCalls, 12);
+}
+
+// A fog that swallows everything in view: the cube of a material that keeps the fog off still
+// shows its own red, beside the scene's own red cube gone grey.
+TEST_F(RenderSceneTest, AMaterialWithoutFogKeepsItsColourInAThickFog) {
+    ASSERT_NO_FATAL_FAILURE(open("RenderTest"));
+    engine::Engine& e = *app_->engine();
+    auto* env = e.findObjectOfType<engine::RenderSettings>();
+    ASSERT_TRUE(env);
+    env->values.fogColor = engine::Color(0.5f, 0.5f, 0.5f, 1);
+    env->values.fogStartDistance = 0;
+    env->values.fogEndDistance = 0.5f;
+    engine::GameObject& go = e.createObject("Glowing");
+    go.transform().setPosition(e.find("RedCube")->transform().position() + engine::Vector3(1.5f, 0, 0));
+    auto m = std::make_shared<engine::Material>();
+    m->color = engine::Color(1, 0, 0, 1);
+    m->fog = false;
+    go.addComponent<engine::MeshRenderer>().setSharedMaterial(m);
+    run(2);
+    snap();
+    const engine::Vector3 fogged = onScreen("RedCube"), glowing = onScreen("Glowing");
+    ASSERT_GT(glowing.z, 0);
+    EXPECT_FALSE(isRed(at(fogged.x, fogged.y))) << "the fog reaches the scene's cube";
+    const Pixel c = at(glowing.x, glowing.y);
+    EXPECT_TRUE(isRed(c)) << c.r << "," << c.g << "," << c.b;
 }
 
 TEST_F(FrontendTest, TheWindowTurnsToTheSceneOrientation) {
