@@ -15,7 +15,7 @@ constexpr std::size_t kWidth = 110;
 
 struct Node {
     enum class Kind { Null, Bool, Integer, Float, String, Array, Object } kind = Kind::Null;
-    std::string text;  // a scalar's canonical text; a string's decoded bytes
+    std::string text;                   // a scalar's canonical text; a string's decoded bytes
     std::vector<std::string> comments;  // the // lines written before this value
     std::vector<std::pair<std::string, std::unique_ptr<Node>>> members;  // objects (arrays: keys empty)
     std::vector<std::string> closingComments;  // comments before a container's closing bracket
@@ -46,11 +46,13 @@ private:
                 ++column;
             }
         }
-        throw FormatError("line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what);
+        throw FormatError("line " + std::to_string(line) + ", column " + std::to_string(column) + ": " +
+                          what);
     }
 
     void skipSpace() {
-        while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\n' || s_[pos_] == '\r'))
+        while (pos_ < s_.size() &&
+               (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\n' || s_[pos_] == '\r'))
             ++pos_;
     }
 
@@ -151,16 +153,35 @@ private:
             if (pos_ >= s_.size()) fail("a text runs to the end of the file");
             const char e = s_[pos_++];
             switch (e) {
-                case '"': out += '"'; break;
-                case '\\': out += '\\'; break;
-                case '/': out += '/'; break;
-                case 'b': out += '\b'; break;
-                case 'f': out += '\f'; break;
-                case 'n': out += '\n'; break;
-                case 'r': out += '\r'; break;
-                case 't': out += '\t'; break;
-                case 'u': appendUtf8(out, codePoint()); break;
-                default: fail(std::string("unknown escape \\") + e);
+                case '"':
+                    out += '"';
+                    break;
+                case '\\':
+                    out += '\\';
+                    break;
+                case '/':
+                    out += '/';
+                    break;
+                case 'b':
+                    out += '\b';
+                    break;
+                case 'f':
+                    out += '\f';
+                    break;
+                case 'n':
+                    out += '\n';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
+                case 'u':
+                    appendUtf8(out, codePoint());
+                    break;
+                default:
+                    fail(std::string("unknown escape \\") + e);
             }
         }
     }
@@ -250,13 +271,27 @@ std::string quoted(const std::string& s) {
     for (const char ch : s) {
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
-            case '\r': out += "\\r"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
             default:
                 if (c < 0x20) {
                     char buf[8];
@@ -286,7 +321,8 @@ bool hasComments(const Node& n) {
 
 std::string inlineForm(const Node& n) {
     switch (n.kind) {
-        case Node::Kind::String: return quoted(n.text);
+        case Node::Kind::String:
+            return quoted(n.text);
         case Node::Kind::Array: {
             std::string out = "[";
             for (std::size_t i = 0; i < n.members.size(); ++i)
@@ -300,7 +336,8 @@ std::string inlineForm(const Node& n) {
                 out += (i ? ", " : "") + quoted(n.members[i].first) + ": " + inlineForm(*n.members[i].second);
             return out + " }";
         }
-        default: return n.text;
+        default:
+            return n.text;
     }
 }
 
@@ -327,12 +364,15 @@ public:
         line(indent, std::string(object ? "}" : "]") + tail);
     }
 
-    void line(int indent, const std::string& text) { out += std::string(static_cast<std::size_t>(indent), ' ') + text + "\n"; }
+    void line(int indent, const std::string& text) {
+        out += std::string(static_cast<std::size_t>(indent), ' ') + text + "\n";
+    }
 
 private:
     static bool fitsInline(const Node& n, int indent, const std::string& lead, const std::string& tail) {
         if (hasComments(n)) return false;
-        return static_cast<std::size_t>(indent) + columns(lead) + columns(inlineForm(n)) + columns(tail) <= kWidth;
+        return static_cast<std::size_t>(indent) + columns(lead) + columns(inlineForm(n)) + columns(tail) <=
+               kWidth;
     }
 };
 
@@ -347,12 +387,14 @@ bool sameValues(const Node& a, const Node& b) {
         return false;
     }
     for (std::size_t i = 0; i < a.members.size(); ++i)
-        if (a.members[i].first != b.members[i].first || !sameValues(*a.members[i].second, *b.members[i].second))
+        if (a.members[i].first != b.members[i].first ||
+            !sameValues(*a.members[i].second, *b.members[i].second))
             return false;
     return true;
 }
 
-std::string write(const std::vector<std::string>& header, const Node& root, const std::vector<std::string>& footer) {
+std::string write(const std::vector<std::string>& header, const Node& root,
+                  const std::vector<std::string>& footer) {
     Writer w;
     for (const auto& c : header) w.line(0, c);
     w.value(root, 0, "", "", true);
@@ -390,7 +432,8 @@ std::string canonical(const std::string& text) {
     std::string out = write(header, *root, footer);
     std::vector<std::string> header2, footer2;
     auto again = Reader(out).document(header2, footer2);
-    if (header != header2 || footer != footer2 || !sameValues(*root, *again) || write(header2, *again, footer2) != out)
+    if (header != header2 || footer != footer2 || !sameValues(*root, *again) ||
+        write(header2, *again, footer2) != out)
         throw FormatError("the canonical form would not read back as the same values (a fault of assetfmt)");
     return out;
 }
