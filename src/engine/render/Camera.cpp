@@ -54,7 +54,7 @@ Vector2 Camera::halfExtent() const {
 }
 
 Vector3 Camera::viewPosition() const {
-    if (!drawsCanvas) return transform().position();
+    if (!drawsCanvas) return transform().position() + transform().rotation() * viewOffset;
     const Rect px = pixelRect();
     return {px.x + px.width * 0.5f, px.y + px.height * 0.5f, transform().position().z};
 }

@@ -51,6 +51,9 @@ public:
     /// the screen in pixels (orthographic, unrotated, centred on its rect; the object's z stays),
     /// so its world points are the canvas's world positions and screen↔world maps the canvas.
     bool drawsCanvas = false;
+    /// Moves the view along the camera's own axes without moving its object (a camera shake):
+    /// what places the object (a follow) never sees it. Not saved; a UI camera ignores it.
+    Vector3 viewOffset{0};
 
     /// The first enabled camera tagged "MainCamera", or null.
     static Camera* main();

@@ -12,6 +12,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/ProgressBar.h"
 #include "engine/ui/Text.h"
+#include "game/common/EffectCue.h"
 #include "game/dragon/DragoMoveInput.h"
 #include "game/level/GameUIController.h"
 #include "game/level/PlayerController.h"
@@ -91,6 +92,8 @@ void GameController::TakeDamage(int Damage) {
     // After the end nothing may hurt: a burst of hits in one frame must not lose the level twice.
     if (GameData::GameEnd) return;
     CurrentBlood -= Damage;
+    if (auto* player = PlayerSet.get())
+        game::EffectCue::fire(player->gameObject(), "Hurt", GameData::GetAudio() == 0);
     if (CurrentBlood <= 0) {
         CurrentBlood = 0;
         GameData::PlayerDead = true;
@@ -120,6 +123,7 @@ void GameController::GameWin() {
         GameData::SetGameLevel(GameData::CurrentLevelNumber);
     }
     if (auto* player = PlayerSet.get()) player->PlayerWin();
+    game::EffectCue::fire(gameObject(), "Won", GameData::GetAudio() == 0);
     if (auto* ui = UIControl.get()) {
         ui->GameWin();
         ui->ShowWinPanel(CurrentCoin);

@@ -7,9 +7,11 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/tween/PathTween.h"
+#include "game/common/EffectCue.h"
 #include "game/level/BloodSlideFollow.h"
 #include "game/level/GameController.h"
 #include "game/level/PlayerController.h"
+#include "game/state/GameData.h"
 
 namespace dragon {
 
@@ -55,6 +57,7 @@ void MonsterControl::OnCollisionEnter(const engine::Collision& collision) {
     } else {
         if (BloodProgress) BloodProgress->SetProgress(CurrentBlood, barMaximum());
         player->ReboundUp();
+        game::EffectCue::fire(gameObject(), "Hit", GameData::GetAudio() == 0);
     }
     level->HitMonsterSound();
 }
@@ -72,6 +75,7 @@ void MonsterControl::die() {
     if (monsterAni) monsterAni->setTrigger("Die");
     engine::Tweens::cancel(gameObject());
     cancelInvoke();
+    game::EffectCue::fire(gameObject(), "Killed", GameData::GetAudio() == 0);
     onDeath();
     engine().destroy(&gameObject(), kRemoveAfter);
 }
