@@ -263,7 +263,8 @@ void renderTrack(const nlohmann::json& song, const std::string& trackName, const
     const double vibHz = track.value("vibratoHz", 0.0), vibDepth = track.value("vibratoDepth", 0.0);
     const double detune = track.value("detune", 0.0);  // a second voice this many cents up, for width
     Noise noise;
-    noise.state ^= static_cast<uint32_t>(std::hash<std::string>{}(trackName)&0xffffffu);
+    for (char c : trackName)
+        noise.state = (noise.state ^ static_cast<uint8_t>(c)) * 16777619u;  // FNV-1a: its own noise
     std::vector<double> tone;
     double sectionStart = 0;
     for (const auto& sectionName : song.at("form")) {

@@ -22,15 +22,16 @@ void BlobShadow::place() {
     if (!parent) return;
     const engine::Vector3 origin = parent->position() + engine::Vector3(0, castFrom, 0);
     engine::RaycastHit hit;
-    const bool found = engine::Physics::raycast(origin, engine::Vector3(0, -1, 0), hit,
-                                                maxHeight + castFrom + footHeight,
-                                                groundMask.value, engine::QueryTriggers::Ignore);
+    const bool found =
+        engine::Physics::raycast(origin, engine::Vector3(0, -1, 0), hit, maxHeight + castFrom + footHeight,
+                                 groundMask.value, engine::QueryTriggers::Ignore);
     height_ = found ? std::max(0.0f, hit.distance - castFrom - footHeight) : maxHeight;
     const float k = std::clamp(height_ / std::max(0.01f, maxHeight), 0.0f, 1.0f);
     for (const Disc& d : discs_)
         if (engine::MeshRenderer* r = d.renderer.get()) r->setEnabled(found && k < 1);
     if (!found) return;
-    transform().setPositionAndRotation(hit.point + engine::Vector3(0, lift, 0), engine::Quaternion(1, 0, 0, 0));
+    transform().setPositionAndRotation(hit.point + engine::Vector3(0, lift, 0),
+                                       engine::Quaternion(1, 0, 0, 0));
     // `size` is the world width at the parent's first scale, so a pickup that shrinks as it is
     // taken takes its shadow with it. The unit cylinder is 2 high: the disc is a hair thick.
     const float width = size * (1 - 0.55f * k) / std::max(1e-4f, startScale_);

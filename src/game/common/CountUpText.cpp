@@ -24,8 +24,10 @@ void CountUpText::LateUpdate() {
     if (reading_) {
         reading_ = false;
         const std::string& s = text->text();
-        const auto first = std::find_if(s.begin(), s.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
-        const auto last = std::find_if(first, s.end(), [](char c) { return !std::isdigit(static_cast<unsigned char>(c)); });
+        const auto first = std::find_if(s.begin(), s.end(),
+                                        [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+        const auto last =
+            std::find_if(first, s.end(), [](char c) { return !std::isdigit(static_cast<unsigned char>(c)); });
         if (first == s.end() || last - first > 9) {
             elapsed_ = delay + seconds;  // nothing to count
             return;

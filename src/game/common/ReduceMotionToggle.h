@@ -1,15 +1,20 @@
 #pragma once
-// The settings panels' "reduce motion" switch: shows the saved choice on the Toggle of its object
-// and saves what the player picks.
+// The settings panels' "reduce motion" switch (a ui/menu/Switch): shows the saved choice with its
+// "On" or "Off" child, and Toggle(), wired to the switch's button, flips and saves it.
 #include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
 
 namespace game {
 
 class ReduceMotionToggle : public engine::Behaviour {
 public:
+    engine::Handle<engine::GameObject> On, Off;
+
     void Start() override;
-    /// Wired to the toggle's onValueChanged.
-    void SetReduceMotion(bool on);
+    void Toggle();
+
+private:
+    void show();
 };
 
 }  // namespace game
