@@ -61,7 +61,8 @@ protected:
         o.scene = scene;
         o.headless = true;
         o.fixedDt = 1.0f / 60.0f;
-        if (reduceMotion >= 0) platform::PreferenceStore::open(o.dataDir)->setInt(game::ReduceMotion::kKey, reduceMotion);
+        if (reduceMotion >= 0)
+            platform::PreferenceStore::open(o.dataDir)->setInt(game::ReduceMotion::kKey, reduceMotion);
         app_ = std::make_unique<app::GameApp>(o);
         ASSERT_TRUE(app_->setUp());
         ASSERT_EQ(engine().activeSceneName(), scene);
@@ -216,8 +217,9 @@ TEST_F(FeelTest, BothSettingsPanelsSwitchReduceMotionAndKeepIt) {
         const char* open;  // the button that opens the panel
         const char* motionSwitch;
     };
-    for (const Panel& p : {Panel{"dragon", "MainScene", "Canvas/TopBar/SettingsButton", "Canvas/SettingPanel/MotionSwitch"},
-                           Panel{"tiles", "Game3", "Canvas/SettingsButton", "Canvas/SettingsMenu/Card/MotionSwitch"}}) {
+    for (const Panel& p :
+         {Panel{"dragon", "MainScene", "Canvas/TopBar/SettingsButton", "Canvas/SettingPanel/MotionSwitch"},
+          Panel{"tiles", "Game3", "Canvas/SettingsButton", "Canvas/SettingsMenu/Card/MotionSwitch"}}) {
         SCOPED_TRACE(p.scene);
         launch(p.game, p.scene);
         frames(60);
@@ -225,7 +227,9 @@ TEST_F(FeelTest, BothSettingsPanelsSwitchReduceMotionAndKeepIt) {
         ASSERT_TRUE(ui.click(p.open));
         frames(30);
         // The switch's "On" side (found through the switch: an inactive object is not found by path).
-        auto on = [&] { return engine().find(p.motionSwitch)->getComponent<game::ReduceMotionToggle>()->On.get(); };
+        auto on = [&] {
+            return engine().find(p.motionSwitch)->getComponent<game::ReduceMotionToggle>()->On.get();
+        };
         EXPECT_FALSE(on()->activeSelf());
         ASSERT_TRUE(ui.click(p.motionSwitch));
         frames(1);

@@ -17,9 +17,9 @@
 #include "engine/audio/Limiter.h"
 #include "engine/core/Engine.h"
 #include "game/state/GameData.h"
+#include "platform/sdl/SdlAudio.h"
 #include "platform/services/AdvertService.h"
 #include "platform/services/AnalyticsService.h"
-#include "platform/sdl/SdlAudio.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -92,7 +92,8 @@ std::vector<Start> playLevel(const std::string& scene, int number, size_t& end) 
         for (const engine::PlayedSound& p : rec->played()) {
             auto clip = app->engine()->assets().load<engine::AudioClip>(p.clip);
             if (clip && !clip->samples.empty())
-                starts.push_back({clip, static_cast<size_t>(frame) * kRate / 60, p.volume * rec->masterVolume(), p.loop});
+                starts.push_back(
+                    {clip, static_cast<size_t>(frame) * kRate / 60, p.volume * rec->masterVolume(), p.loop});
         }
         rec->clearRecord();
     }
@@ -108,7 +109,8 @@ TEST(MixHeadroomTest, PlayedLevelsNeverClipOnceFinished) {
         int number;
     };
     // The levels whose sounds pile up the most (any level or quick scene can be added here to measure it).
-    for (const Level& level : {Level{"Scene4", 4}, Level{"Scene6", 6}, Level{"Scene9", 9}, Level{"Scene10", 10}}) {
+    for (const Level& level :
+         {Level{"Scene4", 4}, Level{"Scene6", 6}, Level{"Scene9", 9}, Level{"Scene10", 10}}) {
         SCOPED_TRACE(level.scene);
         size_t end = 0;
         const std::vector<Start> starts = playLevel(level.scene, level.number, end);
@@ -121,12 +123,14 @@ TEST(MixHeadroomTest, PlayedLevelsNeverClipOnceFinished) {
         engine::Limiter limiter(kRate, 2);
         std::vector<float> scratch;
         for (size_t at = 0; at < after.size(); at += 2048)  // in the device's block size
-            platform::SdlAudio::finishMix(limiter, scratch, after.data() + at, std::min<size_t>(2048, after.size() - at));
+            platform::SdlAudio::finishMix(limiter, scratch, after.data() + at,
+                                          std::min<size_t>(2048, after.size() - at));
         const double clippedBefore = fullScaleShare(before), clippedAfter = fullScaleShare(after);
-        std::printf("%s: %zu sounds over %.1f s: %.3f %% of samples at full scale mixed at full level, "
-                    "%.3f %% with headroom and the limiter\n",
-                    level.scene, starts.size(), static_cast<double>(end) / kRate, clippedBefore * 100,
-                    clippedAfter * 100);
+        std::printf(
+            "%s: %zu sounds over %.1f s: %.3f %% of samples at full scale mixed at full level, "
+            "%.3f %% with headroom and the limiter\n",
+            level.scene, starts.size(), static_cast<double>(end) / kRate, clippedBefore * 100,
+            clippedAfter * 100);
         EXPECT_EQ(clippedAfter, 0.0);
     }
 }

@@ -17,8 +17,6 @@ void CameraShake::Shake(float strength, float seconds) {
     if (g_running) g_running->start(strength, seconds);
 }
 
-void CameraShake::ShakeNow() { start(strength, seconds); }
-
 void CameraShake::start(float s, float length) {
     if (ReduceMotion::enabled() || !(s > 0) || !(length > 0)) return;
     // A second hit during a shake keeps the stronger of the two and restarts its fall.
@@ -61,10 +59,6 @@ void CameraShake::LateUpdate() {
     apply(ReduceMotion::enabled() ? engine::Vector3(0) : engine::Vector3(x * a, y * a, 0));
 }
 
-ENGINE_REGISTER(CameraShake, "CameraShake") {
-    t.field("strength", &CameraShake::strength);
-    t.field("seconds", &CameraShake::seconds);
-    t.op("ShakeNow", &CameraShake::ShakeNow);
-}
+ENGINE_REGISTER(CameraShake, "CameraShake") {}
 
 }  // namespace game

@@ -13,11 +13,8 @@ namespace game {
 
 class CameraShake : public engine::Behaviour {
 public:
-    /// Largest offset at the start of a shake, in world units, when a caller gives none.
-    float strength = 0.25f;
-    float seconds = 0.3f;
-
-    /// Starts or strengthens a shake of the running level's camera (nothing without one).
+    /// Starts or strengthens a shake of the running level's camera (nothing without one):
+    /// `strength` is the largest offset, in world units, at its start.
     static void Shake(float strength, float seconds);
     /// The running shake's offset now (zero when still).
     engine::Vector3 offset() const { return offset_; }
@@ -25,8 +22,6 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void LateUpdate() override;
-    /// Shakes with the fields' strength and length.
-    void ShakeNow();
 
 private:
     void start(float strength, float seconds);

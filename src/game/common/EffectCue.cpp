@@ -20,8 +20,6 @@ int EffectCue::fire(engine::GameObject& object, std::string_view moment, bool wi
     return played;
 }
 
-void EffectCue::Play() { play(true); }
-
 void EffectCue::play(bool withSound) {
     if (effect)
         engine().instantiate(*effect, transform().position() + offset, engine::Quaternion(1, 0, 0, 0));
@@ -49,7 +47,6 @@ ENGINE_REGISTER(EffectCue, "EffectCue") {
     t.field("shake", &C::shake);
     t.field("shakeSeconds", &C::shakeSeconds);
     t.field("flashScreen", &C::flashScreen);
-    t.op("Play", &C::Play);
 }
 
 }  // namespace game

@@ -36,9 +36,6 @@ public:
     /// switch). Returns how many cues played.
     static int fire(engine::GameObject& object, std::string_view moment, bool withSound = true);
 
-    /// Plays this cue (the data's own wiring: an event list, an animation event).
-    void Play();
-
 private:
     void play(bool withSound);
 };

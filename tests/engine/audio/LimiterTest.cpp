@@ -1,10 +1,10 @@
-#include "engine/audio/Limiter.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
+
+#include "engine/audio/Limiter.h"
 
 namespace engine {
 namespace {

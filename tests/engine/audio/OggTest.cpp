@@ -18,7 +18,8 @@ std::vector<uint8_t> readFile(const std::filesystem::path& file) {
 
 TEST(OggTest, EverySongIsAStereoLoopOfHalfAMinuteOrMore) {
     int songs = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(ENGINE_ASSET_DIR) / "audio")) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(ENGINE_ASSET_DIR) / "audio")) {
         if (entry.path().extension() != ".ogg") continue;
         SCOPED_TRACE(entry.path().filename().string());
         ++songs;
