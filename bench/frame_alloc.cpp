@@ -1,6 +1,10 @@
 // Heap allocations per frame of the real game loop, not of a synthetic scene: the dragon game's
-// main menu run headless and drawn offscreen, and a physics world whose contacts begin and end
-// every few steps. The target is none at all once the first frames have grown every buffer.
+// main menu, its first level and a floor of the tile game, each run headless and drawn
+// offscreen, and a physics world whose contacts begin and end every few steps. Counted are the
+// calls of operator new (allocs_per_frame) and of malloc, from the game's own code
+// (mallocs_ours_per_frame) and from every library, the graphics driver's included
+// (mallocs_all_per_frame). The target for the game's own code is none at all once the first
+// frames have grown every buffer.
 //
 //   SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy build/release/bench_frame_alloc
 #include <benchmark/benchmark.h>
@@ -15,42 +19,69 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "support/AllocationCounter.h"
+#include "support/MallocCounter.h"
 
 namespace {
 
-void reportPerFrame(benchmark::State& state, const benchsupport::AllocationScope& running) {
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(running.count()) / static_cast<double>(state.iterations());
+struct Counting {
+    benchsupport::AllocationScope news;
+    benchsupport::MallocScope mallocs;
+};
+
+void reportPerFrame(benchmark::State& state, const Counting& running) {
+    // Both read before the counters are written: adding a counter allocates.
+    const uint64_t news = running.news.count();
+    const benchsupport::MallocCounts m = running.mallocs.count();
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] = static_cast<double>(news) / frames;
+    if (!benchsupport::mallocCounting()) return;
+    state.counters["mallocs_ours_per_frame"] = static_cast<double>(m.ours) / frames;
+    state.counters["mallocs_all_per_frame"] = static_cast<double>(m.all) / frames;
 }
 
-void runMenu(benchmark::State& state, bool headless) {
+void runScene(benchmark::State& state, const char* game, const char* scene, bool headless) {
     const auto dir = std::filesystem::temp_directory_path() / "bench-frame-alloc";
     std::filesystem::remove_all(dir);
     app::AppOptions o;
-    o.scene = "MainScene";
+    o.game = game;
+    o.scene = scene;
     o.dataDir = dir.string();
     o.headless = headless;
     o.vsync = false;
     o.fixedDt = 1.0f / 60.0f;
     o.logLevel = "error";
-    app::GameApp game(o);
-    if (!game.setUp() || (!headless && !game.frontend())) {
+    app::GameApp app(o);
+    if (!app.setUp() || (!headless && !app.frontend())) {
         state.SkipWithError("no window (set SDL_VIDEODRIVER=offscreen)");
         return;
     }
-    for (int i = 0; i < 120; ++i) game.iterate();  // buffers grown, first timers past
-    const benchsupport::AllocationScope running;
-    for (auto _ : state) game.iterate();
+    // Buffers grown, first timers past (the floors mode lays its first floor 2 s in).
+    for (int i = 0; i < 300; ++i) app.iterate();
+    benchsupport::findOwnCode();
+    const Counting running;
+    for (auto _ : state) app.iterate();
     reportPerFrame(state, running);
-    game.finish();
+    app.finish();
     std::filesystem::remove_all(dir);
 }
 
-void BM_MainMenuHeadlessFrame(benchmark::State& state) { runMenu(state, true); }
+void BM_MainMenuHeadlessFrame(benchmark::State& state) { runScene(state, "dragon", "MainScene", true); }
 BENCHMARK(BM_MainMenuHeadlessFrame)->Unit(benchmark::kMicrosecond);
 
-void BM_MainMenuRenderedFrame(benchmark::State& state) { runMenu(state, false); }
+void BM_MainMenuRenderedFrame(benchmark::State& state) { runScene(state, "dragon", "MainScene", false); }
 BENCHMARK(BM_MainMenuRenderedFrame)->Unit(benchmark::kMillisecond);
+
+void BM_LevelOneHeadlessFrame(benchmark::State& state) { runScene(state, "dragon", "Scene1", true); }
+BENCHMARK(BM_LevelOneHeadlessFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_LevelOneRenderedFrame(benchmark::State& state) { runScene(state, "dragon", "Scene1", false); }
+BENCHMARK(BM_LevelOneRenderedFrame)->Unit(benchmark::kMillisecond);
+
+void BM_FloorHeadlessFrame(benchmark::State& state) { runScene(state, "tiles", "Game3", true); }
+BENCHMARK(BM_FloorHeadlessFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_FloorRenderedFrame(benchmark::State& state) { runScene(state, "tiles", "Game3", false); }
+BENCHMARK(BM_FloorRenderedFrame)->Unit(benchmark::kMillisecond);
 
 // Balls bouncing on a floor: contacts begin on every landing and end on every bounce.
 void BM_PhysicsStepWithContacts(benchmark::State& state) {
@@ -75,7 +106,8 @@ void BM_PhysicsStepWithContacts(benchmark::State& state) {
         e->step(1.0f / 60.0f);
     };
     for (int i = 0; i < 240; ++i) kick();
-    const benchsupport::AllocationScope running;
+    benchsupport::findOwnCode();
+    const Counting running;
     for (auto _ : state) kick();
     reportPerFrame(state, running);
 }

@@ -10,6 +10,7 @@
 
 #include "AppOptionsForTests.h"
 #include "app/runner/GameApp.h"
+#include "app/runner/StateDump.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
@@ -203,6 +204,10 @@ protected:
     }
     int saved(const char* key, int otherwise) { return app_->store()->getInt(key, otherwise); }
     int levelCoins() { return dragon::GameController::Instance()->CurrentCoin; }
+    /// The level as a tester's state dump reports it.
+    nlohmann::json level() {
+        return app::dumpState(engine(), app_->store(), app_->framesRun())["game"]["level"];
+    }
 
     testsupport::TempDir dir_;
     std::unique_ptr<app::GameApp> app_;
@@ -219,6 +224,13 @@ TEST_F(LevelOneTest, FromTheMenuToTheFlagSavesCoinsDiamondsAndTheNextLevel) {
     ASSERT_TRUE(shown("LevelUI/Canvas/WinPanel"));
     const int coins = levelCoins();
     EXPECT_GT(coins, 15) << "the coins along the path and the chest";
+    const nlohmann::json won = level();
+    EXPECT_EQ(won["number"], 1);
+    EXPECT_EQ(won["result"], "won");
+    EXPECT_EQ(won["ended"], true);
+    EXPECT_EQ(won["panel"], "WinPanel");
+    EXPECT_EQ(won["coins"], coins);
+    EXPECT_GT(won["maxHealth"], 0);
     EXPECT_EQ(saved("GameCoins", -1), coins);
     EXPECT_EQ(saved("GameDiamonds", -1), 2);
     EXPECT_EQ(saved("GameCurrentLevel", -1), 2);
@@ -234,10 +246,15 @@ TEST_F(LevelOneTest, ADeathRevivedWithDiamondsPlaysOnWithFullHealth) {
     launch(options("revive"), /*diamonds=*/25);
     enterLevelOne();
     // A bite that empties the health (a monster's hit goes through the contact rules).
+    EXPECT_EQ(level()["result"], "playing");
+    EXPECT_EQ(level()["panel"], "none");
     engine().find("PlayerDragon")->getComponent<dragon::PlayerController>()->TakeDamege(1000);
     frames(60);
     EXPECT_TRUE(dragonPlays("Death")) << "the dragon lies dead while the offer runs";
     ASSERT_TRUE(shown("LevelUI/Canvas/RevivalPanel"));
+    EXPECT_EQ(level()["panel"], "RevivalPanel");
+    EXPECT_EQ(level()["result"], "lost");
+    EXPECT_EQ(level()["health"], 0);
     click("LevelUI/Canvas/RevivalPanel/ReviveButton");
     frames(60);
     EXPECT_FALSE(dragonPlays("Death")) << "a paid revival stands the dragon up";
@@ -247,8 +264,42 @@ TEST_F(LevelOneTest, ADeathRevivedWithDiamondsPlaysOnWithFullHealth) {
     EXPECT_TRUE(shown("LevelUI/Canvas/CommonPanel"));
     auto* controller = dragon::GameController::Instance();
     EXPECT_EQ(controller->CurrentBlood, controller->MaxBlood);
+    const nlohmann::json revived = level();
+    EXPECT_EQ(revived["result"], "playing");
+    EXPECT_EQ(revived["ended"], false);
+    EXPECT_EQ(revived["panel"], "none");
+    EXPECT_EQ(revived["health"], revived["maxHealth"]);
     const float x = dragonAt().x;
     ASSERT_TRUE(walkTo(x + 3, 3)) << "the dragon moves again";
+}
+
+// The last fall into the lava ends the level; the player pays while the dragon still lies there
+// and keeps holding the stick. The dragon is back at the start at once, not hurt again.
+TEST_F(LevelOneTest, ARevivalPaidWhileLyingInTheLavaPutsTheDragonBackUnhurt) {
+    launch(options("lava-revive"), /*diamonds=*/25);
+    enterLevelOne();
+    const engine::Vector3 start = dragonAt();
+    for (int fall = 0; fall < 3; ++fall) {
+        stick(0, -1);
+        for (int i = 0; i < 240 && !GameData::PlayerDead; ++i) frames(1);
+        ASSERT_TRUE(GameData::PlayerDead) << "fall " << fall;
+        if (fall == 2) break;
+        stick(0);
+        frames(130);
+    }
+    ASSERT_TRUE(GameData::GameEnd) << "35, 18, 1, then the third fall";
+    frames(90);  // 1.5 s into the 2 s on deadly ground, the stick still held
+    ASSERT_TRUE(shown("LevelUI/Canvas/RevivalPanel"));
+    click("LevelUI/Canvas/RevivalPanel/ReviveButton");
+    EXPECT_EQ(saved("GameDiamonds", -1), 15);
+    EXPECT_NEAR(dragonAt().x, start.x, 0.1f) << "back at the start at once";
+    EXPECT_NEAR(dragonAt().z, start.z, 0.1f);
+    frames(45);  // past the moment the old put-back would have come, stick held
+    auto* controller = dragon::GameController::Instance();
+    EXPECT_EQ(controller->CurrentBlood, controller->MaxBlood) << "no second hit after paying";
+    EXPECT_FALSE(GameData::PlayerDead);
+    EXPECT_FALSE(GameData::GameEnd);
+    stick(0);
 }
 
 TEST_F(LevelOneTest, ADeathLeftThroughTheLosePanelSavesNothing) {
@@ -261,6 +312,11 @@ TEST_F(LevelOneTest, ADeathLeftThroughTheLosePanelSavesNothing) {
     click("LevelUI/Canvas/RevivalPanel/ReviveButton");
     EXPECT_EQ(saved("GameDiamonds", -1), 9) << "too few diamonds: nothing is paid";
     ASSERT_TRUE(shown("LevelUI/Canvas/LosePanel"));
+    const nlohmann::json lost = level();
+    EXPECT_EQ(lost["result"], "lost");
+    EXPECT_EQ(lost["panel"], "LosePanel");
+    EXPECT_EQ(lost["health"], 0);
+    EXPECT_EQ(lost["coins"], levelCoins());
     click("LevelUI/Canvas/LosePanel/ExitButton");
     frames(2);
     EXPECT_EQ(engine().activeSceneName(), "MainScene");
@@ -296,6 +352,8 @@ TEST_F(LevelOneTest, ARecordedRunToTheFlagReplaysToTheSameState) {
     EXPECT_EQ(b["frames"], a["frames"]);
     EXPECT_EQ(b["prefs"], a["prefs"]);
     EXPECT_EQ(b["transformHash"], a["transformHash"]);
+    EXPECT_EQ(a["game"]["level"]["result"], "won");
+    EXPECT_EQ(b["game"], a["game"]);
 }
 
 }  // namespace

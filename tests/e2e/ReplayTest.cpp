@@ -132,7 +132,8 @@ TEST_P(ReplayTest, PlayedBackTwiceEndsWhereTheSessionEnded) {
     EXPECT_EQ(prefs.value("jumps", 0), 1);
     EXPECT_EQ(prefs.value("spaces", 0), 1);
     EXPECT_EQ(prefs.value("backs", 0), 1);
-    EXPECT_EQ(prefs.value("touchEnds", 0), 2);  // the tap and the swipe
+    // The tap, the swipe, and the left arrow's swipe (the probe has no on-screen stick).
+    EXPECT_EQ(prefs.value("touchEnds", 0), 3);
     EXPECT_EQ(prefs.value("clock", std::string()).substr(0, 13), "2024-05-01 13") << "moved on an hour";
 
     for (const nlohmann::json* run : {&first, &second}) {
@@ -196,7 +197,7 @@ TEST(Script, TimedActionsBecomeEventsOnTheirFrames) {
     for (uint64_t f = 0; f < 10; ++f) {
         std::vector<platform::InputEvent> events;
         std::vector<app::ScriptCommand> commands;
-        script->due(f, f * dt, dt, 200, 100, events, commands);
+        script->due(f, f * dt, dt, 200, 100, false, events, commands);
         for (const auto& e : events) {
             seen.emplace_back(f, e.type);
             if (e.type == T::TouchBegan && f == 3) {
@@ -231,14 +232,22 @@ TEST(Script, BadLinesNameTheirLine) {
                          "at 1 hold stick 5 0",
                          "at 1 clock 1e20",
                          "at 1 tap 1e40 5",
-                         "at 1 swipe 1 1 2 2 1e-400"};
+                         "at 1 swipe 1 1 2 2 1e-400",
+                         "at 1 key down Spcae",
+                         "at 1 key up None",
+                         "at 1 press Enter"};
     for (const char* line : bad) {
         std::string error;
         EXPECT_FALSE(app::Script::parse(std::string("# ok\n") + line + "\n", error)) << line;
         EXPECT_EQ(error.rfind("2: ", 0), 0u) << line << " gave: " << error;
     }
     std::string error;
-    EXPECT_TRUE(app::Script::parse("at 1e-50 tap 1e-50 5\nat 1 clock -3600\n", error)) << error;
+    EXPECT_TRUE(app::Script::parse(
+        "at 1e-50 tap 1e-50 5\nat 1 clock -3600\nat 2 press space\nat 2 key down 1\n", error))
+        << error;
+    // An unknown key stops the run before it starts, naming the key.
+    EXPECT_FALSE(app::Script::parse("at 9 key down Spcae\n", error));
+    EXPECT_NE(error.find("no key is named 'Spcae'"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // How a run of the game program ends on what it is given: options out of range, settings of the
 // wrong kind, a second game on the same save, Ctrl+C, saved texts that are not UTF-8, recordings
-// that do not match the save or were cut short.
+// that do not match the save or were cut short, outputs that cannot be written; and what its log
+// lines say in a headless run.
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "app/runner/GameApp.h"
@@ -44,6 +46,14 @@ TEST(ProgramOptions, OutOfRangeValuesAreUsageErrorsWithShortMessages) {
         {{"--fixed-dt", "1e309"}, 2},
         {{"--at", "-1"}, 2},
         {{"--game", "chess"}, 2},
+        {{"--seed", "18446744073709551615"}, std::nullopt},
+        {{"--seed", "-1"}, 2},
+        {{"--seed", ""}, 2},
+        {{"--seed", "18446744073709551616"}, 2},
+        {{"--seed", "0x10"}, 2},
+        {{"--screenshot", "."}, 2},
+        {{"--screenshot", ""}, 2},
+        {{"--dump-state", "/"}, 2},
         {{"--no-such-option"}, 2},
         {{"--help"}, 0},
     };
@@ -94,6 +104,10 @@ TEST_F(RunEndingsTest, SettingsOfTheWrongKindNameTheKeyAndEndWithCodeOne) {
         {R"({"services": []})", "services is a list"},
         {R"({"services": {"adverts": "on"}})", "services.adverts is a text"},
         {R"({"layers": {"Ground": 1e10}})", "layers.Ground"},
+        {R"({"layers": {"Ground": 8, "Lava": 8}, "collisionMatrix": {"Ground": ["Ground"]}})",
+         "game.json: layers.Lava is 8, as layers.Ground is; two layers cannot share an index"},
+        {R"({"layers": {"Water": 7}})", "game.json: layers.Water is 7; Water is the built-in layer 4"},
+        {R"({"layers": {"": 9}})", "game.json: layers has a layer without a name"},
         {R"({"games": {"dragon": {"firstScene": "Tiny")", "game.json: malformed JSON"},
     };
     for (const Case& c : cases) {
@@ -104,6 +118,68 @@ TEST_F(RunEndingsTest, SettingsOfTheWrongKindNameTheKeyAndEndWithCodeOne) {
         EXPECT_EQ(app::runGame(o), 1) << c.settings;
         EXPECT_TRUE(log.contains(LogLevel::Error, c.said)) << c.settings;
     }
+}
+
+TEST_F(RunEndingsTest, WhatTheRunCannotReadOrWriteEndsItWithAnErrorCode) {
+    const std::string folder = dir_.path().string();
+    const std::string shot = (dir_.path() / "shots" / "two.png").string();
+    auto script = [&](const std::string& name, const std::string& text) {
+        const std::string file = (dir_.path() / name).string();
+        std::ofstream(file) << text;
+        return file;
+    };
+    const std::string shotScript = script("shot.script", "frame 2 screenshot " + shot + "\n");
+    const std::string fullScript = script("full.script", "frame 2 screenshot /dev/full\n");
+    const std::string sceneScript = script("scene.script", "frame 1 quit\nframe 90 scene Nowhere\n");
+    struct Case {
+        const char* name;
+        std::function<void(app::AppOptions&)> set;
+        int exit;
+        const char* said;  // null: no error about outputs
+    };
+    const Case cases[] = {
+        {"--screenshot on a full disk", [](auto& o) { o.screenshot = "/dev/full"; }, 2,
+         "cannot write the screenshot /dev/full: No space left on device"},
+        {"--dump-state on a full disk", [](auto& o) { o.dumpState = "/dev/full"; }, 1,
+         "cannot write the state dump /dev/full: No space left on device"},
+        {"--script names a folder", [&](auto& o) { o.script = folder; }, 2, "is a folder"},
+        {"--replay names a folder", [&](auto& o) { o.replay = folder; }, 2, "is a folder"},
+        {"a script's screenshot on a full disk", [&](auto& o) { o.script = fullScript; }, 2,
+         "cannot write the screenshot /dev/full"},
+        // Known before the first frame, not when the line's time comes.
+        {"a script's scene that does not exist", [&](auto& o) { o.script = sceneScript; }, 1,
+         "scene.script:2: no scene is named 'Nowhere'"},
+        // Headless, a script's screenshot is drawn offscreen without --screenshot.
+        {"a script's screenshot, headless", [&](auto& o) { o.script = shotScript; }, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        app::AppOptions o = options("outputs");
+        o.frames = 4;
+        c.set(o);
+        LogCapture log;
+        EXPECT_EQ(app::runGame(o), c.exit) << c.name;
+        if (c.said) {
+            EXPECT_TRUE(log.contains(LogLevel::Error, c.said)) << c.name;
+        } else {
+            EXPECT_FALSE(log.contains(LogLevel::Error, "screenshot")) << c.name;
+        }
+    }
+    EXPECT_GT(std::filesystem::file_size(shot), 100u) << "the headless script's screenshot";
+}
+
+TEST_F(RunEndingsTest, HeadlessLogLinesNameTheirFrameAndGameTime) {
+    const std::string file = (dir_.path() / "click.script").string();
+    std::ofstream(file) << "frame 3 click Nowhere\n";
+    app::AppOptions o = options("log");
+    o.script = file;
+    o.frames = 5;
+    o.fixedDt = 1.0f / 60.0f;
+    o.logLevel = "warning";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(app::runGame(o), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("[frame 3, 0.050 s] click: no clickable UI element at 'Nowhere'"), std::string::npos)
+        << err;
 }
 
 TEST_F(RunEndingsTest, ASecondGameOnTheSameSaveStopsWithCodeOne) {

@@ -1,17 +1,21 @@
 // The endless and board-levels modes played headless in portrait from the tile game's title, by a
-// bot that swipes like a player: it reads the ground of the laid patterns, finds a way around
-// holes, turn tiles and harmful tiles, and swipes towards it. Endless: 300 rows; board levels: to
-// level 6.
+// bot that swipes like a player (in the endless run, hopping on): it reads the ground of the laid patterns,
+// finds a way around holes, turn tiles and harmful tiles, and swipes towards it. Endless: 300 rows; board
+// levels: to level 6.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <queue>
+#include <set>
 
 #include "app/runner/GameApp.h"
+#include "app/runner/StateDump.h"
 #include "e2e/AppOptionsForTests.h"
+#include "e2e/TileWalk.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
@@ -31,14 +35,18 @@
 
 namespace {
 
-using Cell = std::pair<int, int>;  // (x, z) in cells of the world grid
-constexpr int kBlocked = -1;
+using e2etest::Cell;
+using e2etest::TileWalk;
 
 class TilesBoardModesAutopilot : public testing::Test {
 protected:
     void TearDown() override { app_.reset(); }
     void frame() { ASSERT_TRUE(app_->iterate()); }
     engine::Engine& e() { return *app_->engine(); }
+    /// A mode as a tester's state dump reports it.
+    nlohmann::json mode(const char* name) {
+        return app::dumpState(e(), app_->store(), app_->framesRun())["game"][name];
+    }
 
     void open(const std::string& name) {
         app::AppOptions o = e2etest::baseOptions(dir_, name);
@@ -52,87 +60,19 @@ protected:
         EXPECT_GT(engine::Screen::height(), engine::Screen::width()) << "the tile game is played in portrait";
     }
 
-    Cell cellOf(const engine::Vector3& p) const {
-        const float u = Brix::PatternSettings::tiledSize;
-        return {static_cast<int>(std::lround(p.x / u)), static_cast<int>(std::lround(p.z / u))};
-    }
+    Cell cellOf(const engine::Vector3& p) const { return e2etest::TileWalk::cellOf(p); }
 
-    /// Walkable cells under `root` with their cost: 1, harmful 40, near an enemy 20; held ones blocked.
-    std::map<Cell, int> costs(engine::GameObject& root, const Cell& from) {
-        std::map<Cell, int> cost;
-        for (Brix::GroundCollider* ground : root.getComponentsInChildren<Brix::GroundCollider>(false)) {
-            engine::GameObject& go = ground->gameObject();
-            if (go.compareTag("ChangeDirection") || go.compareTag("MovingPlatform") ||
-                go.compareTag("SlidingPlatform"))
-                continue;
-            const Cell c = cellOf(go.transform().position());
-            if (ground->occupied && c != from) {
-                cost[c] = kBlocked;
-                continue;
-            }
-            cost[c] = std::max(cost[c], go.compareTag("DungeonWeapon") ? 40 : 1);
-        }
-        for (engine::GameObject* w : e().findAllWithTag("DungeonWeapon"))
-            if (auto it = cost.find(cellOf(w->transform().position()));
-                it != cost.end() && it->second != kBlocked)
-                it->second = 40;
-        for (Brix::BrixAIController* enemy : e().findObjectsOfType<Brix::BrixAIController>()) {
-            const Cell c = cellOf(enemy->transform().position());
-            for (auto [dx, dz] : {Cell{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}})
-                if (auto it = cost.find({c.first + dx, c.second + dz});
-                    it != cost.end() && it->second != kBlocked)
-                    it->second = std::max(it->second, 20);
-        }
-        return cost;
-    }
-
-    /// The first step from `from` on the cheapest way to a cell `wanted` accepts, preferring the
-    /// furthest such cell along -z when `furthest` is set.
-    template <class Wanted>
-    std::optional<Cell> firstStep(const std::map<Cell, int>& cost, const Cell& from, Wanted wanted,
-                                  bool furthest) {
-        std::map<Cell, int> dist;
-        std::map<Cell, Cell> came;
-        using Item = std::pair<int, Cell>;
-        std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
-        open.push({dist[from] = 0, from});
-        while (!open.empty()) {
-            auto [d, c] = open.top();
-            open.pop();
-            if (d > dist[c]) continue;
-            for (auto [dx, dz] : {Cell{0, -1}, {1, 0}, {-1, 0}, {0, 1}}) {
-                const Cell n{c.first + dx, c.second + dz};
-                auto it = cost.find(n);
-                if (it == cost.end() || it->second == kBlocked) continue;
-                const int nd = d + it->second;
-                if (!dist.count(n) || nd < dist[n]) {
-                    dist[n] = nd;
-                    came[n] = c;
-                    open.push({nd, n});
-                }
-            }
-        }
-        std::optional<Cell> goal;
-        for (auto& [c, d] : dist) {
-            if (c == from || !wanted(c)) continue;
-            if (!goal)
-                goal = c;
-            else if (furthest ? (c.second < goal->second || (c.second == goal->second && d < dist[*goal]))
-                              : d < dist[*goal])
-                goal = c;
-        }
-        if (!goal) return std::nullopt;
-        Cell step = *goal;
-        while (came.count(step) && came[step] != from) step = came[step];
-        return step;
-    }
-
-    /// A swipe across the middle of the screen along a world direction (+x right, +z up).
+    /// A swipe across the middle of the screen that steps the hero along a world direction.
     void swipe(int dx, int dz) {
         auto& in = engine::Input::source();
         const float l = engine::Screen::height() * 0.12f;
         const engine::Vector2 mid(engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f);
-        const engine::Vector2 d(static_cast<float>(dx) * l, static_cast<float>(dz) * l);
+        engine::GameObject* hero = nullptr;
+        if (auto* g = e().findObjectOfType<Brix::Game1>()) hero = g->activeCharacter.get();
+        if (auto* g = Brix::Game2::instance(); g && g->boardScript)
+            hero = g->boardScript->activeCharacter.get();
+        const engine::Vector2 d =
+            e2etest::TileWalk::onScreen(hero ? hero->transform().position() : engine::Vector3(0), dx, dz) * l;
         in.touchBegin(1, mid);
         frame();
         in.touchMove(1, mid + d * 0.5f);
@@ -153,9 +93,13 @@ TEST_F(TilesBoardModesAutopilot, EndlessFromTheTitleForThreeHundredRows) {
     ASSERT_EQ(e().activeSceneName(), "Game1");
     ASSERT_TRUE(mode() && mode()->activeCharacter);
     for (int i = 0; i < 60; ++i) frame();
-    ASSERT_TRUE(e().system<engine::UiSystem>().click("Canvas/StartPanel/Card/Play"));
+    // The hero hops on (the run's other way of going); the round trip below runs.
+    ASSERT_TRUE(e().system<engine::UiSystem>().click("Canvas/StartPanel/Card/Hop"));
+    ASSERT_EQ(mode()->activeCharacter->getComponent<Brix::BrixCharacterController>()->movementStyle,
+              Brix::MovementStyle::CONTINUOS_JUMP);
 
     size_t mostPatterns = 0;
+    std::set<Cell> pushes;  // the ways ice carried the hero
     for (int frames = 0; frames < 60 * 600 && mode()->score < 300; ++frames) {
         Brix::Game1& g = *mode();
         if (g.gameOver) {
@@ -174,9 +118,16 @@ TEST_F(TilesBoardModesAutopilot, EndlessFromTheTitleForThreeHundredRows) {
         Cell from = cellOf(hero->transform().position());
         if (Brix::GroundCollider* onto = c->targetGroundCollider.get(); onto && !c->idle)
             from = cellOf(onto->transform().position());
-        const auto cost = costs(*g.patternParentContainer, from);
-        const auto next = firstStep(
-            cost, from, [](const Cell&) { return true; }, true);
+        const TileWalk walk(e(), *g.patternParentContainer, from);
+        // On ice the slide has the say until it ends.
+        if (walk.onIce(from)) {
+            const Cell to = walk.push.at(from);
+            pushes.insert({to.first - from.first, to.second - from.second});
+            frame();
+            continue;
+        }
+        const auto next = walk.firstStep(
+            from, [](const Cell&) { return true; }, true);
         const int dx = next ? next->first - from.first : 0;
         const int dz = next ? next->second - from.second : 0;
         if (next && (dx != c->horizontal || dz != c->vertical)) {
@@ -188,6 +139,7 @@ TEST_F(TilesBoardModesAutopilot, EndlessFromTheTitleForThreeHundredRows) {
     }
     EXPECT_GE(mode()->score, 300);
     EXPECT_LT(mostPatterns, 120u) << "patterns left behind are retired";
+    EXPECT_GE(pushes.size(), 2u) << "the run rode no ice round a bend";
 }
 
 TEST_F(TilesBoardModesAutopilot, BoardLevelsFromTheTitleToLevelSix) {
@@ -218,7 +170,12 @@ TEST_F(TilesBoardModesAutopilot, BoardLevelsFromTheTitleToLevelSix) {
             if (ground->gameObject().compareTag("Goal"))
                 goals.push_back(cellOf(ground->gameObject().transform().position()));
         auto isGoal = [&](const Cell& x) { return std::find(goals.begin(), goals.end(), x) != goals.end(); };
-        const auto next = firstStep(costs(*board->patternParentContainer, at), at, isGoal, false);
+        const TileWalk walk(e(), *board->patternParentContainer, at);
+        if (walk.onIce(at)) {
+            frame();
+            continue;
+        }
+        const auto next = walk.firstStep(at, isGoal, false);
         if (!next) {
             ASSERT_LT(++waiting, 600) << "no way to the goal on level " << g.level;
             frame();
@@ -252,8 +209,13 @@ TEST_F(TilesBoardModesAutopilot, EachModeIsPlayedLostRestartedAndLeftForTheTitle
         ASSERT_TRUE(waitFor([&] { return game1() && game1()->activeCharacter; }, 240));
         for (int i = 0; i < 10; ++i) frame();
         ASSERT_TRUE(ui.click("Canvas/StartPanel/Card/Play"));
+        EXPECT_EQ(mode("endless")["started"], true);
+        EXPECT_EQ(mode("endless")["gameOverMenu"], false);
         ASSERT_TRUE(waitFor([&] { return game1()->gameOver; }, 60 * 60)) << "round " << round;
         for (int i = 0; i < 70; ++i) frame();
+        EXPECT_EQ(mode("endless")["gameOver"], true);
+        EXPECT_EQ(mode("endless")["gameOverMenu"], true);
+        EXPECT_EQ(mode("endless")["rows"], game1()->score);
         if (round == 0) {
             ASSERT_TRUE(ui.click("Canvas/GameOverPanel/Card/Restart"));
         }
@@ -262,7 +224,7 @@ TEST_F(TilesBoardModesAutopilot, EachModeIsPlayedLostRestartedAndLeftForTheTitle
     ASSERT_TRUE(ui.click("Canvas/GameOverPanel/Card/ToTitle"));
     ASSERT_TRUE(waitFor(scene("Title"), 240));
 
-    // Board levels: a step off the start's back edge is a fall.
+    // Board levels: two steps back from the start, and the second is off the board's edge.
     ASSERT_TRUE(ui.click("Canvas/Boards/Play"));
     ASSERT_TRUE(waitFor(scene("Game2"), 240));
     for (int i = 0; i < 10; ++i) frame();
@@ -273,12 +235,19 @@ TEST_F(TilesBoardModesAutopilot, EachModeIsPlayedLostRestartedAndLeftForTheTitle
         ASSERT_TRUE(waitFor([&] { return g->boardScript && g->boardScript->activeCharacter; }, 240))
             << "round " << round;
         for (int i = 0; i < 10; ++i) frame();
+        EXPECT_EQ(mode("boards")["gameOverMenu"], false) << "round " << round;
+        EXPECT_GE(mode("boards")["lives"], 1) << "round " << round;
+        swipe(0, 1);
+        for (int i = 0; i < 60; ++i) frame();
         swipe(0, 1);
         ASSERT_TRUE(
             waitFor([&] { return g->gameOverPanel && g->gameOverPanel->transform().localPosition().y == 0; },
                     60 * 10))
             << "round " << round;
         EXPECT_EQ(g->level, 1);
+        EXPECT_EQ(mode("boards")["level"], 1);
+        EXPECT_EQ(mode("boards")["gameOverMenu"], true);
+        EXPECT_EQ(mode("boards")["lives"], 0) << "the hero fell off the board";
         if (round == 0) {
             ASSERT_TRUE(ui.click("UI/GameOver/Card/Restart"));
         }
@@ -287,7 +256,8 @@ TEST_F(TilesBoardModesAutopilot, EachModeIsPlayedLostRestartedAndLeftForTheTitle
     ASSERT_TRUE(waitFor(scene("Title"), 240));
     for (int i = 0; i < 5; ++i) frame();
     EXPECT_EQ(Brix::Game2::instance(), nullptr);
-    EXPECT_EQ(e().find("Canvas/Boards/Best")->getComponent<engine::Text>()->text(), "BEST LEVEL 1");
+    EXPECT_EQ(e().find("Canvas/Boards/Best")->getComponent<engine::Text>()->text(), "NEW")
+        << "no level was cleared";
 
     // Floors: into the menu, and back to the title from its settings.
     ASSERT_TRUE(ui.click("Canvas/Floors/Play"));

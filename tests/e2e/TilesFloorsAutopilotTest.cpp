@@ -6,10 +6,14 @@
 #include <cmath>
 #include <map>
 #include <memory>
-#include <queue>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
 
 #include "app/runner/GameApp.h"
+#include "app/runner/StateDump.h"
 #include "e2e/AppOptionsForTests.h"
+#include "e2e/TileWalk.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
@@ -24,8 +28,7 @@
 
 namespace {
 
-using Cell = std::pair<int, int>;  // (x, z) in cells of the world grid
-constexpr int kBlocked = -1;
+using e2etest::Cell;
 
 class TilesFloorsAutopilot : public testing::Test {
 protected:
@@ -33,78 +36,30 @@ protected:
 
     void frame() { ASSERT_TRUE(app_->iterate()); }
 
-    Cell cellOf(const engine::Vector3& p) const {
-        const float u = Brix::PatternSettings::tiledSize;
-        return {static_cast<int>(std::lround(p.x / u)), static_cast<int>(std::lround(p.z / u))};
-    }
+    Cell cellOf(const engine::Vector3& p) const { return e2etest::TileWalk::cellOf(p); }
 
     // The next cell on a shortest walk to the goal, avoiding what hurts when it can.
-    std::optional<Cell> nextStep(Brix::Game3& g, const Cell& from) {
+    std::optional<Cell> nextStep(Brix::Game3& g, const e2etest::TileWalk& walk, const Cell& from) {
         engine::GameObject* container =
             g.patternContainers[static_cast<size_t>(g.currentPatternContainer)].get();
-        std::map<Cell, int> cost;  // walkable cells: 1, harmful ones: 40
-        std::vector<Cell> goals;
-        for (Brix::GroundCollider* ground : container->getComponentsInChildren<Brix::GroundCollider>(false)) {
-            engine::GameObject& go = ground->gameObject();
-            if (go.compareTag("ChangeDirection") || go.compareTag("MovingPlatform")) continue;
-            const Cell c = cellOf(go.transform().position());
-            // A cell another character holds is out of the way until it moves on.
-            if (ground->occupied && c != from) {
-                cost[c] = kBlocked;
-                continue;
-            }
-            const bool harmful = go.compareTag("DungeonWeapon");
-            cost[c] = std::max(cost[c], harmful ? 40 : 1);
-            if (go.compareTag("Goal")) goals.push_back(c);
-        }
-        for (engine::GameObject* w : app_->engine()->findAllWithTag("DungeonWeapon"))
-            if (auto it = cost.find(cellOf(w->transform().position()));
-                it != cost.end() && it->second != kBlocked)
-                it->second = 40;
-        // Next to an enemy is no place to linger either.
-        for (Brix::BrixAIController* enemy : app_->engine()->findObjectsOfType<Brix::BrixAIController>()) {
-            const Cell e = cellOf(enemy->transform().position());
-            for (auto [dx, dz] : {Cell{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}})
-                if (auto it = cost.find({e.first + dx, e.second + dz});
-                    it != cost.end() && it->second != kBlocked)
-                    it->second = std::max(it->second, 20);
-        }
+        std::set<Cell> goals;
+        for (Brix::GroundCollider* ground : container->getComponentsInChildren<Brix::GroundCollider>(false))
+            if (ground->gameObject().compareTag("Goal"))
+                goals.insert(cellOf(ground->gameObject().transform().position()));
         if (goals.empty()) return std::nullopt;
-        // Dijkstra from the goal, so that every cell knows its way.
-        std::map<Cell, int> dist;
-        using Item = std::pair<int, Cell>;
-        std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
-        for (const Cell& c : goals) open.push({dist[c] = 0, c});
-        while (!open.empty()) {
-            auto [d, c] = open.top();
-            open.pop();
-            if (d > dist[c]) continue;
-            for (auto [dx, dz] : {Cell{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
-                const Cell n{c.first + dx, c.second + dz};
-                auto it = cost.find(n);
-                if (it == cost.end() || it->second == kBlocked) continue;
-                const int nd = d + cost[c];
-                if (!dist.count(n) || nd < dist[n]) open.push({dist[n] = nd, n});
-            }
-        }
-        std::optional<Cell> best;
-        int bestDist = dist.count(from) ? dist[from] : 1 << 30;
-        for (auto [dx, dz] : {Cell{0, 1}, {1, 0}, {-1, 0}, {0, -1}}) {
-            const Cell n{from.first + dx, from.second + dz};
-            if (dist.count(n) && dist[n] < bestDist) bestDist = dist[n], best = n;
-        }
-        return best;
+        return walk.firstStep(
+            from, [&](const Cell& c) { return goals.count(c) > 0; }, false);
     }
 
     /// A swipe of a finger across the middle of the screen, a frame per point.
-    void swipe(float dx, float dy) {
+    void swipe(engine::Vector2 d) {
         auto& in = engine::Input::source();
         const engine::Vector2 mid(engine::Screen::width() * 0.5f, engine::Screen::height() * 0.4f);
         in.touchBegin(1, mid);
         frame();
-        in.touchMove(1, mid + engine::Vector2(dx, dy) * 0.5f);
+        in.touchMove(1, mid + d * 0.5f);
         frame();
-        in.touchEnd(1, mid + engine::Vector2(dx, dy));
+        in.touchEnd(1, mid + d);
         frame();
     }
 
@@ -136,7 +91,6 @@ TEST_F(TilesFloorsAutopilot, FromTheSplashToFloorSix) {
     for (int i = 0; i < 30; ++i) frame();
     ASSERT_TRUE(e.system<engine::UiSystem>().click("Canvas/TapToStart"));
 
-    // Screen directions of one cell forward (+z) and one cell right (+x) under the mode's camera.
     const float swipeLength = engine::Screen::height() * 0.12f;
     int stuck = 0, waiting = 0;
     Cell last{1 << 20, 0};
@@ -151,7 +105,14 @@ TEST_F(TilesFloorsAutopilot, FromTheSplashToFloorSix) {
             continue;
         }
         const Cell at = cellOf(hero->transform().position());
-        const auto next = nextStep(g, at);
+        const e2etest::TileWalk walk(
+            *app_->engine(), *g.patternContainers[static_cast<size_t>(g.currentPatternContainer)], at);
+        // On ice the slide has the say until it ends.
+        if (walk.onIce(at)) {
+            frame();
+            continue;
+        }
+        const auto next = nextStep(g, walk, at);
         if (!next) {
             // On the goal (its report comes with the next update), or nowhere to go.
             ASSERT_LT(++waiting, 600)
@@ -163,13 +124,21 @@ TEST_F(TilesFloorsAutopilot, FromTheSplashToFloorSix) {
         // A pot in the way takes a bump to smash; the same cell many times over means the bot is stuck.
         stuck = at == last ? stuck + 1 : 0;
         last = at;
-        swipe(static_cast<float>(next->first - at.first) * swipeLength,
-              static_cast<float>(next->second - at.second) * swipeLength);
+        swipe(e2etest::TileWalk::onScreen(hero->transform().position(), next->first - at.first,
+                                          next->second - at.second) *
+              swipeLength);
         for (int i = 0; i < 3; ++i) frame();
         frames += 6;
     }
     ASSERT_TRUE(game());
     EXPECT_EQ(game()->floor, 6);
+    // What a tester's state dump says of the run.
+    const nlohmann::json floors = app::dumpState(e, app_->store(), app_->framesRun())["game"]["floors"];
+    EXPECT_EQ(floors["floor"], 6);
+    EXPECT_EQ(floors["started"], true);
+    EXPECT_EQ(floors["gameOverMenu"], false);
+    EXPECT_EQ(floors["gold"], game()->gold);
+    EXPECT_GE(floors["lives"], 1);
 }
 
 }  // namespace

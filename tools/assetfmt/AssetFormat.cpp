@@ -312,10 +312,11 @@ std::size_t columns(const std::string& s) {
     return n;
 }
 
-bool hasComments(const Node& n) {
-    if (!n.comments.empty() || !n.closingComments.empty()) return true;
+// Comments inside a value keep it on lines of its own; its own leading comments stand above it anyway.
+bool hasCommentsInside(const Node& n) {
+    if (!n.closingComments.empty()) return true;
     for (const auto& [k, v] : n.members)
-        if (hasComments(*v)) return true;
+        if (!v->comments.empty() || hasCommentsInside(*v)) return true;
     return false;
 }
 
@@ -370,7 +371,7 @@ public:
 
 private:
     static bool fitsInline(const Node& n, int indent, const std::string& lead, const std::string& tail) {
-        if (hasComments(n)) return false;
+        if (hasCommentsInside(n)) return false;
         return static_cast<std::size_t>(indent) + columns(lead) + columns(inlineForm(n)) + columns(tail) <=
                kWidth;
     }

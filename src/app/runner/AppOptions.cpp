@@ -1,7 +1,10 @@
 #include "app/runner/AppOptions.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <filesystem>
 
 #include "platform/services/WallClock.h"
 
@@ -35,6 +38,31 @@ CLI::Validator finitePositive() {
         "S>0");
 }
 
+// CLI11 takes "-1" for a seed as 2^64 - 1 and "" as 0.
+CLI::Validator seedNumber() {
+    return CLI::Validator(
+        [](std::string& s) {
+            const bool digits = !s.empty() && s.size() <= 20 &&
+                                std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+            errno = 0;
+            if (digits) std::strtoull(s.c_str(), nullptr, 10);
+            return digits && errno == 0 ? std::string()
+                                        : "must be a whole number from 0 to 18446744073709551615";
+        },
+        "0..2^64-1");
+}
+
+// A file the run writes at its end: a folder there would only fail after the whole run.
+CLI::Validator notAFolder() {
+    return CLI::Validator(
+        [](std::string& s) {
+            std::error_code ec;
+            if (s.empty()) return std::string("needs a file name");
+            return std::filesystem::is_directory(s, ec) ? s + " is a folder, not a file" : std::string();
+        },
+        "FILE");
+}
+
 }  // namespace
 
 std::optional<int> parseOptions(int argc, char** argv, AppOptions& o) {
@@ -50,12 +78,12 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions& o) {
     cli.add_option("--data-dir", o.dataDir, "folder of the saved game");
     cli.add_option("--assets", o.assetDir, "asset folder to play from (default: the game's own)")
         ->check(CLI::ExistingDirectory);
-    cli.add_option("--seed", o.seed, "random seed");
+    cli.add_option("--seed", o.seed, "random seed")->check(seedNumber());
     cli.add_option("--log-level", o.logLevel, "info, warning, error or off")
         ->check(CLI::IsMember({"info", "warning", "error", "off"}));
     cli.add_option("--record", o.record, "write every input event with its frame to FILE");
     cli.add_option("--replay", o.replay, "play back a file written by --record");
-    cli.add_option("--screenshot", o.screenshot, "write a PNG of the screen to FILE");
+    cli.add_option("--screenshot", o.screenshot, "write a PNG of the screen to FILE")->check(notAFolder());
     cli.add_option("--at", o.screenshotAt,
                    "seconds of game time at which --screenshot is taken (default: the end)")
         ->check(CLI::Validator(
@@ -74,7 +102,8 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions& o) {
         });
     cli.add_option("--script", o.script, "timed actions for automated play (see README)");
     cli.add_option("--dump-state", o.dumpState,
-                   "write the end state (scene, saved values, transform hash) as JSON");
+                   "write the end state (scene, game state, saved values, transform hash) as JSON")
+        ->check(notAFolder());
     cli.add_flag("--timings", o.timings,
                  "print start-up time, frame times, draw calls and peak memory at exit");
     cli.add_flag("--debug-draw", o.debugDraw,

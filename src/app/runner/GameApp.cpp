@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "app/runner/StartupTimings.h"
 #include "app/runner/StateDump.h"
@@ -17,8 +19,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/System.h"
+#include "engine/data/Assets.h"
 #include "engine/data/GameSettings.h"
 #include "engine/render/DebugLines.h"
+#include "platform/input/KeyMapping.h"
 #include "platform/sdl/Frontend.h"
 #include "platform/sdl/GlRenderer.h"
 #include "platform/sdl/SdlAudio.h"
@@ -63,6 +67,23 @@ std::string saveHash(const platform::PreferenceStore& store) {
         mix("\0", 1);
     }
     return fmt::format("{:016x}", h);
+}
+
+// Without a Wayland socket to reach (no XDG_RUNTIME_DIR, no WAYLAND_DISPLAY path), SDL's Wayland
+// driver can only fail, and its library prints "XDG_RUNTIME_DIR is invalid" before the game can say
+// that there is no display: leave that driver out, unless the player names drivers himself.
+void skipUnreachableWayland() {
+    if (std::getenv("SDL_VIDEODRIVER")) return;
+    const char* socket = std::getenv("WAYLAND_DISPLAY");
+    if (socket && socket[0] == '/') return;
+    std::error_code ec;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && *runtime && std::filesystem::is_directory(runtime, ec)) return;
+    std::string others;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
+        if (const std::string name = SDL_GetVideoDriver(i); name != "wayland")
+            others += (others.empty() ? "" : ",") + name;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, others.c_str());
 }
 
 // Draws from inside the engine's frame, at its render phase.
@@ -113,7 +134,10 @@ int GameApp::run() {
 }
 
 bool GameApp::openFrontend() {
-    const bool headlessShot = o_.headless && !o_.screenshot.empty();
+    // A screenshot of a headless run is drawn in a hidden offscreen window, whether the option or
+    // a script's line asks for it.
+    const bool headlessShot =
+        o_.headless && (!o_.screenshot.empty() || (script_ && script_->takesScreenshots()));
     if (o_.headless && !headlessShot) return true;
     platform::FrontendOptions fo;
     fo.window.width = o_.windowWidth;
@@ -124,6 +148,7 @@ bool GameApp::openFrontend() {
     fo.forceOffscreen = headlessShot;
     fo.requireDisplay = !headlessShot;
     fo.stepDone = [this](const char* step) { startup_.mark(step); };
+    if (!headlessShot) skipUnreachableWayland();
     std::string error;
     frontend_ = platform::Frontend::open(fo, error);
     if (!frontend_) {
@@ -156,6 +181,8 @@ bool GameApp::openFrontend() {
 bool GameApp::setUp() {
     startup_.mark("process start, options");
     engine::Log::setLevel(levelOf(o_.logLevel));
+    // A headless run goes at no clock's pace: its lines say which frame they come from.
+    if (o_.headless) engine::Log::setFrame(0, 0);
     engine::Application::clearQuit();
     const std::filesystem::path dataDir =
         o_.dataDir.empty() ? platform::defaultDataDir("dragon-tiles") : std::filesystem::path(o_.dataDir);
@@ -233,6 +260,19 @@ bool GameApp::setUp() {
         engine::Log::error("{}", problem);
         exitCode_ = kGameError;
         return false;
+    }
+    // A script's scene that the catalogue lacks would only fail when its time comes.
+    if (script_) {
+        for (const ScriptStep& step : script_->steps()) {
+            if (step.words[0] != "scene") continue;
+            std::string name;
+            for (size_t i = 1; i < step.words.size(); ++i) name += (i > 1 ? " " : "") + step.words[i];
+            if (const std::string why = engine_->assets().whyNoScene(name); !why.empty()) {
+                engine::Log::error("{}:{}: no scene is named '{}' ({})", o_.script, step.line, name, why);
+                exitCode_ = kGameError;
+                return false;
+            }
+        }
     }
     firstScene_ = o_.scene;
     if (firstScene_.empty()) {
@@ -397,14 +437,20 @@ bool GameApp::iterate() {
     if (player_ && player_->finished(frame_)) return false;
 
     const float dt = nextFrameTime();
+    // From here on, what is logged belongs to this frame: its script lines, events and step.
+    if (o_.headless) engine::Log::setFrame(static_cast<int64_t>(frame_), elapsed_);
     shotsThisFrame_.clear();
     commands_.clear();
     if (script_) {
-        script_->due(frame_, elapsed_, dt, engine::Screen::width(), engine::Screen::height(), events_,
-                     commands_);
+        script_->due(frame_, elapsed_, dt, engine::Screen::width(), engine::Screen::height(),
+                     platform::KeyMapping::arrowsSwipeIn(*engine_), events_, commands_);
         for (const auto& c : commands_) {
             if (!c.screenshot.empty()) shotsThisFrame_.push_back(c.screenshot);
             if (c.toggleHelp && frontend_) frontend_->setHelpVisible(!frontend_->helpVisible());
+            if (c.toggleDebugDraw) {
+                auto& lines = engine_->system<engine::DebugLines>();
+                lines.setEnabled(!lines.enabled());
+            }
         }
     }
     if (player_) player_->eventsFor(frame_, events_);
@@ -425,7 +471,7 @@ bool GameApp::iterate() {
     if (frame_ == 0) startup_.mark("first frame drawn");
 
     if (frontend_) {
-        for (const auto& file : shotsThisFrame_) frontend_->screenshot(file);
+        for (const auto& file : shotsThisFrame_) takeScreenshot(file);
         if (presenting_) {
             frontend_->present();
             if (firstPresentMs_ < 0) {
@@ -466,12 +512,13 @@ bool GameApp::iterate() {
 int GameApp::finish() {
     if (finished_) return exitCode_;
     finished_ = true;
+    if (o_.headless) engine::Log::setFrame(static_cast<int64_t>(frame_), elapsed_);
     if (engine_ && exitCode_ == 0) {
         if (!o_.screenshot.empty() && !shotTaken_) {
             // No time given: the screen as the run ended.
             if (frontend_) {
                 frontend_->render(*engine_, feed_);
-                frontend_->screenshot(o_.screenshot);
+                takeScreenshot(o_.screenshot);
             } else {
                 engine::Log::error("a screenshot needs a window or the offscreen driver; none was taken");
             }
@@ -479,6 +526,8 @@ int GameApp::finish() {
         }
         if (!o_.dumpState.empty() && !writeStateDump(o_.dumpState, dumpState(*engine_, store_.get(), frame_)))
             exitCode_ = kGameError;
+        // The run itself went well; the picture it was asked for is missing.
+        if (exitCode_ == 0 && shotFailed_) exitCode_ = kUsageError;
     }
     recorder_.close(frame_);
     if (o_.timings) printTimings();
@@ -491,7 +540,13 @@ int GameApp::finish() {
     platform::PlayerPrefs::use(nullptr);
     instanceLock_.reset();
     restoreSignals();
+    engine::Log::setFrame(-1, 0);
     return exitCode_;
+}
+
+void GameApp::takeScreenshot(const std::string& file) {
+    // The frontend logs why it failed.
+    if (!frontend_->screenshot(file)) shotFailed_ = true;
 }
 
 void GameApp::printTimings() {

@@ -68,6 +68,7 @@ private:
     void apply(const platform::InputEvent& e);
     float nextFrameTime();
     void renderFrame();
+    void takeScreenshot(const std::string& file);
     void printTimings();
     void catchSignals();
     void restoreSignals();
@@ -92,6 +93,7 @@ private:
     bool done_ = false;
     bool finished_ = false;
     bool shotTaken_ = false;
+    bool shotFailed_ = false;  // a screenshot could not be written: the run ends with a usage error
     bool clockDriven_ = false;
     double clockCarry_ = 0;
     double elapsed_ = 0;  // unscaled game seconds

@@ -1,6 +1,7 @@
 #include "app/runner/Replay.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 
 namespace app {
@@ -15,6 +16,12 @@ std::string exact(float v) {
 }  // namespace
 
 std::optional<Recording> Recording::load(const std::string& file, std::string& error) {
+    // A folder opens as a stream too, and would read as an empty recording.
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        error = "cannot read the replay " + file + ": it is a folder";
+        return std::nullopt;
+    }
     std::ifstream in(file);
     if (!in) {
         error = "cannot read the replay " + file;

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "engine/input/KeyCode.h"
 
 namespace app {
 namespace {
@@ -39,6 +42,16 @@ float coordinate(const std::string& s, int extent) {
     return static_cast<float>(numberOf(s));
 }
 
+// Key names as the engine knows them (case does not matter); "None" is no key.
+std::optional<engine::KeyCode> keyOf(const std::string& name) {
+    const auto k = engine::keyFromName(name);
+    return k && *k != engine::KeyCode::None ? k : std::nullopt;
+}
+
+std::string keyProblem(const std::string& name) {
+    return keyOf(name) ? "" : "no key is named '" + name + "' (the README lists the key names)";
+}
+
 std::string joinFrom(const std::vector<std::string>& w, size_t first) {
     std::string s;
     for (size_t i = first; i < w.size(); ++i) s += (i > first ? " " : "") + w[i];
@@ -48,6 +61,12 @@ std::string joinFrom(const std::vector<std::string>& w, size_t first) {
 }  // namespace
 
 std::optional<Script> Script::load(const std::string& file, std::string& error) {
+    // A folder opens as a stream too, and would read as an empty script.
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        error = "cannot read the script " + file + ": it is a folder";
+        return std::nullopt;
+    }
     std::ifstream in(file);
     if (!in) {
         error = "cannot read the script " + file;
@@ -86,8 +105,11 @@ std::string Script::check(const std::vector<std::string>& w) {
         if (n == 2 && w[1] == "button" && isButton(w[2])) return "";
         return "release needs stick or button 1-4";
     }
-    if (verb == "key") return n == 2 && (w[1] == "down" || w[1] == "up") ? "" : "key needs down|up NAME";
-    if (verb == "press") return n == 1 ? "" : "press needs a key name";
+    if (verb == "key") {
+        if (n != 2 || (w[1] != "down" && w[1] != "up")) return "key needs down|up NAME";
+        return keyProblem(w[2]);
+    }
+    if (verb == "press") return n == 1 ? keyProblem(w[1]) : "press needs a key name";
     // Within a whole number of seconds either way (68 years).
     if (verb == "clock")
         return n == 1 && isNumber(w[1], 2147483647.0) ? "" : "clock needs +SECONDS (at most 2147483647)";
@@ -132,17 +154,17 @@ std::optional<Script> Script::parse(const std::string& text, std::string& error)
     return s;
 }
 
-void Script::due(uint64_t frame, double time, float dt, int w, int h, std::vector<InputEvent>& events,
-                 std::vector<ScriptCommand>& commands) {
+bool Script::takesScreenshots() const {
+    return std::any_of(steps_.begin(), steps_.end(),
+                       [](const ScriptStep& s) { return s.words[0] == "screenshot"; });
+}
+
+void Script::due(uint64_t frame, double time, float dt, int w, int h, bool arrowSwipes,
+                 std::vector<InputEvent>& events, std::vector<ScriptCommand>& commands) {
     // Later halves of earlier taps and swipes first, in the order they were made.
-    for (auto it = later_.begin(); it != later_.end();) {
-        if (it->frame <= frame) {
-            events.push_back(it->event);
-            it = later_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    later_.take(frame, events);
+    keys_.setArrowSwipes(arrowSwipes);
+    keys_.setScreen(w, h);
     // Seconds and frames may be mixed and lines need not be in time order: the steps due now
     // run in the order of the file.
     dueNow_.clear();
@@ -153,13 +175,15 @@ void Script::due(uint64_t frame, double time, float dt, int w, int h, std::vecto
         dueNow_.push_back(byTime_[nextByTime_++]);
     std::sort(dueNow_.begin(), dueNow_.end());
     for (size_t i : dueNow_) expand(steps_[i], frame, dt, w, h, events, commands);
+    // Arrow swipes after the keys, as a keyboard's come after its key events.
+    keys_.due(frame, events);
 }
 
 void Script::expand(const ScriptStep& s, uint64_t frame, float dt, int w, int h, std::vector<InputEvent>& now,
                     std::vector<ScriptCommand>& commands) {
     const auto& a = s.words;
     const std::string& verb = a[0];
-    auto later = [&](uint64_t f, InputEvent e) { later_.push_back({f, std::move(e)}); };
+    auto later = [&](uint64_t f, InputEvent e) { later_.add(f, std::move(e)); };
     if (verb == "click") {
         now.push_back(InputEvent::make(T::Click, 0, 0, 0, joinFrom(a, 1)));
     } else if (verb == "scene") {
@@ -198,11 +222,23 @@ void Script::expand(const ScriptStep& s, uint64_t frame, float dt, int w, int h,
             now.push_back(InputEvent::make(T::Stick, 0, 0, 0));
         else
             now.push_back(InputEvent::make(T::ButtonUp, static_cast<int>(numberOf(a[2]))));
-    } else if (verb == "key") {
-        now.push_back(InputEvent::make(a[1] == "down" ? T::KeyDown : T::KeyUp, 0, 0, 0, a[2]));
-    } else if (verb == "press") {
-        now.push_back(InputEvent::make(T::KeyDown, 0, 0, 0, a[1]));
-        later(frame + 1, InputEvent::make(T::KeyUp, 0, 0, 0, a[1]));
+    } else if (verb == "key" || verb == "press") {
+        // As the same key on a keyboard: its action button, back, the overlay, a swipe.
+        const bool press = verb == "press";
+        const engine::KeyCode k = *keyOf(a[press ? 1 : 2]);
+        platform::KeyEffects effects;
+        keys_.key(k, press || a[1] == "down", frame, now, effects);
+        if (press) {
+            std::vector<InputEvent> up;
+            keys_.key(k, false, frame + 1, up, effects);
+            for (auto& e : up) later(frame + 1, std::move(e));
+        }
+        if (effects.toggleHelp || effects.toggleDebugDraw) {
+            ScriptCommand c;
+            c.toggleHelp = effects.toggleHelp;
+            c.toggleDebugDraw = effects.toggleDebugDraw;
+            commands.push_back(c);
+        }
     } else if (verb == "clock") {
         now.push_back(InputEvent::make(T::ClockAdvance, static_cast<int>(std::lround(numberOf(a[1])))));
     } else if (verb == "help") {

@@ -9,11 +9,12 @@
 //   at 4   hold left | right | up | down      the device stick; "hold stick X Y" for any value
 //   at 5   release stick
 //   at 4   hold button 1                      action buttons 1..4; "release button 1"
-//   at 6   key down Space | key up Space      or "press Space" (down, up on the next frame)
+//   at 6   key down Space | key up Space      or "press Space" (down, up on the next frame); a
+//                                             key does what it does on a keyboard (KeyMapping)
 //   at 7   back                               the scene's back request (as Escape)
 //   at 8   clock +3600                        move the wall clock on (seconds; negative goes back)
 //   at 9   scene MainScene                    load a scene
-//   at 10  screenshot out/menu.png            (needs a window or the offscreen driver)
+//   at 10  screenshot out/menu.png            (headless: drawn in a hidden offscreen window)
 //   at 10  help                               show or hide the controls overlay (as F1)
 //   at 11  quit
 //   frame 120 ...                             the same, by frame number instead of seconds
@@ -24,6 +25,8 @@
 #include <vector>
 
 #include "platform/input/InputEvent.h"
+#include "platform/input/KeyMapping.h"
+#include "platform/input/LaterEvents.h"
 
 namespace app {
 
@@ -37,6 +40,7 @@ struct ScriptStep {
 struct ScriptCommand {
     std::string screenshot;  // file
     bool toggleHelp = false;
+    bool toggleDebugDraw = false;
 };
 
 class Script {
@@ -46,10 +50,14 @@ public:
 
     /// Before frame `frame`, which starts at `time` seconds of unscaled game time: the events to
     /// apply now (including the later halves of taps and swipes begun earlier) and the commands.
-    void due(uint64_t frame, double time, float dt, int screenWidth, int screenHeight,
+    /// `arrowSwipes`: the scene has no on-screen stick, so arrow keys also swipe.
+    void due(uint64_t frame, double time, float dt, int screenWidth, int screenHeight, bool arrowSwipes,
              std::vector<platform::InputEvent>& events, std::vector<ScriptCommand>& commands);
+    /// A step that takes a screenshot (the run then needs something to draw with).
+    bool takesScreenshots() const;
     bool finished() const {
-        return nextByFrame_ >= byFrame_.size() && nextByTime_ >= byTime_.size() && later_.empty();
+        return nextByFrame_ >= byFrame_.size() && nextByTime_ >= byTime_.size() && later_.empty() &&
+               !keys_.waiting();
     }
     const std::vector<ScriptStep>& steps() const { return steps_; }
 
@@ -65,11 +73,8 @@ private:
     std::vector<size_t> byFrame_, byTime_;
     size_t nextByFrame_ = 0, nextByTime_ = 0;
     std::vector<size_t> dueNow_;
-    struct Later {
-        uint64_t frame;
-        platform::InputEvent event;
-    };
-    std::vector<Later> later_;
+    platform::LaterEvents later_;
+    platform::KeyMapping keys_;
 };
 
 }  // namespace app

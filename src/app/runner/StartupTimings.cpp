@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <iterator>
@@ -35,10 +36,26 @@ double kernelProcessAgeMs() {
     return nowMs - static_cast<double>(startTicks) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// ./play checks and builds the game in the process it then turns into the game (exec keeps the
+// kernel's start time), so it passes the wall-clock time of its exec; the game's start-up counts
+// from there. A value from before this process began is someone else's and is ignored.
+double ageSinceExecMs(double kernelAgeMs) {
+    const char* at = std::getenv("GAME_EXEC_EPOCH");
+    if (!at || kernelAgeMs < 0) return kernelAgeMs;
+    char* end = nullptr;
+    const double seconds = std::strtod(at, &end);
+    if (end == at || *end != '\0' || !(seconds > 0)) return kernelAgeMs;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const double age =
+        (static_cast<double>(now.tv_sec) - seconds) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+    return age >= 0 && age <= kernelAgeMs ? age : kernelAgeMs;
+}
+
 }  // namespace
 
 double StartupTimings::processAgeMs() {
-    static const double age = kernelProcessAgeMs();
+    static const double age = ageSinceExecMs(kernelProcessAgeMs());
     static const double origin = monotonicMs() - age;
     return age < 0 ? -1 : monotonicMs() - origin;
 }

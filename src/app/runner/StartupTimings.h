@@ -1,6 +1,7 @@
 #pragma once
 // Where the start-up time goes: named marks in process age (milliseconds since the process
-// started, exec and library loading included), printed by --timings as phases.
+// started, exec and library loading included; through ./play, since its exec of the game),
+// printed by --timings as phases.
 #include <string>
 #include <vector>
 

@@ -3,12 +3,15 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/StateReport.h"
 #include "platform/services/PreferenceStore.h"
 
 namespace app {
@@ -88,6 +91,8 @@ nlohmann::json dumpState(const engine::Engine& engine, const platform::Preferenc
     j["frames"] = frames;
     j["objects"] = engine.objects().size();
     j["transformHash"] = fmt::format("{:016x}", transformHash(engine));
+    // What the game's own behaviours say: a level's health and panels, a tile mode's floor...
+    j["game"] = engine::StateReport::collect(engine);
     nlohmann::json prefs = nlohmann::json::object();
     if (store) {
         for (const auto& [key, value] : store->entries()) {
@@ -102,13 +107,22 @@ nlohmann::json dumpState(const engine::Engine& engine, const platform::Preferenc
 }
 
 bool writeStateDump(const std::string& file, const nlohmann::json& state) {
-    std::ofstream out(file, std::ios::trunc);
-    if (!out) {
-        engine::Log::error("cannot write the state dump {}", file);
+    // Every step checked: a full disk only shows when the buffer is flushed at close.
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        engine::Log::error("cannot write the state dump {}: it is a folder", file);
         return false;
     }
-    out << state.dump(2) << "\n";
-    return static_cast<bool>(out);
+    errno = 0;
+    std::ofstream out(file, std::ios::trunc);
+    if (out) out << state.dump(2) << "\n";
+    if (out) out.close();
+    if (!out) {
+        engine::Log::error("cannot write the state dump {}: {}", file,
+                           errno ? std::strerror(errno) : "the write failed");
+        return false;
+    }
+    return true;
 }
 
 }  // namespace app

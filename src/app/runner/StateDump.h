@@ -1,6 +1,7 @@
 #pragma once
-// The end state of a run in a form two runs can be compared by: the active scene, every saved
-// value, and one hash over the placement of every object.
+// The end state of a run in a form two runs can be compared by and a tester can read: the active
+// scene, what the running game reports of itself (StateReport), every saved value, and one hash
+// over the placement of every object.
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>

@@ -65,7 +65,12 @@ void AudioSource::play() {
 void AudioSource::playOneShot(std::shared_ptr<const AudioClip> clip, float volumeScale) {
     if (!clip || !isActiveAndEnabled()) return;
     AudioBackend& b = Audio::backend();
-    std::erase_if(oneShots_, [&b](const OneShot& o) { return b.isFinished(o.voice); });
+    // Swept once the list has doubled since the last sweep: a burst of one-shots in one frame (none
+    // finished yet) costs time in proportion to its length, not to its square.
+    if (oneShots_.size() >= sweepAt_) {
+        std::erase_if(oneShots_, [&b](const OneShot& o) { return b.isFinished(o.voice); });
+        sweepAt_ = std::max<size_t>(8, oneShots_.size() * 2);
+    }
     const float scale = std::max(0.0f, volumeScale);
     if (const VoiceId v = b.play(clip, VoiceSettings{voiceVolume(scale), pitch_, false, true}))
         oneShots_.push_back({v, scale});

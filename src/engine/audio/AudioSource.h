@@ -62,6 +62,7 @@ private:
         float scale;
     };
     std::vector<OneShot> oneShots_;
+    size_t sweepAt_ = 8;  // finished one-shots are swept when the list reaches this size
 };
 
 /// Lets the backend's voices run each frame.

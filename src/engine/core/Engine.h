@@ -96,6 +96,8 @@ public:
     void loadScene(std::string_view name);
     void reloadActiveScene() { loadScene(activeScene_); }
     const std::string& activeSceneName() const { return activeScene_; }
+    /// True from a loadScene() that was accepted until the end of the frame replaces the scene.
+    bool sceneLoadPending() const { return scenePending_; }
     /// Loads a scene right now (outside a frame); false if it is unknown or broken.
     bool loadSceneNow(std::string_view name);
     int onSceneLoaded(std::function<void(const std::string&)> cb);
@@ -144,6 +146,11 @@ public:
     /// Watched transforms that moved since the physics world last took them (see Transform::watch);
     /// it clears the list when it has synced them.
     SlotList<Transform>& movedTransforms() { return moved_; }
+    /// A transform became watched or stopped being watched. Between two compactions of the moved
+    /// list a watched transform takes at most two places there (one left as a hole by the physics
+    /// write-back, one when it moves again), so room for that many is taken as watching begins and
+    /// a steady frame never grows the list.
+    void noteWatched(int change);
     /// Objects with a watched transform whose layer changed since the physics world last took
     /// them; it clears the list when it has read their layers.
     SlotList<GameObject>& relayeredObjects() { return relayered_; }
@@ -237,6 +244,8 @@ private:
     ObjectIndex byName_;
     ObjectIndex byTag_;
     SlotList<Transform> moved_{&Transform::movedSlot_};
+    size_t watchedTransforms_ = 0;
+    size_t movedRoom_ = 0;
     SlotList<GameObject> relayered_{&GameObject::relayeredSlot_};
     SlotList<Component> lists_[3];  // Update, FixedUpdate, LateUpdate of started components
     SlotList<Component> startQueue_;

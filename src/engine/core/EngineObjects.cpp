@@ -11,6 +11,15 @@
 // The engine's objects: creating, copying templates, destroying and finding them.
 namespace engine {
 
+void Engine::noteWatched(int change) {
+    watchedTransforms_ = change > 0 ? watchedTransforms_ + 1 : watchedTransforms_ - 1;
+    // Doubling, so that a scene watching its transforms one by one copies the list rarely.
+    if (2 * watchedTransforms_ > movedRoom_) {
+        movedRoom_ = std::max(2 * watchedTransforms_, 2 * movedRoom_);
+        moved_.reserve(movedRoom_);
+    }
+}
+
 GameObject& Engine::newObject(std::string name, GameObject* parent, bool staged) {
     auto go = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
     GameObject& ref = *go;

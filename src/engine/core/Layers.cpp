@@ -9,11 +9,7 @@ namespace {
 std::array<std::string, Layers::kCount>& names() {
     static std::array<std::string, Layers::kCount> n = [] {
         std::array<std::string, Layers::kCount> a;
-        a[0] = "Default";
-        a[1] = "TransparentFX";
-        a[2] = "Ignore Raycast";
-        a[4] = "Water";
-        a[5] = "UI";
+        for (int i = 0; i < Layers::kCount; ++i) a[i] = Layers::builtInName(i);
         return a;
     }();
     return n;
@@ -55,13 +51,25 @@ void Layers::setName(int layer, std::string name) {
     if (layer >= 0 && layer < kCount) names()[layer] = std::move(name);
 }
 
+const char* Layers::builtInName(int layer) {
+    switch (layer) {
+        case 0:
+            return "Default";
+        case 1:
+            return "TransparentFX";
+        case kIgnoreRaycast:
+            return "Ignore Raycast";
+        case 4:
+            return "Water";
+        case 5:
+            return "UI";
+        default:
+            return "";
+    }
+}
+
 void Layers::resetNames() {
-    for (auto& n : names()) n.clear();
-    names()[0] = "Default";
-    names()[1] = "TransparentFX";
-    names()[2] = "Ignore Raycast";
-    names()[4] = "Water";
-    names()[5] = "UI";
+    for (int i = 0; i < kCount; ++i) names()[i] = builtInName(i);
 }
 
 bool Layers::collides(int a, int b) { return valid(a) && valid(b) && ((matrix()[a] >> b) & 1u) != 0; }

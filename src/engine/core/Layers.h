@@ -26,6 +26,8 @@ public:
     static uint32_t mask(std::initializer_list<std::string_view> names);
     static void setName(int layer, std::string name);
     static void resetNames();
+    /// The name a layer has before game.json names any ("" for the free ones).
+    static const char* builtInName(int layer);
 
     /// Whether objects on layers a and b touch (symmetric; every pair does unless told otherwise).
     static bool collides(int a, int b);

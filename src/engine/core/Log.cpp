@@ -4,6 +4,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace engine {
 namespace {
@@ -12,6 +13,8 @@ struct LogState {
     std::mutex mutex;
     std::vector<LogCapture*> captures;
     LogLevel level = LogLevel::Info;
+    std::atomic<int64_t> frame{-1};
+    std::atomic<double> seconds{0};
     std::shared_ptr<spdlog::logger> logger;
     LogState() {
         logger = spdlog::stderr_color_mt("game");
@@ -35,19 +38,28 @@ void Log::write(LogLevel level, std::string_view text) {
     }
     for (LogCapture* c : captures) c->add(level, text);
     if (level < s.level) return;
+    const int64_t frame = s.frame.load(std::memory_order_relaxed);
+    const std::string line = frame < 0 ? std::string(text)
+                                       : fmt::format("[frame {}, {:.3f} s] {}", frame,
+                                                     s.seconds.load(std::memory_order_relaxed), text);
     switch (level) {
         case LogLevel::Info:
-            s.logger->info("{}", text);
+            s.logger->info("{}", line);
             break;
         case LogLevel::Warning:
-            s.logger->warn("{}", text);
+            s.logger->warn("{}", line);
             break;
         case LogLevel::Error:
-            s.logger->error("{}", text);
+            s.logger->error("{}", line);
             break;
         case LogLevel::Off:
             break;
     }
+}
+
+void Log::setFrame(int64_t frame, double gameSeconds) {
+    state().seconds.store(gameSeconds, std::memory_order_relaxed);
+    state().frame.store(frame, std::memory_order_relaxed);
 }
 
 void Log::setLevel(LogLevel level) { state().level = level; }

@@ -2,6 +2,7 @@
 // The game log: info, warning and error lines through spdlog. Tests capture lines with LogCapture.
 #include <spdlog/fmt/fmt.h>
 
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -32,6 +33,10 @@ public:
     /// Lines below this level are dropped from the console (captures still see them).
     static void setLevel(LogLevel level);
     static LogLevel level();
+    /// Console lines also name this frame and game time ("[frame 120, 2.000 s]"), so that a run
+    /// that does not go at the wall clock's pace can be read against its frames; -1 stops it.
+    /// Captured lines are the text alone.
+    static void setFrame(int64_t frame, double gameSeconds);
 };
 
 struct LogLine {

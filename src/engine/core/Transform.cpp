@@ -29,11 +29,15 @@ void Transform::markDirty() {
 }
 
 void Transform::watch() {
-    if (watchers_++ == 0) movedList_ = &engine().movedTransforms();
+    if (watchers_++ != 0) return;
+    movedList_ = &engine().movedTransforms();
+    engine().noteWatched(1);
 }
 
 void Transform::unwatch() {
-    if (--watchers_ == 0) movedList_ = nullptr;
+    if (--watchers_ != 0) return;
+    movedList_ = nullptr;
+    engine().noteWatched(-1);
 }
 
 void Transform::setLocalPosition(const Vector3& p) {

@@ -1,5 +1,9 @@
 #include "engine/data/GameSettings.h"
 
+#include <map>
+
+#include "engine/core/Layers.h"
+
 namespace engine {
 namespace {
 
@@ -32,9 +36,22 @@ std::string GameSettings::check(const nlohmann::json& s) {
     }
     if (auto layers = s.find("layers"); layers != s.end()) {
         if (!layers->is_object()) return wrongKind("layers", *layers, "an object");
-        for (auto l = layers->begin(); l != layers->end(); ++l)
+        std::map<int64_t, std::string> named;  // index → the first name given to it
+        for (auto l = layers->begin(); l != layers->end(); ++l) {
             if (!l->is_number_integer() || l->get<int64_t>() < 0 || l->get<int64_t>() > 31)
                 return "game.json: layers." + l.key() + " is not a layer number from 0 to 31";
+            if (l.key().empty()) return "game.json: layers has a layer without a name";
+            // A built-in name stays on its own layer, so elsewhere it would name two.
+            for (int b = 0; b < Layers::kCount; ++b)
+                if (b != l->get<int64_t>() && l.key() == Layers::builtInName(b))
+                    return "game.json: layers." + l.key() + " is " + std::to_string(l->get<int64_t>()) +
+                           "; " + l.key() + " is the built-in layer " + std::to_string(b);
+            // One name would silently replace the other, and whatever names the lost one fails.
+            const auto [at, fresh] = named.emplace(l->get<int64_t>(), l.key());
+            if (!fresh)
+                return "game.json: layers." + l.key() + " is " + std::to_string(at->first) + ", as layers." +
+                       at->second + " is; two layers cannot share an index";
+        }
     }
     if (auto services = s.find("services"); services != s.end()) {
         if (!services->is_object()) return wrongKind("services", *services, "an object");

@@ -11,8 +11,9 @@ namespace engine {
 
 class GameSettings {
 public:
-    /// "" when every key the engine and the games read has its kind; else the first problem,
-    /// naming game.json and the key ("game.json: games.dragon.firstScene is not a text").
+    /// "" when every key the engine and the games read has its kind (and no two layers share an
+    /// index); else the first problem, naming game.json and the key ("game.json:
+    /// games.dragon.firstScene is not a text").
     static std::string check(const nlohmann::json& settings);
     /// settings[path[0]][path[1]]..., or a null value when a step is missing or not an object.
     static const nlohmann::json& find(const nlohmann::json& settings,

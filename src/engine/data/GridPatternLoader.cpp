@@ -44,12 +44,50 @@ std::string_view trimRight(std::string_view s) {
 
 bool isComment(std::string_view l) { return trim(l).substr(0, 2) == "//"; }
 
+// The byte offset of the first byte that does not begin a well-formed UTF-8 sequence (overlong
+// forms, surrogates and code points past U+10FFFF included), or npos. The JSON library would
+// refuse such a text later with no line to point at.
+size_t firstNonUtf8(std::string_view s) {
+    for (size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const size_t len = c < 0x80           ? 1
+                           : (c >> 5) == 0x6  ? 2
+                           : (c >> 4) == 0xE  ? 3
+                           : (c >> 3) == 0x1E ? 4
+                                              : 0;
+        if (len == 0 || i + len > s.size()) return i;
+        uint32_t cp = len == 1 ? c : len == 2 ? (c & 0x1Fu) : len == 3 ? (c & 0x0Fu) : (c & 0x07u);
+        for (size_t k = 1; k < len; ++k) {
+            const auto b = static_cast<unsigned char>(s[i + k]);
+            if ((b & 0xC0) != 0x80) return i;
+            cp = (cp << 6) | (b & 0x3Fu);
+        }
+        static constexpr uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < kLeast[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return i;
+        i += len;
+    }
+    return std::string_view::npos;
+}
+
+// A cell character as an error message shows it: bytes that are not printable as \xNN.
+std::string shown(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x20 && b < 0x7F) return std::string(1, c);
+    static constexpr char kHex[] = "0123456789abcdef";
+    return std::string("\\x") + kHex[b >> 4] + kHex[b & 0xF];
+}
+
 [[noreturn]] void fail(const std::string& file, int line, int column, const std::string& problem) {
     throw DataError(file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + problem);
 }
 
 int columnOf(const Line& l, std::string_view part) {
     return static_cast<int>(part.data() - l.text.data()) + 1;
+}
+
+void requireUtf8(const std::string& file, const Line& l) {
+    if (const size_t at = firstNonUtf8(l.text); at != std::string_view::npos)
+        fail(file, l.number, static_cast<int>(at) + 1, "not UTF-8 text");
 }
 
 // "key: value" with a word key; nullopt when the line has no such form.
@@ -99,15 +137,21 @@ GridLegend GridLegend::parse(std::string_view text, const std::string& file) {
     for (const Line& l : splitLines(text)) {
         const std::string_view body = trimRight(l.text);
         if (trim(body).empty() || isComment(body)) continue;
+        requireUtf8(file, l);
         std::string_view key, value;
         // A cell line starts with its character and a space; a setting with a word and a colon.
         const bool cellLine = body.size() == 1 || isSpace(body[1]);
         if (!cellLine && splitField(body, key, value)) {
-            if (key == "root")
-                legend.rootType = std::string(value);
-            else if (key == "rows")
-                legend.rowsField = std::string(value);
-            else if (key == "cell") {
+            if (key == "root" || key == "rows") {
+                if (value.empty() || value.find_first_of(" \t") != std::string_view::npos)
+                    fail(file, l.number, columnOf(l, value),
+                         std::string(key) +
+                             (key == "root" ? " needs one component type" : " needs one field name"));
+                // The pattern's own keys, not fields a header can give.
+                if (key == "rows" && (value == "class" || value == "enabled"))
+                    fail(file, l.number, columnOf(l, value), "'" + std::string(value) + "' is not a field");
+                (key == "root" ? legend.rootType : legend.rowsField) = std::string(value);
+            } else if (key == "cell") {
                 // strtof on a copy: the WebAssembly build's C++ library has no from_chars for floats.
                 const std::string text(value);
                 char* end = nullptr;
@@ -124,7 +168,7 @@ GridLegend GridLegend::parse(std::string_view text, const std::string& file) {
         }
         if (!cellLine) fail(file, l.number, 1, "expected a cell character, a space and its templates");
         const char c = body[0];
-        if (legend.cells.count(c)) fail(file, l.number, 1, std::string("'") + c + "' is given twice");
+        if (legend.cells.count(c)) fail(file, l.number, 1, "'" + shown(c) + "' is given twice");
         std::vector<Stacked>& stack = legend.cells[c];
         std::string_view rest = trim(body.substr(1));
         if (rest.empty()) fail(file, l.number, 2, "no templates (write - for an empty cell)");
@@ -164,6 +208,7 @@ nlohmann::json GridPatternLoader::parse(std::string_view text, const GridLegend&
         const Line& l = lines[i];
         const std::string_view body = trim(l.text);
         if (body.empty() || isComment(body)) continue;
+        requireUtf8(file, l);
         std::string_view key, value;
         if (!splitField(body, key, value))
             fail(file, l.number, columnOf(l, body), "expected 'field: value' or 'grid:'");
@@ -197,10 +242,11 @@ nlohmann::json GridPatternLoader::parse(std::string_view text, const GridLegend&
                      std::to_string(width));
     }
     if (!legend.rowsField.empty()) {
-        auto it = rootComponent.find(legend.rowsField);
+        // Looked up among the header's own lines: the root's other keys ("class") have no line.
         const auto at = fieldLines.find(legend.rowsField);
-        if (it == rootComponent.end())
+        if (at == fieldLines.end())
             fail(file, grid.front().number, 1, "no '" + legend.rowsField + "' in the header");
+        const auto it = rootComponent.find(legend.rowsField);
         if (!it->is_number_integer() || it->get<int64_t>() != static_cast<int64_t>(grid.size()))
             fail(file, at->second, 1,
                  "'" + legend.rowsField + "' says " + it->dump() + ", the grid has " +
@@ -217,7 +263,7 @@ nlohmann::json GridPatternLoader::parse(std::string_view text, const GridLegend&
             auto cell = legend.cells.find(ch);
             if (cell == legend.cells.end())
                 fail(file, grid[r].number, static_cast<int>(c) + 1,
-                     std::string("'") + ch + "' is not in the legend " + legend.file);
+                     "'" + shown(ch) + "' is not in the legend " + legend.file);
             const float x = (columnOfRoot - static_cast<float>(c)) * legend.cellSize;
             const float z = (static_cast<float>(r) - rowOfRoot) * legend.cellSize;
             for (const auto& s : cell->second) {
@@ -245,20 +291,31 @@ const GridLegend& legendFor(const AssetSource& src) {
     do {
         const size_t slash = folder.rfind('/');
         folder = slash == std::string::npos ? std::string() : folder.substr(0, slash);
-        const std::vector<std::string> found = src.assets->list(folder, ".legend.txt");
-        for (const std::string& p : found) {
+        std::vector<std::string> here;
+        for (const std::string& p : src.assets->list(folder, ".legend.txt")) {
             const std::string parent =
                 p.rfind('/') == std::string::npos ? std::string() : p.substr(0, p.rfind('/'));
-            if (parent != folder) continue;  // a legend of a sub-folder is not this one's
+            if (parent == folder) here.push_back(p);  // a legend of a sub-folder is not this one's
+        }
+        auto relative = [&src](const std::string& p) {
+            return src.assets->file(p, ".legend.txt")
+                ->lexically_relative(src.assets->root())
+                .generic_string();
+        };
+        // Which one a pattern would follow must not depend on how the names sort.
+        if (here.size() > 1)
+            throw DataError(relative(here[0]) + ":1:1: " + relative(here[1]) +
+                            " is a second legend in the same folder; a folder has one");
+        if (!here.empty()) {
+            const std::string& p = here.front();
             const std::filesystem::path f = *src.assets->file(p, ".legend.txt");
             std::error_code ec;
             const auto stamp = std::filesystem::last_write_time(f, ec);
             auto& entry = cache[f.string()];
             if (!entry.second || entry.first != stamp) {
                 AssetSource legendSource{p, f, src.assets};
-                const std::string rel = f.lexically_relative(src.assets->root()).generic_string();
-                entry = {stamp,
-                         std::make_shared<GridLegend>(GridLegend::parse(legendSource.readText(), rel))};
+                entry = {stamp, std::make_shared<GridLegend>(
+                                    GridLegend::parse(legendSource.readText(), relative(p)))};
             }
             return *entry.second;
         }

@@ -21,7 +21,8 @@
 // are ignored; any other character must be in the legend.
 //
 // The legend: "<Anything>.legend.txt" in the pattern's folder, or else in the nearest folder above
-// it (one legend per folder; a sub-folder may bring its own). It says what a character builds:
+// it (one legend per folder, two are an error; a sub-folder may bring its own). It says what a
+// character builds:
 //
 //     root: Pattern              the component type every pattern root carries
 //     rows: gridZ                the header field that counts the grid lines
@@ -44,8 +45,9 @@
 // The first line lies towards -z and the first column towards +x, so a pattern turned half a turn
 // about y reads as drawn when +z is up the screen and +x to the right.
 //
-// Errors: a broken pattern or legend is a DataError "file:line:column: problem"; the catalogue logs
-// it and leaves that one pattern out (loadAll goes on with the others).
+// Errors: a broken pattern or legend is a DataError "file:line:column: problem" (a header or legend
+// line that is not UTF-8 text among them); the catalogue logs it and leaves that one pattern out
+// (loadAll goes on with the others).
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>

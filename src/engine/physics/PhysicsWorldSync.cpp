@@ -207,12 +207,17 @@ void PhysicsWorld::Impl::readLayers() {
 void PhysicsWorld::Impl::sync(bool forStep) {
     if (!engine.relayeredObjects().empty()) readLayers();
     processDirty(forStep);
-    if (!engine.movedTransforms().empty()) {
+    SlotList<Transform>& moved = engine.movedTransforms();
+    if (!moved.empty()) {
         syncMoved();
         if (!dirtyColliders.empty() || !dirtyBodies.empty())
             processDirty(forStep);
         else
             rebuildDirtyBodies();
+    } else if (moved.size() != 0) {
+        // Only the holes the write-back left: dropped, or they would pile up over the steps in
+        // which nothing else moves and grow the list.
+        moved.clear();
     }
 }
 

@@ -138,9 +138,13 @@ void DragoMoveInput::Update() {
 
     movementDirection = screenMovementRight * x + screenMovementForward * y;
 
-    Vector3 delta = movementDirection * walkingSpeed - body->velocity();
-    if (body->useGravity()) delta.y = 0;
-    body->addForce(withoutPushIntoWalls(delta) * walkingSnappyness, engine::ForceMode::Acceleration);
+    if (knockBack_ > 0) {
+        knockBack_ -= engine::Time::deltaTime();
+    } else {
+        Vector3 delta = movementDirection * walkingSpeed - body->velocity();
+        if (body->useGravity()) delta.y = 0;
+        body->addForce(withoutPushIntoWalls(delta) * walkingSnappyness, engine::ForceMode::Acceleration);
+    }
 
     if (movementDirection == Vector3(0)) {
         body->setAngularVelocity(Vector3(0));
@@ -212,12 +216,26 @@ void DragoMoveInput::Rebound() {
     if (engine::Animator* a = PlayerAni.get()) a->setTrigger(HashIDsDragons::JumpEnter);
 }
 
+void DragoMoveInput::KnockBack(const Vector3& from) {
+    engine::Rigidbody* body = playerRigidbody.get();
+    if (!body) return;
+    Vector3 away = transform().position() - from;
+    away.y = 0;
+    // Right on top of it: back the way it faces.
+    if (math::sqrMagnitude(away) < 1e-4f) away = -transform().forward();
+    away.y = 0;
+    if (math::sqrMagnitude(away) < 1e-4f) away = Vector3(-1, 0, 0);
+    body->setVelocity(math::normalized(away) * kKnockBackSpeed + engine::vec3::up * kKnockBackRise);
+    knockBack_ = kKnockBackSeconds;
+}
+
 void DragoMoveInput::stopBody() {
     if (DragonController* d = mydrago.get()) {
         d->vertical = 0;
         d->jump = false;
     }
     twiceJump = false;
+    knockBack_ = 0;
     if (engine::Rigidbody* body = playerRigidbody.get()) {
         body->setVelocity(Vector3(0));
         body->setAngularVelocity(Vector3(0));

@@ -23,6 +23,11 @@ public:
     static constexpr float kNormalGravity = -9.8f;
     /// Seconds one fire breath lasts.
     static constexpr float kBreathSeconds = 1.5f;
+    /// The push off a monster that hurt it: speed away and up, and the seconds the stick's
+    /// drive is held off so that it does not brake the push at once.
+    static constexpr float kKnockBackSpeed = 5.0f;
+    static constexpr float kKnockBackRise = 3.5f;
+    static constexpr float kKnockBackSeconds = 0.25f;
 
     engine::Handle<DragonController> mydrago;
     engine::Handle<engine::Animator> PlayerAni;
@@ -46,6 +51,8 @@ public:
     bool IsGround() const;
     /// An upward bounce (off a monster).
     void Rebound();
+    /// Thrown up and back, away from `from` along the ground (a monster it touched).
+    void KnockBack(const engine::Vector3& from);
     /// The dragon dies and stops.
     void PlayerDead();
     /// The dragon stops at the goal.
@@ -74,6 +81,7 @@ private:
     engine::Vector3 withoutPushIntoWalls(engine::Vector3 delta) const;
     engine::Handle<engine::Collider> collider_;
     bool gliding_ = false;  // this dragon lowered the world gravity and has not restored it
+    float knockBack_ = 0;   // seconds of a knock-back left, the drive held off
 };
 
 }  // namespace dragon

@@ -1,5 +1,6 @@
 #pragma once
-// On the player dragon's breath particles: a monster they touch dies, found by its model's name.
+// On the player dragon's breath particles: a monster they touch dies, found by its model's name;
+// a straw dummy of the tutorial, found the same way, catches fire.
 #include <array>
 #include <string_view>
 #include <utility>
@@ -10,14 +11,16 @@ namespace dragon {
 
 class FireBreath : public engine::Behaviour {
 public:
-    /// Name part of a monster model and the component told to die, in the order they are tried.
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kMonsters = {{
+    /// Name part of a monster model (or of a dummy) and the component told to die (or to burn),
+    /// in the order they are tried.
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kMonsters = {{
         {"Toon Bat", "MonsterBatControl"},
         {"Toon Crystal Keeper", "MonsterKeeperControl"},
         {"Toon Dragon", "MonsterDragonControl"},
         {"Toon Wild Boar", "MonsterBoarControl"},
         {"Toon Ghost", "MonsterGhostControl"},
         {"Toon Rock Golem", "MonsterRockControl"},
+        {"Straw Dummy", "StrawDummy"},
     }};
 
     void OnParticleCollision(engine::GameObject& other) override;

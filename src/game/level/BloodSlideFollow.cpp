@@ -1,5 +1,7 @@
 #include "game/level/BloodSlideFollow.h"
 
+#include <cmath>
+
 #include "engine/core/TypeRegistry.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/ProgressBar.h"
@@ -14,7 +16,22 @@ void BloodSlideFollow::findCameras() {
     if (!mainCamera) mainCamera = engine::Camera::main();
 }
 
-void BloodSlideFollow::Start() { findCameras(); }
+void BloodSlideFollow::Start() {
+    findCameras();
+    if (keepClearOfPlayer)
+        if (auto* go = engine::GameObject::findWithTag("Player")) player_ = &go->transform();
+}
+
+bool BloodSlideFollow::coversPlayer(const engine::Vector3& barAt) const {
+    // The dragon's root is at its feet; its body stands about a unit above, near 60 units of the
+    // UI wide and 70 high at the level camera's distance.
+    constexpr float kHalfWidth = 48 + 60, kBelowFeet = -10, kAboveFeet = 80;
+    auto* p = player_.get();
+    if (!p) return false;
+    const engine::Vector3 feet = uiCamera->screenToWorldPoint(mainCamera->worldToScreenPoint(p->position()));
+    const float up = barAt.y - feet.y;
+    return std::abs(barAt.x - feet.x) < kHalfWidth && up > kBelowFeet && up < kAboveFeet;
+}
 
 void BloodSlideFollow::FixedUpdate() {
     if (GameData::GameEnd) gameObject().setActive(false);
@@ -29,8 +46,8 @@ void BloodSlideFollow::place() {
     screenPos = world->worldToScreenPoint(monster->position());
     screenPos2 = ui->screenToWorldPoint(screenPos);
     if (setPoint) {
-        screenPos2.x += setVec.x;
-        screenPos2.y += setVec.y;
+        const engine::Vector3 over(screenPos2.x + setVec.x, screenPos2.y + setVec.y, 0);
+        screenPos2 = coversPlayer(over) ? engine::Vector3(over.x, screenPos2.y - setVec.y, 0) : over;
     }
     screenPos2.z = 0;
     transform().setPosition(screenPos2);
@@ -78,6 +95,7 @@ ENGINE_REGISTER(BloodSlideFollow, "BloodSlideFollow") {
     t.field("uiCamera", &B::uiCamera);
     t.field("mainCamera", &B::mainCamera);
     t.field("setPoint", &B::setPoint);
+    t.field("keepClearOfPlayer", &B::keepClearOfPlayer);
     t.field("setVec", &B::setVec);
     t.field("sliderSet", &B::sliderSet);
     t.field("valueSet", &B::valueSet);

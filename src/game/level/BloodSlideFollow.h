@@ -1,6 +1,8 @@
 #pragma once
 // A monster's health bar: drawn by the UI camera, pinned over its monster on screen, set from the
-// monster's health, drained and hidden when the monster dies.
+// monster's health, drained and hidden when the monster dies. With `keepClearOfPlayer` the bar
+// moves under its monster while the player's dragon is where the bar would cover it (a dragon
+// landing on a monster must stay in sight).
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
 #include "engine/math/Vector.h"
@@ -26,6 +28,7 @@ public:
     engine::Handle<engine::ProgressBar> sliderSet;
     engine::Vector3 screenPos{0}, screenPos2{0};
     float valueSet = 0;
+    bool keepClearOfPlayer = false;
 
     void Start() override;
     void FixedUpdate() override;
@@ -39,7 +42,10 @@ public:
 private:
     void findCameras();
     void place();
+    bool coversPlayer(const engine::Vector3& barAt) const;
+
     bool draining_ = false;
+    engine::Handle<engine::Transform> player_;
 };
 
 }  // namespace dragon

@@ -1,10 +1,12 @@
 #include "game/level/GameController.h"
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/core/StateReport.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/input/TouchButtonControl.h"
@@ -13,7 +15,6 @@
 #include "engine/ui/ProgressBar.h"
 #include "engine/ui/Text.h"
 #include "game/common/EffectCue.h"
-#include "game/dragon/DragoMoveInput.h"
 #include "game/level/GameUIController.h"
 #include "game/level/PlayerController.h"
 #include "game/state/GameData.h"
@@ -29,6 +30,8 @@ void setLabel(const engine::Handle<engine::Text>& label, int value) {
 }  // namespace
 
 GameController* GameController::Instance() { return gInstance.get(); }
+
+int GameController::WinDiamonds() { return GameData::IsQuickMode ? 1 : 2; }
 
 void GameController::Awake() { gInstance = this; }
 
@@ -50,10 +53,12 @@ void GameController::OnDestroy() {
 void GameController::InitData() {
     GameData::GameEnd = false;
     GameData::PlayerDead = false;
+    won_ = false;
     AttackNumber = 0;
     setLabel(CoinLabel, CurrentCoin);
     const int level = GameData::GetPlayerLevel();
     MaxBlood = CurrentBlood = GameData::MinPlayerBlood + level * GameData::AddPlayerBlood;
+    if (auto* chip = HealthChip.get()) chip->setActive(!GameData::IsQuickMode);
     if (!GameData::IsQuickMode && MaxBloodLabel) {
         setLabel(MaxBloodLabel, MaxBlood);
         setLabel(CurrentBloodLabel, MaxBlood);
@@ -91,6 +96,7 @@ void GameController::showHealth() {
 void GameController::TakeDamage(int Damage) {
     // After the end nothing may hurt: a burst of hits in one frame must not lose the level twice.
     if (GameData::GameEnd) return;
+    if (lastHarm_ == Harm::Monster && engine::Time::time() < graceUntil_) return;
     CurrentBlood -= Damage;
     if (auto* player = PlayerSet.get())
         game::EffectCue::fire(player->gameObject(), "Hurt", GameData::GetAudio() == 0);
@@ -114,12 +120,13 @@ void GameController::GameLose() {
 void GameController::GameWin() {
     if (GameData::GameEnd) return;
     GameData::GameEnd = true;
+    won_ = true;
     // The rewards are saved before any panel is touched, so a fault there cannot lose them, and as
     // one transaction, so that a kill between the writes cannot keep half of them.
     {
         platform::PlayerPrefs::Transaction win;
         GameData::SetCoins(CurrentCoin);
-        GameData::SetDiamons(GameData::IsQuickMode ? 1 : 2);
+        GameData::SetDiamons(WinDiamonds());
         GameData::SetGameLevel(GameData::CurrentLevelNumber);
     }
     if (auto* player = PlayerSet.get()) player->PlayerWin();
@@ -135,8 +142,9 @@ void GameController::RevivalPlayer() {
     setLabel(CurrentBloodLabel, MaxBlood);
     if (auto* bar = BloodProgress.get()) bar->setValue(1);
     // The dragon lies in its death animation until told to get up.
-    if (auto* player = PlayerSet.get())
-        if (auto* move = player->MoveInput.get()) move->PlayerRevival();
+    if (auto* player = PlayerSet.get()) player->Revived();
+    graceUntil_ = engine::Time::time() + RevivalGrace;
+    startRoutine(flicker(RevivalGrace));
 }
 
 void GameController::ShowFireButton() {
@@ -157,7 +165,7 @@ void GameController::SetAttackNumber(int number) {
 
 void GameController::DamageEffect() { Invicibility(); }
 
-void GameController::Invicibility() { startRoutine(flicker()); }
+void GameController::Invicibility() { startRoutine(flicker(InvicibleTime)); }
 
 void GameController::setPlayerVisible(bool on) {
     auto* player = PlayerSet.get();
@@ -166,13 +174,13 @@ void GameController::setPlayerVisible(bool on) {
         if (auto* renderer = r.get()) renderer->setEnabled(on);
 }
 
-engine::Routine GameController::flicker() {
+engine::Routine GameController::flicker(float seconds) {
     setPlayerVisible(false);
     bool visible = false;
     float t = 0, last = 0;
     // A designer value of 0 flickers every frame rather than dividing by zero.
     const float interval = FlickersPerSecond > 0 ? InvicibleTime / FlickersPerSecond : 0;
-    while (t < InvicibleTime) {
+    while (t < seconds) {
         if (t > last + interval) {
             visible = !visible;
             setPlayerVisible(visible);
@@ -185,6 +193,23 @@ engine::Routine GameController::flicker() {
     invincible = false;
 }
 
+void GameController::reportState(nlohmann::json& level) const {
+    level["number"] = GameData::CurrentLevelNumber;
+    level["quick"] = GameData::IsQuickMode;
+    level["health"] = CurrentBlood;
+    level["maxHealth"] = MaxBlood;
+    level["coins"] = CurrentCoin;
+    level["fireCharges"] = AttackNumber;
+    level["ended"] = GameData::GameEnd;
+    level["result"] = !GameData::GameEnd ? "playing" : won_ ? "won" : "lost";
+}
+
+namespace {
+const bool kReported = engine::StateReport::add([](const engine::Engine& e, nlohmann::json& game) {
+    if (const auto* c = e.findObjectOfType<GameController>()) c->reportState(game["level"]);
+});
+}  // namespace
+
 ENGINE_REGISTER(GameController, "GameController") {
     using G = GameController;
     t.field("PlayerSet", &G::PlayerSet);
@@ -196,10 +221,12 @@ ENGINE_REGISTER(GameController, "GameController") {
     t.field("MaxBloodLabel", &G::MaxBloodLabel);
     t.field("CurrentBloodLabel", &G::CurrentBloodLabel);
     t.field("BloodProgress", &G::BloodProgress);
+    t.field("HealthChip", &G::HealthChip);
     t.field("UICameraSet", &G::UICameraSet);
     t.field("FireButton", &G::FireButton);
     t.field("InvicibleTime", &G::InvicibleTime);
     t.field("FlickersPerSecond", &G::FlickersPerSecond);
+    t.field("RevivalGrace", &G::RevivalGrace);
     t.field("MaxBlood", &G::MaxBlood);
     t.field("CurrentBlood", &G::CurrentBlood);
     t.field("PlayerAttackPower", &G::PlayerAttackPower);
@@ -213,7 +240,9 @@ ENGINE_REGISTER(GameController, "GameController") {
     t.op("TakeDamage", &G::TakeDamage);
     t.op("GameLose", &G::GameLose);
     t.op("GameWin", &G::GameWin);
-    t.op("RevivalPlayer", &G::RevivalPlayer);
+    // RevivalPlayer is no operation: the revive button's call reaches every behaviour of the level
+    // UI that has one, and this one would stand the dragon up with full health unpaid; the UI
+    // controller calls it once the diamonds are paid.
     t.op("ShowFireButton", &G::ShowFireButton);
     t.op("HideFireButton", &G::HideFireButton);
     t.op("SetAttackNumber", &G::SetAttackNumber);

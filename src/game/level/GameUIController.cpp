@@ -1,9 +1,12 @@
 #include "game/level/GameUIController.h"
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/StateReport.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/input/TouchButtonControl.h"
@@ -56,18 +59,26 @@ void GameUIController::HidePointPanel() {
     setControls(true);
     enableFireButtonByCharges();
     show(CommonPanel, true);
-    if (GameData::CurrentLevelNumber == 1 && GuideSet) show(GuideSet, true);
+    // The tutorial belongs to level 1 alone: only its scene wires the guide, and a quick scene
+    // leaves CurrentLevelNumber at the last level started, 1 on a new save.
+    if (GameData::CurrentLevelNumber == 1 && !GameData::IsQuickMode && GuideSet) show(GuideSet, true);
 }
 
 void GameUIController::Pause() {
     engine::Time::setTimeScale(0);
     setLabel(LevelNumber, GameData::CurrentLevelNumber);
+    if (shown(GuideSet)) {
+        guideHiddenByPause_ = true;
+        show(GuideSet, false);
+    }
     show(PausePanel, true);
 }
 
 void GameUIController::PuseResume() {
     engine::Time::setTimeScale(1);
     show(PausePanel, false);
+    if (guideHiddenByPause_) show(GuideSet, true);
+    guideHiddenByPause_ = false;
 }
 
 void GameUIController::ClosePausePanel() { PuseResume(); }
@@ -98,7 +109,16 @@ void GameUIController::GameLose() {
         ShowRevialPanel();
 }
 
-void GameUIController::ShowLosePanel() { show(LosePanel, true); }
+void GameUIController::ShowLosePanel() { showLose(); }
+
+void GameUIController::showLose() {
+    const auto* controller = GameController::Instance();
+    const size_t harm =
+        static_cast<size_t>(controller ? controller->lastHarm() : GameController::Harm::Monster);
+    if (auto* t = LoseTitle.get(); t && harm < LoseTitles.size()) t->setText(LoseTitles[harm]);
+    if (auto* t = LoseText.get(); t && harm < LoseTexts.size()) t->setText(LoseTexts[harm]);
+    show(LosePanel, true);
+}
 
 void GameUIController::LoseExit() { engine::SceneManager::loadScene("MainScene"); }
 
@@ -138,10 +158,13 @@ void GameUIController::SetRevialProgress() {
 
 void GameUIController::CancelRevival() {
     show(RevivalPanel, false);
-    show(LosePanel, true);
+    showLose();
 }
 
 void GameUIController::RevivalPlayer() {
+    // One revival per offer: a second press in the same frame, or one after the offer ran out,
+    // must not pay again.
+    if (!shown(RevivalPanel)) return;
     if (GameData::GetDiamonds() < kRevivalPrice) {
         cancelInvoke("SetRevialProgress");
         CancelRevival();
@@ -167,6 +190,8 @@ void GameUIController::GameWin() {
 void GameUIController::ShowWinPanel(int CoinNum) {
     show(WinPanel, true);
     setLabel(CoinsText, CoinNum);
+    if (auto* t = WinDiamondsText.get())
+        t->setText("+" + std::to_string(GameController::WinDiamonds()) + " ◆ for the win");
 }
 
 void GameUIController::NextLevel() {
@@ -207,6 +232,20 @@ void GameUIController::SetSoundState() {
     showPair(MusicButton, musicOn);
 }
 
+void GameUIController::reportState(nlohmann::json& level) const {
+    // The one in front when more show: a revival offer over the lose panel, the pause card over play.
+    std::string panel = "none";
+    for (const auto* p : {&PointPanel, &WinPanel, &LosePanel, &RevivalPanel, &PausePanel})
+        if (shown(*p)) panel = p->get()->name();
+    level["panel"] = panel;
+}
+
+namespace {
+const bool kReported = engine::StateReport::add([](const engine::Engine& e, nlohmann::json& game) {
+    if (const auto* ui = e.findObjectOfType<GameUIController>()) ui->reportState(game["level"]);
+});
+}  // namespace
+
 ENGINE_REGISTER(GameUIController, "GameUIController") {
     using U = GameUIController;
     t.field("PointPanel", &U::PointPanel);
@@ -220,6 +259,11 @@ ENGINE_REGISTER(GameUIController, "GameUIController") {
     t.field("CoinsText", &U::CoinsText);
     t.field("RevivalDiamonds", &U::RevivalDiamonds);
     t.field("LevelNumber", &U::LevelNumber);
+    t.field("WinDiamondsText", &U::WinDiamondsText);
+    t.field("LoseTitle", &U::LoseTitle);
+    t.field("LoseText", &U::LoseText);
+    t.field("LoseTitles", &U::LoseTitles);
+    t.field("LoseTexts", &U::LoseTexts);
     t.field("InputManagerSet", &U::InputManagerSet);
     t.field("FireButton", &U::FireButton);
     t.field("RevivalPro", &U::RevivalPro);

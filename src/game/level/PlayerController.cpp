@@ -27,12 +27,17 @@ void PlayerController::PlayerWin() {
     if (auto* move = MoveInput.get()) move->PlayerWin();
 }
 
+void PlayerController::harmedBy(GameController::Harm harm) {
+    if (auto* controller = GameController::Instance()) controller->harmedBy(harm);
+}
+
 void PlayerController::loseQuickScene() {
     if (auto* controller = GameController::Instance()) controller->GameLose();
     PalyerDead();
 }
 
 void PlayerController::TakeDamege(int Damage) {
+    harmedBy(GameController::Harm::Monster);
     if (GameData::IsQuickMode) {
         loseQuickScene();
         return;
@@ -41,10 +46,27 @@ void PlayerController::TakeDamege(int Damage) {
     if (auto* controller = GameController::Instance()) controller->TakeDamage(Damage);
 }
 
+void PlayerController::KnockBack(const engine::Vector3& from) {
+    if (GameData::PlayerDead || GameData::GameEnd) return;
+    if (auto* move = MoveInput.get()) move->KnockBack(from);
+}
+
 void PlayerController::ResetPostion() {
+    putBackPending_ = false;
     if (auto* move = MoveInput.get()) move->PlayerRevival();
     transform().setPosition(PlayerResetPos);
     GameData::PlayerDead = false;
+}
+
+void PlayerController::Revived() {
+    // Revived while still lying on deadly ground: back at the checkpoint at once, or the risen
+    // dragon, stick still held, would walk into the lava again before the put-back came.
+    if (putBackPending_) {
+        cancelInvoke("ResetPostion");
+        ResetPostion();
+    } else if (auto* move = MoveInput.get()) {
+        move->PlayerRevival();
+    }
 }
 
 void PlayerController::Start() { PlayerResetPos = transform().position(); }
@@ -57,6 +79,7 @@ void PlayerController::OnTriggerEnter(engine::Collider& other) {
     if (tag == "ResetPos") {
         PlayerResetPos = other.transform().position();
     } else if (tag == "DungeonWeapon") {
+        harmedBy(GameController::Harm::Trap);
         if (GameData::IsQuickMode) {
             loseQuickScene();
             return;
@@ -77,6 +100,7 @@ void PlayerController::OnTriggerEnter(engine::Collider& other) {
 void PlayerController::OnCollisionEnter(const engine::Collision& collision) {
     if (GameData::PlayerDead || GameData::GameEnd) return;
     if (!collision.gameObject || collision.gameObject->tag() != "DeadGrid") return;
+    harmedBy(GameController::Harm::Fall);
     if (GameData::IsQuickMode) {
         loseQuickScene();
         return;
@@ -86,6 +110,7 @@ void PlayerController::OnCollisionEnter(const engine::Collision& collision) {
     if (auto* controller = GameController::Instance()) controller->TakeDamage(fullHealth / 2);
     GameData::PlayerDead = true;
     PalyerDead();
+    putBackPending_ = true;
     invoke("ResetPostion", 2);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
 #include "engine/math/Vector.h"
+#include "game/level/GameController.h"
 
 namespace engine {
 class MeshRenderer;
@@ -29,6 +30,10 @@ public:
     void PlayerWin();
     void TakeDamege(int Damage);
     void ResetPostion();
+    /// A short push up and away from `from` (a monster it touched), so it can get out.
+    void KnockBack(const engine::Vector3& from);
+    /// After a paid revival: the dragon gets up, back at the checkpoint if it lay on deadly ground.
+    void Revived();
 
     void Start() override;
     void OnTriggerEnter(engine::Collider& other) override;
@@ -37,6 +42,9 @@ public:
 private:
     /// Any hit in a quick scene ends it at once.
     void loseQuickScene();
+    void harmedBy(GameController::Harm harm);
+
+    bool putBackPending_ = false;  // lying on deadly ground, ResetPostion on its way
 };
 
 }  // namespace dragon

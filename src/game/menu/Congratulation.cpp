@@ -35,9 +35,14 @@ void Congratulation::Update() {
 }
 
 void Congratulation::PlayCongra() {
-    platform::PlayerPrefs::Transaction press;
-    setCongratulationTime(1, GameData::kRefillCode);
-    GameData::SetCongratulation(0);
+    {
+        platform::PlayerPrefs::Transaction press;
+        setCongratulationTime(1, GameData::kRefillCode);
+        GameData::SetCongratulation(0);
+    }
+    // At once, not on the next frame: a press later in this frame would find the button still
+    // there and take the gift again.
+    showReady(false);
 }
 
 void Congratulation::setCongratulationTime(int current, int) {

@@ -1,6 +1,8 @@
 #include "game/menu/MainSceneControl.h"
 
+#include <array>
 #include <charconv>
+#include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -9,6 +11,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
+#include "engine/core/StateReport.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/Text.h"
@@ -35,6 +38,13 @@ bool parseLevel(const std::string& s, int& out) {
     return !s.empty() && ec == std::errc() && p == s.data() + s.size();
 }
 
+// The panels that cover the page, in the order the back key closes them (const or not).
+template <class Menu>
+auto coveringPanels(Menu& m) {
+    return std::array{&m.QuitPanel,        &m.RatePanel,    &m.NoHeartPanel, &m.GetCoinsPanel,
+                      &m.GetDiamondsPanel, &m.UpgradePanel, &m.DailyReward,  &m.SettingPanel};
+}
+
 }  // namespace
 
 int MainSceneControl::shownHealth(int level) { return GameData::playerCommonHealth + 5 * level; }
@@ -51,8 +61,19 @@ bool MainSceneControl::showing(const engine::Handle<engine::GameObject>& go) {
 }
 
 std::vector<engine::Handle<engine::GameObject>*> MainSceneControl::panels() {
-    return {&QuitPanel,        &RatePanel,    &NoHeartPanel, &GetCoinsPanel,
-            &GetDiamondsPanel, &UpgradePanel, &DailyReward,  &SettingPanel};
+    auto all = coveringPanels(*this);
+    return {all.begin(), all.end()};
+}
+
+void MainSceneControl::reportState(nlohmann::json& menu) const {
+    std::string panel = showing(LevelsPanel) ? LevelsPanel->name() : "home";
+    for (const auto* p : coveringPanels(*this))
+        if (showing(*p)) {
+            panel = p->get()->name();
+            break;
+        }
+    menu["panel"] = panel;
+    menu["advert"] = platform::Adverts::instance().isShowing();
 }
 
 void MainSceneControl::openPanel(const engine::Handle<engine::GameObject>& panel) {
@@ -65,6 +86,9 @@ void MainSceneControl::Start() {
     engine::Screen::setSleepTimeout(-1);
     platform::Adverts::instance().addListener(this);
     initData();
+    // The level list opens once, on the way back from a won level: later refreshes of the labels
+    // (after a reward) must not take the home page away again.
+    GameData::IsNext = false;
     SetSoundState();
 }
 
@@ -85,6 +109,9 @@ void MainSceneControl::initData() {
     const int unlocked = GameData::GetGameLevel();
     for (size_t i = 0; i < LocksSprite.size(); ++i)
         if (static_cast<int>(i) + 1 > unlocked) show(LocksSprite[i], true);
+    for (size_t i = 0; i < LevelStars.size(); ++i)
+        if (auto* stars = LevelStars[i].get(); stars && static_cast<int>(i) + 1 < unlocked)
+            stars->setColor(ClearedStarsColor);
     if (GameData::IsNext) {
         show(ItemsPanel, false);
         show(LevelsPanel, true);
@@ -99,7 +126,7 @@ void MainSceneControl::SetHeartTime() {
         numberHeart = GameData::GetHeart();
         setLabel(HeartNumber, numberHeart);
         if (numberHeart == GameData::kMaxHearts) {
-            setLabel(HeartTimeNumber, "00:00");
+            setLabel(HeartTimeNumber, HeartsFullText);
             return;
         }
     }
@@ -123,7 +150,14 @@ void MainSceneControl::HideLevelPanel() {
     show(ItemsPanel, true);
 }
 
+bool MainSceneControl::busy() {
+    return engine::SceneManager::isLoading() || platform::Adverts::instance().isShowing();
+}
+
 void MainSceneControl::PlayGames(const std::string& levelName) {
+    // The first press starts the load; a second finger lifted in the same frame would spend a
+    // second heart on the same level.
+    if (busy()) return;
     GameData::IsQuickMode = false;
     PlayAudio(ClickButton);
     int n = 0;
@@ -143,6 +177,7 @@ void MainSceneControl::PlayGames(const std::string& levelName) {
 }
 
 void MainSceneControl::QuickPlay() {
+    if (busy()) return;
     PlayAudio(ClickButton);
     GameData::IsQuickMode = true;
     engine::SceneManager::loadScene(engine::Random::range(0, 2) == 0 ? "QuickScene1" : "QuickScene2");
@@ -151,6 +186,8 @@ void MainSceneControl::QuickPlay() {
 void MainSceneControl::ShowNoHeartPanel() { openPanel(NoHeartPanel); }
 
 void MainSceneControl::ClickNoHeartPanel() {
+    // One heart per showing of the panel.
+    if (!showing(NoHeartPanel) || busy()) return;
     show(NoHeartPanel, false);
     GameData::SetHeart(1);
 }
@@ -265,6 +302,8 @@ void MainSceneControl::HideUpgradePanel() {
 }
 
 void MainSceneControl::ClickUpgradeButton() {
+    // Every press is a purchase paid in full, so presses in one frame are fine; not behind an advert.
+    if (busy()) return;
     const int level = GameData::GetPlayerLevel();
     // The top level has no next one to sell: the price label already reads "Max".
     if (level >= kMaxPlayerLevel) return;
@@ -293,6 +332,8 @@ void MainSceneControl::HideDailyReward() {
 }
 
 void MainSceneControl::ClickDailyReward() {
+    // One reward per opening of the panel, and none beside a doubled one whose advert is under way.
+    if (!showing(DailyReward) || RewardAds || busy()) return;
     PlayAudio(ClickButton);
     {
         platform::PlayerPrefs::Transaction reward;
@@ -306,6 +347,8 @@ void MainSceneControl::ClickDailyReward() {
 }
 
 void MainSceneControl::startAdvert(bool& purpose) {
+    // One advert at a time: a purpose set while another advert is under way would be paid by it.
+    if (busy() || RewardAds || DiamondAds || CoinAds) return;
     PlayAudio(ClickButton);
     MobileAdsManager* ads = MobileAdsManager::Instance();
     if (!ads || !ads->IsRewardedVideoReady()) {
@@ -371,6 +414,12 @@ void MainSceneControl::onAdvertFinish(std::string_view, platform::AdvertResult r
     RewardAds = DiamondAds = CoinAds = false;
 }
 
+namespace {
+const bool kReported = engine::StateReport::add([](const engine::Engine& e, nlohmann::json& game) {
+    if (const auto* m = e.findObjectOfType<MainSceneControl>()) m->reportState(game["menu"]);
+});
+}  // namespace
+
 ENGINE_REGISTER(MainSceneControl, "MainSceneControl") {
     using M = MainSceneControl;
     t.field("SettingPanel", &M::SettingPanel);
@@ -400,6 +449,9 @@ ENGINE_REGISTER(MainSceneControl, "MainSceneControl") {
     t.field("PlayerUpCoins", &M::PlayerUpCoins);
     t.field("PlayerLevelNumber", &M::PlayerLevelNumber);
     t.field("LocksSprite", &M::LocksSprite);
+    t.field("LevelStars", &M::LevelStars);
+    t.field("ClearedStarsColor", &M::ClearedStarsColor);
+    t.field("HeartsFullText", &M::HeartsFullText);
     t.field("IsDebug", &M::IsDebug);
     t.field("numberHeart", &M::numberHeart);
     t.field("timeSet", &M::timeSet);

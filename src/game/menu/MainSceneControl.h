@@ -3,12 +3,14 @@
 // locks, the countdown to full hearts, the way into levels and quick scenes, the menu's panels,
 // sound switches, upgrades, the daily reward and the rewarded adverts of the currency panels.
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/EventList.h"
 #include "engine/core/Object.h"
+#include "engine/math/Vector.h"
 #include "platform/services/AdvertService.h"
 
 namespace engine {
@@ -43,6 +45,12 @@ public:
     engine::Handle<engine::Text> PlayerHealth, PlayerAttack, PlayerUpCoins, PlayerLevelNumber;
     /// Lock image of level button i + 1 at index i.
     std::vector<engine::Handle<engine::GameObject>> LocksSprite;
+    /// Stars of level button i + 1 at index i, shown in `ClearedStarsColor` once it is cleared
+    /// (every level below the highest unlocked one).
+    std::vector<engine::Handle<engine::Text>> LevelStars;
+    engine::Color ClearedStarsColor{1.0f, 0.82f, 0.4f, 1};
+    /// What the countdown label says while the hearts are full.
+    std::string HeartsFullText = "FULL";
     bool IsDebug = false;
 
     // Working state.
@@ -107,8 +115,13 @@ public:
     static int shownHealth(int level);
     static int shownAttack(int level);
     static int upgradePrice(int level);
+    /// The open panel (its object's name: the front one, the level list, or "home") and whether an
+    /// advert covers the page, for a tester's state dump.
+    void reportState(nlohmann::json& menu) const;
 
 private:
+    /// A scene load is under way or an advert covers the menu: no press spends or pays now.
+    static bool busy();
     void startAdvert(bool& purpose);
     void fillUpgradeLabels(int level);
     /// Shows one panel and hides every other: panels never stack.

@@ -8,7 +8,9 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/math/MathUtil.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/RectPlacement.h"
+#include "game/state/GameData.h"
 
 namespace dragon {
 namespace {
@@ -27,9 +29,33 @@ constexpr float kTurnRate = 8;
 
 void MenuDragon::Awake() {
     animator_ = getComponent<engine::Animator>();
+    // The parts a look recolours: those built with the base scales or wings.
+    if (engine::GameObject* m = model.get())
+        for (engine::MeshRenderer* r : m->getComponentsInChildren<engine::MeshRenderer>(true)) {
+            if (baseScales && r->sharedMaterial() == baseScales) scaleParts_.emplace_back(r);
+            if (baseWings && r->sharedMaterial() == baseWings) wingParts_.emplace_back(r);
+        }
+    for (const auto& h : horns) hornScales_.push_back(h ? h->localScale() : engine::Vector3(1));
+    wearLookOf(GameData::GetPlayerLevel());
     heading_ = restHeading;
     restFor_ = firstFlight;
     place();
+}
+
+void MenuDragon::wearLookOf(int level) {
+    const MenuDragonLook* worn = nullptr;
+    for (const MenuDragonLook& look : looks)
+        if (level >= look.fromLevel && (!worn || look.fromLevel >= worn->fromLevel)) worn = &look;
+    const auto& scales = worn && worn->scales ? worn->scales : baseScales;
+    const auto& wings = worn && worn->wings ? worn->wings : baseWings;
+    for (const auto& r : scaleParts_)
+        if (r) r->setSharedMaterial(scales);
+    for (const auto& r : wingParts_)
+        if (r) r->setSharedMaterial(wings);
+    const float length = worn ? worn->horns : 1;
+    for (size_t i = 0; i < horns.size() && i < hornScales_.size(); ++i)
+        if (engine::Transform* h = horns[i].get())
+            h->setLocalScale({hornScales_[i].x, hornScales_[i].y * length, hornScales_[i].z});
 }
 
 void MenuDragon::Update() {
@@ -117,6 +143,10 @@ ENGINE_REGISTER(MenuDragon, "MenuDragon") {
     t.field("loopSize", &D::loopSize);
     t.field("farShift", &D::farShift);
     t.field("bank", &D::bank);
+    t.field("baseScales", &D::baseScales);
+    t.field("baseWings", &D::baseWings);
+    t.field("horns", &D::horns);
+    t.field("looks", &D::looks);
 }
 
 }  // namespace dragon

@@ -3,15 +3,22 @@
 // the designer placed where no button or text is), so it sits in the same place beside the
 // buttons on every screen shape, and is as tall as that spot. It idles, and now and then takes
 // off, flies a loop round its spot (out, away from the viewer, back past the front) and lands
-// where it started. It shows only while its spot does.
+// where it started. It shows only while its spot does. It wears the look of the player's dragon
+// level: other scales and wings and longer horns as the dragon grows.
+#include <memory>
+#include <vector>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
 #include "engine/math/Vector.h"
+#include "game/menu/MenuDragonLook.h"
 
 namespace engine {
 class Animator;
 class Camera;
+class MeshRenderer;
+struct Material;
 }  // namespace engine
 
 namespace dragon {
@@ -43,11 +50,19 @@ public:
     float farShift = -1;
     /// Bank into the turn at the loop's middle, degrees.
     float bank = 20;
+    /// The materials the model is built with, which a look replaces, and its horns, which a
+    /// look lengthens.
+    std::shared_ptr<const engine::Material> baseScales, baseWings;
+    std::vector<engine::Handle<engine::Transform>> horns;
+    /// By rising `fromLevel`: the last one the dragon level has reached is worn.
+    std::vector<MenuDragonLook> looks;
 
     void Awake() override;
     void Update() override;
 
     bool flying() const { return flying_; }
+    /// Puts on the look for dragon level `level` (done at Awake with the saved level).
+    void wearLookOf(int level);
     /// The loop's offset from the spot at `t` (0..1 of the flight), in model units along the
     /// camera's right, up and forward; zero at both ends.
     engine::Vector3 loopOffset(float t) const;
@@ -66,6 +81,8 @@ private:
     float restFor_ = 0;  // length of this rest
     float heading_ = 0;  // smoothed heading shown
     engine::Handle<engine::Animator> animator_;
+    std::vector<engine::Vector3> hornScales_;  // as built, so a look scales from them
+    std::vector<engine::Handle<engine::MeshRenderer>> scaleParts_, wingParts_;
     // Its own: drawing rests never shifts the shared stream that picks the quick scene.
     engine::RandomSource rests_;
 };

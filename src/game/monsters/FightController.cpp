@@ -22,6 +22,8 @@ void FightController::MonsterAttack() {
         });
 }
 
+void FightController::MonsterAttackStart() { invoke("MonsterAttackEnd", HoldSeconds); }
+
 void FightController::MonsterAttackEnd() {
     if (Monster) engine::Tweens::localMoveX(Monster.get(), kBackX, kLungeSeconds);
 }
@@ -29,6 +31,7 @@ void FightController::MonsterAttackEnd() {
 ENGINE_REGISTER(FightController, "FightController") {
     t.field("Player", &FightController::Player);
     t.field("Monster", &FightController::Monster);
+    t.field("HoldSeconds", &FightController::HoldSeconds);
     t.op("MonsterAttack", &FightController::MonsterAttack);
     t.op("MonsterAttackStart", &FightController::MonsterAttackStart);
     t.op("MonsterAttackEnd", &FightController::MonsterAttackEnd);

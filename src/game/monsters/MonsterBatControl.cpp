@@ -16,8 +16,11 @@ void MonsterBatControl::wake() {
             turnTo(SetVec2);
             playPath();
             break;
+        case Motion::Circle:  // flies its loop without turning
+            playPath();
+            break;
         default:
-            break;  // a circling bat starts nothing
+            break;
     }
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The bat: walks its path without "Walk", a circling bat does not move, attacks every 2 s
+// The bat: flies its path (a line or a loop) without "Walk", attacks every 2 s
 // on the spot, turns at the path's end instead of resting, and never resumes by DelayStart.
 #include "game/monsters/MonsterControl.h"
 

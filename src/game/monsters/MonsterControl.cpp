@@ -37,7 +37,6 @@ void MonsterControl::OnCollisionEnter(const engine::Collision& collision) {
     if (dying_ || !collision.collider) return;
     engine::GameObject& other = collision.collider->gameObject();
     if (!other.compareTag("Player")) return;
-    onPlayerContact(other);
     GameController* level = GameController::Instance();
     // The dragon that touched us is the level's player; its contact rules take the hit.
     PlayerController* touched = other.getComponentInParent<PlayerController>();
@@ -45,6 +44,9 @@ void MonsterControl::OnCollisionEnter(const engine::Collision& collision) {
     if (!level || !player) return;
     if (player->IsGround()) {
         player->TakeDamege(Damage);
+        // Pushed off, so that a dragon that walked into us is not hurt again and again while it
+        // overlaps us; every hit still counts, during the flicker too.
+        player->KnockBack(transform().position());
         return;
     }
     CurrentBlood -= level->PlayerAttackPower;

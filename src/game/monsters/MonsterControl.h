@@ -75,8 +75,6 @@ protected:
     virtual void wake();
     /// Starts the repeating random attack as the kind times it (after 5 s).
     virtual void startFixedAttacks();
-    /// Called for every contact with the player before the ground test.
-    virtual void onPlayerContact(engine::GameObject&) {}
     /// Most kinds animate only while seen; the dragon monster ignores its visibility.
     virtual bool followsVisibility() const { return true; }
     /// Most kinds wake the first time they are seen; the boar wakes every time.

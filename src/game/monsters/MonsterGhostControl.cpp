@@ -4,7 +4,6 @@
 
 #include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
 
 namespace dragon {
@@ -29,10 +28,6 @@ void MonsterGhostControl::wake() {
 }
 
 void MonsterGhostControl::startFixedAttacks() { invokeRepeating("FixedAni", 5, FixedAniTime); }
-
-void MonsterGhostControl::onPlayerContact(engine::GameObject& player) {
-    engine::Log::info("Col ========== " + player.name());
-}
 
 ENGINE_ENUM_NAMES(MonsterGhostControl::PathType, "Liner", "Circle", "Fixed", "None")
 

@@ -1,6 +1,6 @@
 #pragma once
 // The ghost: walks its path without "Walk" on waking (it uses "Walk" only when resting and resuming),
-// attacks every `FixedAniTime` seconds and logs every contact with the player.
+// and attacks every `FixedAniTime` seconds.
 #include "game/monsters/MonsterControl.h"
 
 namespace dragon {
@@ -21,7 +21,6 @@ protected:
     }
     void wake() override;
     void startFixedAttacks() override;
-    void onPlayerContact(engine::GameObject& player) override;
 };
 
 }  // namespace dragon

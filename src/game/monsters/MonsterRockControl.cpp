@@ -16,8 +16,11 @@ void MonsterRockControl::wake() {
             turnTo(SetVec2);
             playPath();
             break;
+        case Motion::Circle:  // rolls its loop without turning
+            playPath();
+            break;
         default:
-            break;  // a circling golem starts nothing
+            break;
     }
 }
 
@@ -30,7 +33,8 @@ void MonsterRockControl::FixedAni() {
 
 void MonsterRockControl::MoveEnd() { toggleFacing(); }
 
-// No path-step event: the golem turns only at the end of its path.
+// No step handler of its own: its template wires the path's point events to MoveEnd, so a golem
+// turns at each end of its walk, also on a patrol that loops for ever and so never completes.
 ENGINE_ENUM_NAMES(MonsterRockControl::PathType, "Liner", "Circle", "Fixed", "None")
 
 ENGINE_REGISTER(MonsterRockControl, "MonsterRockControl") {

@@ -39,4 +39,9 @@ std::optional<ClockStamp> parseClockText(std::string_view text) {
     return s;
 }
 
+bool isClockMoment(const ClockStamp& stamp) {
+    return stamp.month >= 1 && stamp.month <= 12 && stamp.seconds >= clockSecondCount(1, 0, 0, 0) &&
+           stamp.seconds <= clockSecondCount(31, 23, 59, 59);
+}
+
 }  // namespace dragon

@@ -24,5 +24,7 @@ std::string formatClockText(const ClockStamp& stamp);
 /// Reads the first two "-"-separated parts as integers; nullopt when there are fewer than two
 /// parts or they are not numbers (both count as "no wait recorded").
 std::optional<ClockStamp> parseClockText(std::string_view text);
+/// True when the stamp is a moment some clock can show: month 1..12, day 1..31.
+bool isClockMoment(const ClockStamp& stamp);
 
 }  // namespace dragon

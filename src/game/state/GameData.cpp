@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "game/state/ClockText.h"
 #include "platform/services/PlayerPrefs.h"
 
@@ -16,6 +19,30 @@ using platform::PlayerPrefs;
 void addFloored(const char* key, int32_t defaultValue, int number) {
     const int64_t sum = int64_t{PlayerPrefs::GetInt(key, defaultValue)} + number;
     PlayerPrefs::SetInt(key, static_cast<int32_t>(std::clamp<int64_t>(sum, 0, INT32_MAX)));
+}
+
+// Before any scene object reads a saved value.
+[[maybe_unused]] const bool repairHooked = [] {
+    engine::Engine::addStartupHook([](engine::Engine&) { GameData::repairSavedValues(); });
+    return true;
+}();
+
+// A saved whole number and the range the game can play with. The dragon level has no ceiling here:
+// saves from before the upgrade button stopped at the top may hold a higher one.
+struct IntRange {
+    std::string key;
+    int32_t low, high;
+};
+
+// A clock text restarts only while its wait runs: otherwise it is stale and nothing reads it.
+void repairClockText(const char* key, bool waiting) {
+    const std::string text = PlayerPrefs::GetString(key, "0");
+    const auto stamp = parseClockText(text);
+    if (!waiting || (stamp && isClockMoment(*stamp))) return;
+    const std::string now = formatClockText(clockStampNow());
+    engine::Log::warning("Saved value {} \"{}\" names no time: its wait starts again now ({})", key, text,
+                         now);
+    PlayerPrefs::SetString(key, now);
 }
 
 }  // namespace
@@ -130,6 +157,51 @@ int GameData::getSurplusTime() {
 
 int GameData::timeChangeToSecond(int day, int hour, int minute, int second) {
     return clockSecondCount(day, hour, minute, second);
+}
+
+// ---------------------------------------------------------------- repair on load
+
+void GameData::repairSavedValues() {
+    platform::PreferenceStore* store = PlayerPrefs::store();
+    if (!store) return;
+    const auto entries = store->entries();
+    const std::map<std::string, platform::PreferenceStore::Value, std::less<>> saved(entries.begin(),
+                                                                                     entries.end());
+    PlayerPrefs::Transaction repair;
+    const IntRange ranges[] = {
+        {kHeart, 0, kMaxHearts},
+        {kCoins, 0, INT32_MAX},
+        {kDiamonds, 0, INT32_MAX},
+        {kHealthSyrup, 0, INT32_MAX},
+        {kGameLevel, 1, INT32_MAX},
+        {playerLevelKey(), 1, INT32_MAX},
+        {kAudio, 0, 1},
+        {kMusic, 0, 1},
+        {kCongratulation, 0, 1},
+    };
+    for (const auto& [key, low, high] : ranges) {
+        const auto it = saved.find(key);
+        if (it == saved.end()) continue;
+        const auto* value = std::get_if<int32_t>(&it->second);
+        if (!value) {
+            engine::Log::warning(
+                "Saved value {} is the text \"{}\", not a whole number: removed, it reads as its "
+                "default",
+                key, std::get<std::string>(it->second));
+            PlayerPrefs::DeleteKey(key);
+            continue;
+        }
+        if (*value >= low && *value <= high) continue;
+        const int32_t repaired = std::clamp(*value, low, high);
+        engine::Log::warning("Saved value {} is {}, outside {}..{}: repaired to {}", key, *value, low, high,
+                             repaired);
+        if (key == kHeart)
+            SetHeartNumber(repaired);  // through the clock hook, as every change of the hearts
+        else
+            PlayerPrefs::SetInt(key, repaired);
+    }
+    repairClockText(kHeartTime, PlayerPrefs::HasKey(kHeart) && GetHeart() < kMaxHearts);
+    repairClockText(kCongratulationTime, GetCongratulation() == 0);
 }
 
 }  // namespace dragon

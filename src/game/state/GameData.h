@@ -29,6 +29,13 @@ public:
     /// Puts every level flag back to its start-of-process value (tests, replays).
     static void resetLevelFlags();
 
+    /// Brings saved values that a hand edit or a damaged file left outside their range back into it,
+    /// with one warning naming each key: hearts into 0..5, counts not below 0, levels from 1,
+    /// switches 0 or 1, a value of the wrong type removed (it reads as its default), and a clock
+    /// text that names no moment restarted from now while its wait runs. Runs before the first
+    /// scene of every run, so no screen shows such a value and no clock stays frozen on one.
+    static void repairSavedValues();
+
     static constexpr int kMaxHearts = 5;
     static constexpr int kRefillCode = 8;  // setHrartTime's "one heart was just refilled"
 

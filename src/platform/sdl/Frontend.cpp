@@ -10,8 +10,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/input/InputSystem.h"
-#include "engine/input/TouchStickControl.h"
 #include "engine/render/DebugLines.h"
+#include "platform/input/KeyMapping.h"
 #include "platform/sdl/GlRenderer.h"
 #include "platform/sdl/ImageFile.h"
 #include "platform/sdl/SceneCollector.h"
@@ -184,12 +184,7 @@ void Frontend::render(engine::Engine& engine, const FeedState& feed) {
     if (help_)
         co.helpLines =
             engine::Application::helpLines().empty() ? helpLines() : engine::Application::helpLines();
-    // Arrow keys swipe only where the scene has no on-screen stick to move.
-    bool stick = false;
-    if (in)
-        for (engine::TouchControl* c : in->touchControls())
-            if (c && dynamic_cast<engine::TouchStickControl*>(c)) stick = true;
-    input_->setArrowSwipes(!stick);
+    input_->setArrowSwipes(KeyMapping::arrowsSwipeIn(engine));
     // Made at the first frame, when the glyph atlas is needed (baked meanwhile).
     if (!collector_) collector_ = std::make_unique<SceneCollector>(&renderer_->textLayouts());
     collector_->collect(engine, co, frame_);
@@ -198,7 +193,10 @@ void Frontend::render(engine::Engine& engine, const FeedState& feed) {
 }
 
 bool Frontend::screenshot(const std::string& file) {
-    if (!drawn_) return false;
+    if (!drawn_) {
+        engine::Log::error("cannot write the screenshot {}: nothing was drawn yet", file);
+        return false;
+    }
     auto px = renderer_->readPixels();
     if (!savePng(file, renderer_->targetWidth(), renderer_->targetHeight(), px)) return false;
     engine::Log::info("screenshot written to {}", file);

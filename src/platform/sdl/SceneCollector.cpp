@@ -107,7 +107,8 @@ void SceneCollector::collectViews(engine::Engine& engine, RenderFrame& out) {
             const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
             if (m.transparent) {
                 const engine::Vector4 inView = v.view * model[3];
-                transparent_.push_back({inView.z, mesh, m.color, emission, model, mirrored});
+                transparent_.push_back({inView.z, mesh, m.color, emission, model, mirrored,
+                                        static_cast<uint32_t>(transparent_.size())});
                 continue;
             }
             const BatchKey key{mesh, pack(m.color), pack(emission), false, mirrored};
@@ -135,8 +136,9 @@ void SceneCollector::collectViews(engine::Engine& engine, RenderFrame& out) {
         }
         if (cam == world.mainCamera()) collectDebugLines(engine, v);
         // Far to near, so blending composes; neighbours with the same look share a draw.
-        std::stable_sort(transparent_.begin(), transparent_.end(),
-                         [](const Transparent& a, const Transparent& b) { return a.depth > b.depth; });
+        std::sort(transparent_.begin(), transparent_.end(), [](const Transparent& a, const Transparent& b) {
+            return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
+        });
         for (const Transparent& t : transparent_) {
             MeshBatch* last = v.batches.empty() ? nullptr : &v.batches.back();
             if (!last || !last->transparent || static_cast<int>(last->mesh) != t.mesh ||

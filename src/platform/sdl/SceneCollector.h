@@ -68,6 +68,7 @@ private:
         engine::Color color, emission;
         engine::Matrix4 model;
         bool mirrored;
+        uint32_t order;  // place in collection: equal depths keep it, without a stable sort's buffer
     };
     std::vector<Transparent> transparent_;
 };

@@ -5,16 +5,12 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/Screen.h"
-
 namespace platform {
 namespace {
 
 using T = InputEvent::Type;
 
-constexpr int kMouseFinger = 0;          // the mouse is finger 0; real fingers count from 1
-constexpr int kSwipeFinger = 90;         // arrow-key swipes
-constexpr float kSwipeFraction = 0.12f;  // of the screen height
+constexpr int kMouseFinger = 0;  // the mouse is finger 0; real fingers count from 1
 
 // Engine key names for SDL key codes ("" for keys the game has no name for).
 std::string keyName(SDL_Keycode k) {
@@ -96,24 +92,6 @@ std::string keyName(SDL_Keycode k) {
     }
 }
 
-// The second set of action keys (J/K/L/I are the engine's own): Z fire, X or Space jump, C glide.
-int actionForKey(SDL_Keycode k) {
-    switch (k) {
-        case SDLK_z:
-            return 1;
-        case SDLK_x:
-        case SDLK_SPACE:
-            return 2;
-        case SDLK_c:
-            return 3;
-        case SDLK_v:
-        case SDLK_SEMICOLON:
-            return 4;
-        default:
-            return 0;
-    }
-}
-
 }  // namespace
 
 SdlInput::SdlInput() {
@@ -129,6 +107,7 @@ void SdlInput::setSizes(int windowW, int windowH, int drawableW, int drawableH) 
     windowH_ = std::max(1, windowH);
     drawableW_ = std::max(1, drawableW);
     drawableH_ = std::max(1, drawableH);
+    keys_.setScreen(drawableW_, drawableH_);
 }
 
 InputEvent SdlInput::touch(T type, int finger, float x, float y) const {
@@ -174,7 +153,7 @@ void SdlInput::closeController(int32_t instanceId) {
 void SdlInput::forgetHeld() {
     mouseHeld_ = false;
     fingers_.clear();
-    later_.clear();
+    keys_.forget();
 }
 
 bool SdlInput::takeHelpToggle() {
@@ -189,16 +168,7 @@ bool SdlInput::takeDebugDrawToggle() {
     return t;
 }
 
-void SdlInput::due(uint64_t frame, std::vector<InputEvent>& out) {
-    for (auto it = later_.begin(); it != later_.end();) {
-        if (it->frame <= frame) {
-            out.push_back(it->event);
-            it = later_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
+void SdlInput::due(uint64_t frame, std::vector<InputEvent>& out) { keys_.due(frame, out); }
 
 bool SdlInput::translate(const SDL_Event& ev, uint64_t frame, std::vector<InputEvent>& out) {
     // Window points → drawable pixels from the lower left.
@@ -212,27 +182,12 @@ bool SdlInput::translate(const SDL_Event& ev, uint64_t frame, std::vector<InputE
             const bool down = ev.type == SDL_KEYDOWN;
             const SDL_Keycode k = ev.key.keysym.sym;
             if (down && ev.key.repeat) return true;
-            const bool extraKeys = engine::Application::extraActionKeys();
-            if (down && (k == SDLK_F1 || (k == SDLK_h && extraKeys))) helpToggled_ = true;
-            if (down && k == SDLK_F3) debugDrawToggled_ = true;
-            const std::string name = keyName(k);
-            if (!name.empty()) out.push_back(InputEvent::make(down ? T::KeyDown : T::KeyUp, 0, 0, 0, name));
-            if (const int action = extraKeys ? actionForKey(k) : 0)
-                out.push_back(InputEvent::make(down ? T::ButtonDown : T::ButtonUp, action));
-            if (down && k == SDLK_ESCAPE) out.push_back(InputEvent::make(T::Back));
-            if (down && arrowSwipes_ &&
-                (k == SDLK_UP || k == SDLK_DOWN || k == SDLK_LEFT || k == SDLK_RIGHT)) {
-                // A short drag from the middle of the screen, over three frames.
-                const float cx = static_cast<float>(drawableW_) * 0.5f,
-                            cy = static_cast<float>(drawableH_) * 0.5f;
-                const float d = static_cast<float>(drawableH_) * kSwipeFraction;
-                const float dx = k == SDLK_LEFT ? -d : k == SDLK_RIGHT ? d : 0;
-                const float dy = k == SDLK_UP ? d : k == SDLK_DOWN ? -d : 0;
-                out.push_back(touch(T::TouchBegan, kSwipeFinger, cx, cy));
-                later_.push_back(
-                    {frame + 1, touch(T::TouchMoved, kSwipeFinger, cx + dx * 0.5f, cy + dy * 0.5f)});
-                later_.push_back({frame + 2, touch(T::TouchMoved, kSwipeFinger, cx + dx, cy + dy)});
-                later_.push_back({frame + 3, touch(T::TouchEnded, kSwipeFinger, cx + dx, cy + dy)});
+            // Keys the game has no name for do nothing.
+            if (const auto code = engine::keyFromName(keyName(k))) {
+                KeyEffects effects;
+                keys_.key(*code, down, frame, out, effects);
+                helpToggled_ = helpToggled_ || effects.toggleHelp;
+                debugDrawToggled_ = debugDrawToggled_ || effects.toggleDebugDraw;
             }
             return true;
         }

@@ -1,13 +1,13 @@
 #pragma once
 // SDL events → InputEvents. The mouse and fingers become raw touches (and the mouse stays a mouse),
-// Z/X/C/V and ';' press the action buttons as J/K/L/I do, Escape asks the scene to go back, game
-// controllers drive the device stick and buttons, and where a scene has no on-screen stick the
-// arrow keys also make short swipes for scenes that read touches only.
+// keys do what KeyMapping says (the same as a script's key lines), and game controllers drive the
+// device stick and buttons.
 #include <cstdint>
 #include <map>
 #include <vector>
 
 #include "platform/input/InputEvent.h"
+#include "platform/input/KeyMapping.h"
 
 union SDL_Event;
 struct _SDL_GameController;
@@ -24,7 +24,7 @@ public:
     /// Window size in points and the drawable size in pixels, to map SDL coordinates.
     void setSizes(int windowW, int windowH, int drawableW, int drawableH);
     /// Arrow keys also swipe (set each frame from whether the scene has an on-screen stick).
-    void setArrowSwipes(bool on) { arrowSwipes_ = on; }
+    void setArrowSwipes(bool on) { keys_.setArrowSwipes(on); }
 
     /// Translates one SDL event; returns true if it was an input event it used.
     bool translate(const SDL_Event& ev, uint64_t frame, std::vector<InputEvent>& out);
@@ -46,7 +46,6 @@ private:
     int fingerFor(int64_t sdlFinger, bool create);
 
     int windowW_ = 1, windowH_ = 1, drawableW_ = 1, drawableH_ = 1;
-    bool arrowSwipes_ = false;
     bool helpToggled_ = false;
     bool debugDrawToggled_ = false;
     bool padActive_ = false;
@@ -56,11 +55,7 @@ private:
     int dpadX_ = 0, dpadY_ = 0;
     std::map<int32_t, _SDL_GameController*> controllers_;
     std::map<int64_t, int> fingers_;
-    struct Later {
-        uint64_t frame;
-        InputEvent event;
-    };
-    std::vector<Later> later_;
+    KeyMapping keys_;
 };
 
 }  // namespace platform

@@ -1,6 +1,11 @@
 #include "platform/services/AnalyticsLocal.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
@@ -10,6 +15,33 @@
 #include "platform/services/WallClock.h"
 
 namespace platform {
+namespace {
+
+// Appends `text` to a regular file; empty on success, otherwise why not. Opened without blocking and
+// judged before writing: a FIFO in the log's place would hold a plain open for ever.
+std::string appendLine(const std::filesystem::path& file, const std::string& text) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    // A FIFO without a reader (or a device) answers a non-blocking open with ENXIO.
+    if (fd < 0) return errno == ENXIO ? "not a regular file" : std::strerror(errno);
+    struct stat st {};
+    std::string why;
+    if (::fstat(fd, &st) != 0)
+        why = std::strerror(errno);
+    else if (!S_ISREG(st.st_mode))
+        why = "not a regular file";
+    for (size_t done = 0; why.empty() && done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0)
+            why = n < 0 ? std::strerror(errno) : "nothing written";
+        else
+            done += static_cast<size_t>(n);
+    }
+    if (::close(fd) != 0 && why.empty()) why = std::strerror(errno);
+    return why;
+}
+
+}  // namespace
 
 LocalAnalyticsService::LocalAnalyticsService() {
     // The starting level is game data; the game may raise or lower it once it runs.
@@ -87,12 +119,10 @@ bool LocalAnalyticsService::write(const std::string& line) {
     }
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    std::ofstream out(file, std::ios::app);
-    out << line << '\n';
-    out.flush();
-    if (!out && says(AnalyticsLogLevel::CriticalOnly))
-        engine::Log::error("analytics: cannot write {}", file.string());
-    return static_cast<bool>(out);
+    const std::string why = appendLine(file, line + '\n');
+    if (!why.empty() && says(AnalyticsLogLevel::CriticalOnly))
+        engine::Log::error("analytics: cannot write {}: {}", file.string(), why);
+    return why.empty();
 }
 
 }  // namespace platform

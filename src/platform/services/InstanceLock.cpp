@@ -13,8 +13,9 @@ InstanceLock::Result InstanceLock::acquire(const std::filesystem::path& folder,
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     const auto file = folder / "game.lock";
-    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking: a FIFO in the lock's place would hold a read-only open for ever.
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return Result::Unavailable;
     // flock, not fcntl: SQLite's own locks on the save are fcntl locks, and the two do not mix.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

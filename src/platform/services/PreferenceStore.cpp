@@ -1,12 +1,14 @@
 #include "platform/services/PreferenceStore.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <limits>
 
 #include "engine/core/Log.h"
@@ -69,17 +71,54 @@ int queryText(sqlite3* db, const char* sql, std::string& out) {
     return rc;
 }
 
+// What stands at `p` when it is neither missing nor a regular file ("a FIFO", "a folder", ...);
+// empty otherwise, and when the path cannot even be looked at (opening it then says why).
+std::string oddFileKind(const std::filesystem::path& p) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    switch (fs::status(p, ec).type()) {
+        case fs::file_type::none:
+        case fs::file_type::not_found:
+        case fs::file_type::regular:
+            return {};
+        case fs::file_type::directory:
+            return "a folder";
+        case fs::file_type::fifo:
+            return "a FIFO";
+        case fs::file_type::socket:
+            return "a socket";
+        case fs::file_type::block:
+        case fs::file_type::character:
+            return "a device";
+        default:
+            return "not a regular file";
+    }
+}
+
 // True for a missing or empty file (SQLite starts a new database there) and for one that begins with
-// a whole SQLite header.
+// a whole SQLite header. Opened without blocking: a FIFO put in the save's place after it was looked
+// at would otherwise hold the game in open() for ever.
 bool hasDatabaseHeader(const std::filesystem::path& file, std::string& reason) {
     static constexpr char kMagic[] = "SQLite format 3";  // with its terminating zero: 16 bytes
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return true;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return true;  // missing, or SQLite's own open says why it cannot be read
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        reason = "not a regular file";
+        return false;
+    }
     char header[100];
-    in.read(header, sizeof header);
-    const auto got = in.gcount();
+    size_t got = 0;
+    while (got < sizeof header) {
+        const ssize_t n = ::read(fd, header + got, sizeof header - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
     if (got == 0) return true;
-    if (got < static_cast<std::streamsize>(sizeof header)) {
+    if (got < sizeof header) {
         reason = fmt::format("only {} bytes long", got);
         return false;
     }
@@ -110,6 +149,15 @@ std::filesystem::path withSuffix(const std::filesystem::path& p, std::string_vie
     return out;
 }
 
+// `base`, or `base-2`, `base-3`... whichever is free: a file set aside never replaces an earlier one.
+std::filesystem::path freeName(const std::filesystem::path& base) {
+    std::filesystem::path name = base;
+    std::error_code ec;
+    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(name, ec)); ++n)
+        name = withSuffix(base, std::string(1, '-').append(std::to_string(n)));
+    return name;
+}
+
 }  // namespace
 
 struct PreferenceStore::Statements {
@@ -137,7 +185,17 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::filesystem::pa
         return store;
     }
     std::string reason;
-    OpenResult result = store->openFile(reason);
+    OpenResult result = OpenResult::Ok;
+    // A FIFO or a device in the save's place would block its first read for ever, and a folder would
+    // hide the save: none can hold one, so it goes aside as it is and the game starts a fresh save.
+    if (std::string odd = oddFileKind(store->file_); !odd.empty()) {
+        reason = std::move(odd) + ", not a regular file";
+        if (!store->setAside(reason)) result = OpenResult::Unusable;
+    }
+    if (result == OpenResult::Ok) {
+        store->setAsideOddCompanions();
+        result = store->openFile(reason);
+    }
     if (result == OpenResult::NotOurs) {
         store->close();
         result = store->setAside(reason) ? store->openFile(reason) : OpenResult::Unusable;
@@ -178,7 +236,8 @@ bool PreferenceStore::readWithoutWriting() {
         // there is when the log is empty (every exit and every pause checkpoints it).
         values_.clear();
         const auto wal = withSuffix(file_, "-wal");
-        if (std::filesystem::exists(wal, ec) && std::filesystem::file_size(wal, ec) > 0) return false;
+        if (std::filesystem::is_regular_file(wal, ec) && std::filesystem::file_size(wal, ec) > 0)
+            return false;
         const std::string uri = "file:" + file_.string() + "?immutable=1";
         db = nullptr;
         ok = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
@@ -202,7 +261,9 @@ bool PreferenceStore::loadValues(sqlite3* db) {
     if (sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &s, nullptr) != SQLITE_OK) return false;
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        // Values of other kinds can only come from editing the file by hand; they read as missing.
+        // Keys and values of other kinds can only come from editing the file by hand; they read as
+        // missing. A key that is not a text would also outlive every delete of its text twin.
+        if (sqlite3_column_type(s, 0) != SQLITE_TEXT) continue;
         const int type = sqlite3_column_type(s, 1);
         if (type == SQLITE_INTEGER && inInt32(sqlite3_column_int64(s, 1))) {
             values_[columnText(s, 0)] = static_cast<int32_t>(sqlite3_column_int64(s, 1));
@@ -304,11 +365,8 @@ bool PreferenceStore::prepare() {
 }
 
 bool PreferenceStore::setAside(std::string_view reason) {
-    const std::filesystem::path base = withSuffix(file_, ".corrupt-" + timestamp());
-    std::filesystem::path aside = base;
+    const std::filesystem::path aside = freeName(withSuffix(file_, ".corrupt-" + timestamp()));
     std::error_code ec;
-    for (int n = 2; std::filesystem::exists(aside, ec); ++n)
-        aside = withSuffix(base, std::string(1, '-').append(std::to_string(n)));
     std::filesystem::rename(file_, aside, ec);
     if (ec) {
         // Never delete a save we could not move: the player may still get it back by hand.
@@ -324,6 +382,26 @@ bool PreferenceStore::setAside(std::string_view reason) {
     Log::error("Preference file {} is unreadable ({}); moved it to {} and started with empty preferences",
                file_.string(), reason, aside.string());
     return true;
+}
+
+void PreferenceStore::setAsideOddCompanions() {
+    // SQLite keeps its log beside the save and would block on a FIFO there, fail on a folder and
+    // then hide the whole save, or delete the odd file when it closes. Nothing of the save can be
+    // in one, so it is moved out of the way untouched and the save opens as its main file holds it.
+    for (const char* companion : {"-wal", "-shm", "-journal"}) {
+        const auto file = withSuffix(file_, companion);
+        const std::string odd = oddFileKind(file);
+        if (odd.empty()) continue;
+        const auto aside = freeName(withSuffix(file, ".aside-" + timestamp()));
+        std::error_code ec;
+        std::filesystem::rename(file, aside, ec);
+        if (ec)
+            Log::error("{} is {}, not a file of the save, and could not be moved to {}: {}", file.string(),
+                       odd, aside.string(), ec.message());
+        else
+            Log::warning("{} is {}, not a file of the save; moved it to {} and opened the save without it",
+                         file.string(), odd, aside.string());
+    }
 }
 
 void PreferenceStore::close() {

@@ -26,7 +26,9 @@ public:
     using Value = std::variant<int32_t, std::string>;
 
     /// Opens (or creates) `<dataDir>/prefs.db`, creating the folder. A file that is not a database of
-    /// ours is moved aside as prefs.db.corrupt-YYYYMMDD-HHMMSS and the store starts empty. A file
+    /// ours (a FIFO, a folder or a device included) is moved aside as prefs.db.corrupt-YYYYMMDD-HHMMSS
+    /// and the store starts empty; a FIFO, folder or device in the place of SQLite's log beside it is
+    /// moved aside as <name>.aside-YYYYMMDD-HHMMSS and the save opens without it. A file
     /// that can be read but not written (read-only file or folder) is read, and the store keeps
     /// later changes in memory with a warning. When the folder or file cannot be used at all the
     /// store keeps its values in memory for this run and says so in the log; it never returns null.
@@ -75,6 +77,7 @@ private:
     explicit PreferenceStore(std::filesystem::path file);
     OpenResult openFile(std::string& reason);
     bool setAside(std::string_view reason);
+    void setAsideOddCompanions();
     bool prepare();
     bool loadValues(sqlite3* db);
     bool readWithoutWriting();

@@ -1,6 +1,6 @@
 // Patterns drawn as text grids: read as templates beside JSON ones, cells placed and named as the
-// format says, a broken file named with its line and column and left out, a root component with a
-// field called "type", and a template's component values read without building it.
+// format says, a broken pattern or legend named with its line and column and left out, a root
+// component with a field called "type", and a template's component values read without building it.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneBuilder.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/data/GridPatternLoader.h"
 #include "engine/data/Template.h"
 #include "support/EngineTest.h"
 
@@ -99,6 +100,10 @@ TEST_F(GridPatternTest, BrokenFilesAreNamedWithLineAndColumnAndLeftOut) {
         {"Header", "rows 2\ngrid:\n#\n", "pat/Header.pattern.txt:1:1: expected 'field: value'"},
         {"Twice", "rows: 1\nrows: 1\ngrid:\n#\n", "pat/Twice.pattern.txt:2:1: 'rows' is given twice"},
         {"Hole", "rows: 3\ngrid:\n#\n\n#\n", "pat/Hole.pattern.txt:4:1: a blank line inside the grid"},
+        // Bytes that are not UTF-8 would reach the JSON library, whose refusal names no line.
+        {"Latin1", "type: Caf\xe9\nrows: 1\ngrid:\n#\n", "pat/Latin1.pattern.txt:1:10: not UTF-8 text"},
+        {"Overlong", "rows: 1\nmask: \"\xc0\xaf\"\ngrid:\n#\n", "pat/Overlong.pattern.txt:2:8: not UTF-8"},
+        {"Byte", "rows: 1\ngrid:\n\x01\n", "pat/Byte.pattern.txt:3:1: '\\x01' is not in the legend"},
     };
     for (const Case& c : cases) writeAsset(std::string("pat/") + c.name + ".pattern.txt", c.text);
     writeAsset("pat/Good.pattern.txt", "rows: 1\ngrid:\n#\n");
@@ -131,6 +136,57 @@ TEST_F(GridPatternTest, BrokenLegendIsNamedAndANearerLegendWins) {
     EXPECT_TRUE(log.contains(LogLevel::Error, "bad/Legend.legend.txt:2:1: expected a cell character"));
     EXPECT_FALSE(engine().assets().load<Template>("lost/One"));
     EXPECT_TRUE(log.contains(LogLevel::Error, "lost/One.pattern.txt:1:1: no .legend.txt"));
+}
+
+TEST_F(GridPatternTest, LegendsThatCannotBeFollowedAreNamedWithTheirLine) {
+    struct Case {
+        const char* folder;
+        const char* legend;
+        const char* where;
+    };
+    const Case cases[] = {
+        // "rows: class" once read past the header's field lines (the root's "class" has none).
+        {"rowsclass", "root:r\nrows:class\n", "rowsclass/L.legend.txt:2:6: 'class' is not a field"},
+        {"rowsenabled", "root: r\nrows: enabled\n", "rowsenabled/L.legend.txt:2:7: 'enabled' is not a field"},
+        {"rowsnone", "root: r\nrows:\n# cells/Floor\n",
+         "rowsnone/L.legend.txt:2:6: rows needs one field name"},
+        {"rowstwo", "root: r\nrows: a b\n", "rowstwo/L.legend.txt:2:7: rows needs one field name"},
+        {"rootnone", "root:  \n", "rootnone/L.legend.txt:1:6: root needs one component type"},
+        {"utf8", "root: r\n# cells/Fl\xffor\n", "utf8/L.legend.txt:2:11: not UTF-8 text"},
+        {"multibyte", "root: r\n\xc3\xa9 -\n", "multibyte/L.legend.txt:2:1: expected a cell character"},
+    };
+    for (const Case& c : cases) {
+        writeAsset(std::string(c.folder) + "/L.legend.txt", c.legend);
+        writeAsset(std::string(c.folder) + "/P.pattern.txt", "grid:\n#\n");
+    }
+    // Two legends in one folder: which one a pattern follows would hang on how their names sort.
+    writeAsset("pair/A.legend.txt", kLegend);
+    writeAsset("pair/B.legend.txt", kLegend);
+    writeAsset("pair/P.pattern.txt", "rows: 1\ngrid:\n#\n");
+    ASSERT_TRUE(start("Empty"));
+    LogCapture log;
+    for (const Case& c : cases) {
+        EXPECT_FALSE(engine().assets().load<Template>(std::string(c.folder) + "/P")) << c.folder;
+        EXPECT_TRUE(log.contains(LogLevel::Error, c.where)) << c.where;
+    }
+    EXPECT_FALSE(engine().assets().load<Template>("pair/P"));
+    EXPECT_TRUE(log.contains(
+        LogLevel::Error, "pair/A.legend.txt:1:1: pair/B.legend.txt is a second legend in the same folder"));
+}
+
+TEST(GridPatternRows, ARowsFieldTheHeaderCannotGiveIsMissingNotRead) {
+    // A legend built by hand, past the reader's checks: the count is looked up in the header alone.
+    GridLegend legend;
+    legend.file = "L.legend.txt";
+    legend.rootType = "r";
+    legend.rowsField = "class";
+    legend.cells['#'] = {};
+    try {
+        GridPatternLoader::parse("grid:\n#", legend, "P", "P.pattern.txt");
+        ADD_FAILURE() << "a pattern without its row count was read";
+    } catch (const DataError& e) {
+        EXPECT_THAT(e.what(), HasSubstr("P.pattern.txt:2:1: no 'class' in the header"));
+    }
 }
 
 TEST_F(GridPatternTest, RootValuesAreReadWithoutBuilding) {

@@ -12,6 +12,7 @@
 #include "game/dragon/DragoEffects.h"
 #include "game/dragon/FireBreath.h"
 #include "game/dragon/Fireball.h"
+#include "game/level/StrawDummy.h"
 #include "game/monsters/MonsterControl.h"
 
 namespace dragon {
@@ -57,6 +58,29 @@ TEST_F(FireTest, TheBreathKillsAMonsterByTheFirstNameItsModelMatches) {
         breath.OnParticleCollision(m->gameObject());
         EXPECT_EQ(m->isDying(), c.dies) << c.name << " with " << c.component << " tagged " << c.tag;
     }
+}
+
+// The tutorial's dummies are found by name as the monsters are; one caught burns down and is gone.
+TEST_F(FireTest, TheBreathSetsAStrawDummyAlightOnce) {
+    FireBreath& breath = engine().createObject("Breath").addComponent<FireBreath>();
+    auto dummy = [&](const char* name, const char* tag) {
+        auto& go = engine().createObject(name);
+        go.setTag(tag);
+        go.addComponent<engine::BoxCollider>();
+        return &go.addComponent<StrawDummy>();
+    };
+    StrawDummy* caught = dummy("Straw Dummy 2", "Monster");
+    StrawDummy* untagged = dummy("Straw Dummy", "Untagged");
+    breath.OnParticleCollision(caught->gameObject());
+    breath.OnParticleCollision(untagged->gameObject());
+    EXPECT_TRUE(caught->burning());
+    EXPECT_FALSE(untagged->burning());
+    EXPECT_FALSE(caught->gameObject().getComponent<engine::BoxCollider>()->enabled())
+        << "no longer in the way";
+    engine::Handle<engine::GameObject> burnt = &caught->gameObject();
+    breath.OnParticleCollision(caught->gameObject());  // the breath keeps touching it
+    engine().runFrames(int(caught->burnSeconds * 1.4f * 60) + 5, 1.0f / 60.0f);
+    EXPECT_FALSE(burnt) << "burnt away";
 }
 
 TEST_F(FireTest, ParticlesOfTheDragonsBreathReachAMonsterAndPassTheDragon) {

@@ -147,7 +147,9 @@ TEST_F(GameControllerTest, FireChargesNeverGoBelowZeroAndTheLastOneDisablesTheBu
     EXPECT_TRUE(fireButton->enabled()) << "below zero the button keeps its state";
 }
 
-TEST_F(GameControllerTest, AfterARevivalTheNextHitSubtractsFromFullHealth) {
+// The player who paid gets a moment to get away from what caught the dragon: monsters cannot
+// hurt it for the revival's grace (the dragon flickers), deadly ground still can.
+TEST_F(GameControllerTest, AfterARevivalMonstersSpareTheDragonForAMomentThenHitFullHealth) {
     PlayerPrefs::SetInt("GameDiamonds", 25);
     makeLevel();
     frames(1);
@@ -155,8 +157,14 @@ TEST_F(GameControllerTest, AfterARevivalTheNextHitSubtractsFromFullHealth) {
     ui->RevivalPlayer();
     EXPECT_EQ(controller->CurrentBlood, 35);
     EXPECT_FLOAT_EQ(controller->BloodProgress->value(), 1);
-    controller->TakeDamage(10);
-    EXPECT_EQ(controller->CurrentBlood, 25);
+    player->TakeDamege(10);  // the monster that caught it bites again at once
+    EXPECT_EQ(controller->CurrentBlood, 35) << "spared during the grace";
+    controller->harmedBy(GameController::Harm::Fall);
+    controller->TakeDamage(17);
+    EXPECT_EQ(controller->CurrentBlood, 18) << "a fall still counts";
+    frames(int(controller->RevivalGrace * 60) + 2);
+    player->TakeDamege(10);
+    EXPECT_EQ(controller->CurrentBlood, 8) << "after the grace a bite counts again";
 }
 
 TEST_F(GameControllerTest, InstanceIsClearedWhenTheLevelGoes) {

@@ -37,6 +37,20 @@ TEST_F(GameUIControllerTest, OtherLevelsNeverSwitchTheGuideOn) {
     EXPECT_FALSE(shown(ui->GuideSet));
 }
 
+TEST_F(GameUIControllerTest, TheTutorialCardStandsAsideWhileThePausePanelShows) {
+    makeLevel();
+    ui->HidePointPanel();
+    ASSERT_TRUE(shown(ui->GuideSet));
+    ui->Pause();
+    EXPECT_FALSE(shown(ui->GuideSet));
+    ui->PuseResume();
+    EXPECT_TRUE(shown(ui->GuideSet));
+    ui->GuideSet->setActive(false);  // the tutorial is over: a pause brings nothing back
+    ui->Pause();
+    ui->PuseResume();
+    EXPECT_FALSE(shown(ui->GuideSet));
+}
+
 TEST_F(GameUIControllerTest, EveryPauseExitRestoresTheTimeScale) {
     makeLevel();
     frames(1);
@@ -86,6 +100,18 @@ TEST_F(GameUIControllerTest, RevivalWithEnoughDiamondsPaysTenAndResumesPlay) {
     EXPECT_FALSE(shown(ui->LosePanel)) << "the countdown stopped with the payment";
 }
 
+TEST_F(GameUIControllerTest, ARevivalIsPaidOncePerOffer) {
+    PlayerPrefs::SetInt("GameDiamonds", 25);
+    makeLevel();
+    die();
+    ui->RevivalPlayer();
+    ui->RevivalPlayer();  // a second finger in the same frame
+    EXPECT_EQ(GameData::GetDiamonds(), 15);
+    engine().runFor(12);
+    ui->RevivalPlayer();  // no offer open
+    EXPECT_EQ(GameData::GetDiamonds(), 15);
+}
+
 TEST_F(GameUIControllerTest, RevivalWithTooFewDiamondsShowsTheLosePanelAndPaysNothing) {
     PlayerPrefs::SetInt("GameDiamonds", 9);
     makeLevel();
@@ -118,6 +144,7 @@ TEST_F(GameUIControllerTest, ASecondDeathContinuesTheBarWhereTheFirstOfferStoppe
     engine().runFor(2);
     ui->RevivalPlayer();
     const float left = ui->RevivalPro->value();
+    engine().runFor(controller->RevivalGrace + 0.5f);  // past the revival's grace
     controller->TakeDamage(1000);
     EXPECT_NEAR(ui->RevivalPro->value(), left, 1e-4f) << "the bar is not refilled";
     frames(1);

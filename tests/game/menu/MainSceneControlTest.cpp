@@ -1,3 +1,4 @@
+#include <functional>
 #include <set>
 #include <string>
 
@@ -44,6 +45,13 @@ TEST_F(MainSceneControlTest, ComingBackFromAWonLevelOpensTheLevelList) {
     frames(1);
     EXPECT_FALSE(shown(m.ItemsPanel));
     EXPECT_TRUE(shown(m.LevelsPanel));
+    // Once: a reward's refresh of the labels later leaves the home page where the player is.
+    EXPECT_FALSE(GameData::IsNext);
+    m.HideLevelPanel();
+    m.ShowDailyReward();
+    m.ClickDailyReward();
+    EXPECT_TRUE(shown(m.ItemsPanel));
+    EXPECT_FALSE(shown(m.LevelsPanel));
 }
 
 TEST_F(MainSceneControlTest, LevelPanelButtonsSwapHomeAndListWithAClick) {
@@ -250,6 +258,37 @@ TEST_F(MainSceneControlTest, QuickPlayIsFreeAndPicksEitherQuickScene) {
     EXPECT_EQ(GameData::CurrentLevelNumber, 7);
 }
 
+// The first press starts the load; every later one before the scene goes is ignored, so two
+// fingers on one button spend one heart, and a level pressed after quick play spends none.
+TEST_F(MainSceneControlTest, PressesWhileALoadIsUnderWayAreIgnored) {
+    struct Case {
+        const char* name;
+        std::function<void(MainSceneControl&)> presses;
+        int hearts;
+        std::set<std::string> scenes;
+    };
+    const Case cases[] = {
+        {"a level twice", [](MainSceneControl& m) { m.PlayGames("2"), m.PlayGames("2"); }, 4, {"Scene2"}},
+        {"two levels", [](MainSceneControl& m) { m.PlayGames("2"), m.PlayGames("4"); }, 4, {"Scene2"}},
+        {"quick play, then a level",
+         [](MainSceneControl& m) { m.QuickPlay(), m.PlayGames("2"); },
+         5,
+         {"QuickScene1", "QuickScene2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerPrefs::DeleteAll();
+        PlayerPrefs::SetInt("GameCurrentLevel", 4);
+        auto& m = makeMenu();
+        frames(1);
+        c.presses(m);
+        EXPECT_EQ(GameData::GetHeart(), c.hearts);
+        frames(1);
+        EXPECT_EQ(c.scenes.count(engine().activeSceneName()), 1u) << engine().activeSceneName();
+        resetEngine();
+    }
+}
+
 TEST_F(MainSceneControlTest, NoHeartPanelGivesOneHeartWithoutAnAdvert) {
     PlayerPrefs::SetInt("GameHeart", 0);
     auto& m = makeMenu();
@@ -300,14 +339,14 @@ TEST_F(MainSceneControlTest, HeartLabelsFollowTheRefillClockFiveTimesASecond) {
     engine().step(0.25f);
     EXPECT_EQ(text(m.HeartTimeNumber), "03:20");
 
-    // Due: the update that refills keeps the text, the next shows the full count and 00:00.
+    // Due: the update that refills keeps the text, the next shows the full count and FULL.
     WallClock::advance(200);
     engine().step(0.25f);
     EXPECT_EQ(GameData::GetHeart(), 5);
     EXPECT_EQ(text(m.HeartTimeNumber), "03:20");
     engine().step(0.25f);
     EXPECT_EQ(text(m.HeartNumber), "5");
-    EXPECT_EQ(text(m.HeartTimeNumber), "00:00");
+    EXPECT_EQ(text(m.HeartTimeNumber), "FULL");
     m.HeartTimeNumber->setText("untouched");
     engine().runFrames(8, 0.25f);
     EXPECT_EQ(text(m.HeartTimeNumber), "untouched");

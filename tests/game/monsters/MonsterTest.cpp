@@ -1,6 +1,5 @@
 // The six monster kinds: what waking starts, contacts from the ground and from the air, death by
 // landing and by fire, facing along a path, and a dying monster that stops acting.
-#include "engine/core/Log.h"
 #include "engine/fx/ParticleSystem.h"
 #include "game/monsters/MonsterFixture.h"
 
@@ -25,7 +24,7 @@ struct WakeCase {
 // One row per cell of the kinds' wake-up differences.
 const WakeCase kWakeCases[] = {
     {Kind::Bat, L, false, true, 0},
-    {Kind::Bat, C, false, false, 0},
+    {Kind::Bat, C, false, true, 0},
     {Kind::Bat, F, false, false, 2},
     {Kind::Bat, N, false, false, 0},
     {Kind::Boar, L, true, true, 0},
@@ -46,7 +45,7 @@ const WakeCase kWakeCases[] = {
     {Kind::Keeper, F, false, false, 4},
     {Kind::Keeper, N, false, false, 0},
     {Kind::Rock, L, false, true, 0},
-    {Kind::Rock, C, false, false, 0},
+    {Kind::Rock, C, false, true, 0},
     {Kind::Rock, F, false, false, 2},
     {Kind::Rock, N, false, false, 0},
 };
@@ -82,7 +81,7 @@ TEST_F(MonsterTest, WakingStartsWhatEachKindAndMovementTypeStarts) {
 TEST_F(MonsterTest, AGroundedPlayerIsHurtAndAPlayerLandingFromTheAirKillsWithOneBlow) {
     for (Kind kind : {Kind::Bat, Kind::Boar, Kind::Dragon, Kind::Ghost, Kind::Keeper, Kind::Rock}) {
         SCOPED_TRACE(kindName(kind));
-        controller->RevivalPlayer();  // full health again for each kind
+        controller->CurrentBlood = controller->MaxBlood;  // full health again for each kind
         MonsterControl& m = spawn(kind, N);
         m.Damage = 4;
         const std::string model = m.gameObject().name();
@@ -312,15 +311,6 @@ TEST_F(MonsterTest, TheDragonThatTouchedItTakesTheHitWhenTheLevelHasNotFoundItsP
     standOnGround();
     touch(m);
     EXPECT_EQ(controller->CurrentBlood, 35 - 3);
-}
-
-TEST_F(MonsterTest, TheGhostLogsEveryContactWithThePlayer) {
-    MonsterControl& m = spawn(Kind::Ghost, N);
-    frames(1);
-    engine::LogCapture log;
-    standOnGround();
-    touch(m);
-    EXPECT_TRUE(log.contains("Col ========== Dragon"));
 }
 
 TEST_F(MonsterTest, TheDragonBreathesEveryFiveSecondsAndStopsBreathingWhenItDies) {

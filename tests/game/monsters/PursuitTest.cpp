@@ -82,7 +82,7 @@ TEST_F(PursuitTest, TrailPointWalksWhereItsTargetWasADelayAgo) {
     EXPECT_NEAR(trail.position().x, dragon.position().x, 1e-4) << "then on a dragon that stopped";
 }
 
-TEST_F(PursuitTest, LungerStaysAtItsFirstLungeUnlessBroughtBack) {
+TEST_F(PursuitTest, LungerGoesBackOutAfterEachLunge) {
     load(R"({"objects": [
       {"name": "Holder", "children": [{"name": "Monster", "transform": {"position": [2, 0, 0]}}]},
       {"name": "Fight", "components": [{"type": "FightController", "Monster": "Holder/Monster"}]}
@@ -90,13 +90,14 @@ TEST_F(PursuitTest, LungerStaysAtItsFirstLungeUnlessBroughtBack) {
     engine::Transform& monster = object("Holder/Monster").transform();
     seconds(3.9f);
     EXPECT_NEAR(monster.localPosition().x, 2, 1e-4) << "the first lunge comes at 4 s";
-    seconds(0.4f);
-    EXPECT_NEAR(monster.localPosition().x, -1.3f, 1e-4);
-    seconds(4.0f);
-    EXPECT_NEAR(monster.localPosition().x, -1.3f, 1e-4) << "later lunges do not move it";
-    object("Fight").getComponent<FightController>()->MonsterAttackEnd();
-    seconds(0.3f);
-    EXPECT_NEAR(monster.localPosition().x, 4, 1e-4);
+    for (int lunge = 0; lunge < 3; ++lunge) {
+        seconds(0.5f);
+        EXPECT_NEAR(monster.localPosition().x, -1.3f, 1e-4) << "lunge " << lunge << " is out";
+        seconds(1.2f);
+        EXPECT_NEAR(monster.localPosition().x, 4, 1e-4) << "and back a second later";
+        seconds(2.3f);
+        EXPECT_NEAR(monster.localPosition().x, 4, 1e-4) << "until the next lunge";
+    }
 }
 
 // A camera looking down +z from the origin; a cube moved in and out of its view.

@@ -1,11 +1,13 @@
 // SDL events as the game receives them: positions in drawable pixels from the lower left, the
-// mouse doubling as a touch, the second set of action keys, Escape as back, and arrow swipes.
+// mouse doubling as a touch, the second set of action keys, Escape as back, and arrow swipes; and
+// a script's key lines, which must do exactly what the same keys do on a keyboard.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "app/runner/Script.h"
 #include "engine/core/Screen.h"
 #include "platform/input/InputEvent.h"
 #include "platform/sdl/SdlInput.h"
@@ -134,6 +136,70 @@ TEST_F(InputTranslationTest, ArrowsSwipeOnlyWhereTheSceneHasNoStick) {
     EXPECT_EQ(later, (std::vector<std::string>{"11 touch-moved 90 640 403.200012",
                                                "12 touch-moved 90 640 446.399994",
                                                "13 touch-ended 90 640 446.399994"}));
+}
+
+TEST_F(InputTranslationTest, AScriptsKeyLinesDoWhatTheKeysDoOnAKeyboard) {
+    struct KeyCase {
+        const char* name;  // as a script writes it
+        SDL_Keycode key;
+    };
+    const KeyCase keys[] = {{"Space", SDLK_SPACE},   {"Z", SDLK_z},        {"X", SDLK_x},
+                            {"C", SDLK_c},           {"V", SDLK_v},        {"Semicolon", SDLK_SEMICOLON},
+                            {"Escape", SDLK_ESCAPE}, {"F1", SDLK_F1},      {"H", SDLK_h},
+                            {"F3", SDLK_F3},         {"UpArrow", SDLK_UP}, {"LeftArrow", SDLK_LEFT},
+                            {"J", SDLK_j},           {"space", SDLK_SPACE}};
+    // "frame event" in the order they reach the game, and the front end's toggles.
+    using Seen = std::vector<std::string>;
+    auto lines = [](uint64_t f, const std::vector<platform::InputEvent>& out, Seen& seen) {
+        for (const auto& e : out) seen.push_back(std::to_string(f) + " " + platform::formatEvent(e));
+    };
+    auto toggles = [](uint64_t f, bool help, bool debugDraw, Seen& seen) {
+        if (help) seen.push_back(std::to_string(f) + " controls overlay");
+        if (debugDraw) seen.push_back(std::to_string(f) + " collider view");
+    };
+    for (const bool extraKeys : {true, false}) {
+        engine::Application::setExtraActionKeys(extraKeys);
+        for (const bool swipes : {false, true}) {
+            for (const KeyCase& k : keys) {
+                // Down on frame 0 and up on frame 1, from a keyboard...
+                platform::SdlInput live;
+                live.setSizes(1280, 720, 1280, 720);
+                live.setArrowSwipes(swipes);
+                Seen byKeyboard;
+                for (uint64_t f = 0; f < 5; ++f) {
+                    std::vector<platform::InputEvent> out;
+                    if (f < 2) live.translate(key(k.key, f == 0), f, out);
+                    live.due(f, out);
+                    lines(f, out, byKeyboard);
+                    const bool help = live.takeHelpToggle();
+                    toggles(f, help, live.takeDebugDrawToggle(), byKeyboard);
+                }
+                ASSERT_FALSE(byKeyboard.empty()) << k.name;
+                // ...and from a script, as a key held over a frame and as a press.
+                for (const std::string verb : {"key", "press"}) {
+                    std::string error;
+                    const std::string text = verb == "key" ? std::string("frame 0 key down ") + k.name +
+                                                                 "\nframe 1 key up " + k.name
+                                                           : std::string("frame 0 press ") + k.name;
+                    auto script = app::Script::parse(text, error);
+                    ASSERT_TRUE(script) << error;
+                    Seen byScript;
+                    for (uint64_t f = 0; f < 5; ++f) {
+                        std::vector<platform::InputEvent> out;
+                        std::vector<app::ScriptCommand> commands;
+                        script->due(f, 0, 1.0f / 60, 1280, 720, swipes, out, commands);
+                        lines(f, out, byScript);
+                        for (const auto& c : commands) toggles(f, c.toggleHelp, c.toggleDebugDraw, byScript);
+                    }
+                    EXPECT_TRUE(script->finished());
+                    EXPECT_EQ(byScript, byKeyboard)
+                        << verb << " " << k.name << (extraKeys ? "" : ", second keys off")
+                        << (swipes ? ", arrows swipe" : "");
+                }
+            }
+        }
+    }
+    engine::Application::setExtraActionKeys(true);
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <random>
 
@@ -17,6 +21,7 @@
 #include "platform/services/PlayerPrefs.h"
 #include "platform/services/PreferenceStore.h"
 #include "platform/services/WallClock.h"
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
 namespace platform {
@@ -24,6 +29,7 @@ namespace {
 
 using engine::LogCapture;
 using engine::LogLevel;
+using testsupport::endsOnItsOwn;
 using Entries = std::vector<std::pair<std::string, PreferenceStore::Value>>;
 namespace fs = std::filesystem;
 
@@ -328,6 +334,93 @@ TEST_F(SpoiltSaveTest, ASecondBadFileInTheSameSecondDoesNotReplaceTheFirst) {
     EXPECT_EQ(fs::file_size(dir() / "prefs.db.corrupt-20240305-060708"), kTextSave.size());
     EXPECT_EQ(fs::file_size(dir() / "prefs.db.corrupt-20240305-060708-2"), 8192u);
 }
+
+// What a player's folder may hold in a file's place; none of it can hold a save.
+enum class Odd { Fifo, Folder, Socket };
+
+struct OddCase {
+    const char* name;
+    const char* file;  // in the save folder
+    Odd odd;
+};
+void PrintTo(const OddCase& c, std::ostream* os) { *os << c.name; }
+
+void makeOdd(const fs::path& at, Odd odd) {
+    switch (odd) {
+        case Odd::Fifo:
+            ASSERT_EQ(mkfifo(at.c_str(), 0644), 0) << std::strerror(errno);
+            break;
+        case Odd::Folder:
+            fs::create_directories(at / "inside");
+            break;
+        case Odd::Socket: {
+            const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un addr{};
+            addr.sun_family = AF_UNIX;
+            ASSERT_LT(at.string().size(), sizeof addr.sun_path);
+            std::strcpy(addr.sun_path, at.c_str());
+            ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0) << std::strerror(errno);
+            close(s);
+            break;
+        }
+    }
+}
+
+bool isKind(const fs::path& p, Odd odd) {
+    switch (odd) {
+        case Odd::Fifo:
+            return fs::is_fifo(p);
+        case Odd::Folder:
+            return fs::is_directory(p / "inside");
+        case Odd::Socket:
+            return fs::is_socket(p);
+    }
+    return false;
+}
+
+class OddFileTest : public PreferenceStoreTest, public testing::WithParamInterface<OddCase> {
+protected:
+    void SetUp() override { WallClock::setFixed({2024, 3, 5, 6, 7, 8}); }
+    void TearDown() override { WallClock::useSystem(); }
+};
+
+// A FIFO in the save's place held the game in open() for ever, and a folder in the log's place
+// hid the whole save. The odd file goes aside untouched; the save opens (or starts fresh) and
+// keeps what is written from then on.
+TEST_P(OddFileTest, IsSetAsideUntouchedAndTheSaveOpens) {
+    const OddCase& c = GetParam();
+    const bool mainFile = std::string(c.file) == "prefs.db";
+    fs::create_directories(dir());
+    if (!mainFile) PreferenceStore::open(dir())->setInt("GameCoins", 30);  // a save to keep
+    makeOdd(dir() / c.file, c.odd);
+    const std::string aside = std::string(c.file) + (mainFile ? ".corrupt-" : ".aside-") + "20240305-060708";
+
+    EXPECT_TRUE(endsOnItsOwn([&] {
+        LogCapture log;
+        auto store = PreferenceStore::open(dir());
+        if (!store->persistent() || store->getInt("GameCoins") != (mainFile ? 0 : 30)) return 1;
+        // One line names the odd file and where it went: an error when the save was lost with it.
+        const LogLevel level = mainFile ? LogLevel::Error : LogLevel::Warning;
+        if (log.count(LogLevel::Error) + log.count(LogLevel::Warning) != 1) return 2;
+        if (!log.contains(level, (dir() / c.file).string()) || !log.contains(level, aside)) return 3;
+        store->setInt("GameDiamonds", 4);
+        return 0;
+    })) << "the store hung or misread the save";
+    EXPECT_TRUE(isKind(dir() / aside, c.odd)) << "the odd file is kept as it was";
+    EXPECT_TRUE(fs::is_regular_file(dbFile()));
+    auto store = PreferenceStore::open(dir());
+    EXPECT_EQ(store->getInt("GameDiamonds"), 4);
+    EXPECT_EQ(store->getInt("GameCoins"), mainFile ? 0 : 30);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, OddFileTest,
+                         testing::Values(OddCase{"SaveIsAFifo", "prefs.db", Odd::Fifo},
+                                         OddCase{"SaveIsAFolder", "prefs.db", Odd::Folder},
+                                         OddCase{"SaveIsASocket", "prefs.db", Odd::Socket},
+                                         OddCase{"LogIsAFifo", "prefs.db-wal", Odd::Fifo},
+                                         OddCase{"LogIsAFolder", "prefs.db-wal", Odd::Folder},
+                                         OddCase{"IndexIsAFifo", "prefs.db-shm", Odd::Fifo}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PreferenceStoreTest, AnUnusableFolderFallsBackToMemory) {
     fs::create_directories(folder_.path());

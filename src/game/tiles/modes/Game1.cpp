@@ -1,10 +1,12 @@
 #include "game/tiles/modes/Game1.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/StateReport.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/math/MathUtil.h"
@@ -43,6 +45,11 @@ BrixCharacterController* Game1::player() const {
 }
 
 void Game1::Start() {
+    if (!PatternSettings::usable()) {
+        // Every distance below is counted in cells: without a usable cell no run can be laid.
+        engine::Log::error("Game1: {}; the endless mode does not start", PatternSettings::problem);
+        return;
+    }
     if (PatternLoader* loader = PatternLoader::instance())
         loader->LoadPatterns();
     else
@@ -73,6 +80,15 @@ engine::Routine Game1::SpawnPattern() {
         }
         PatternLoader* loader = PatternLoader::instance();
         if (!loader) break;
+        // Whatever the distances and the cell say, the screen never needs more than this.
+        if (static_cast<int>(onScreenPatterns.size()) >= maxPatternsOnScreen) {
+            if (!warnedFull_)
+                engine::Log::warning(
+                    "Game1: {} patterns are laid and the run asks for more; no more are laid",
+                    onScreenPatterns.size());
+            warnedFull_ = true;
+            break;
+        }
         patternIndex += 1;
         numberOfPatternsAdded += 1;
         const int m = onScreenPatternEntrances.empty() ? -1 : onScreenPatternEntrances.back();
@@ -191,6 +207,14 @@ void Game1::StartGame() {
     }
 }
 
+void Game1::StartHopping() {
+    if (BrixCharacterController* c = player(); c && !gameStarted) {
+        c->movementStyle = MovementStyle::CONTINUOS_JUMP;
+        c->jump = true;  // the motor reads the style's arc from here once it has started
+    }
+    StartGame();
+}
+
 void Game1::LateUpdate() {
     if (!gameStarted || gameOver) return;
     engine::GameObject* character = activeCharacter.get();
@@ -227,6 +251,16 @@ void Game1::GameOver() {
     if (engine::GameObject* p = gameOverPanel.get()) p->setActive(true);
     gameOver = true;
     recordBest();
+}
+
+void Game1::reportState(nlohmann::json& mode) const {
+    const BrixCharacterController* c = player();
+    mode["rows"] = score;
+    mode["gold"] = gold;
+    mode["lives"] = c ? c->lives : 0;
+    mode["started"] = gameStarted;
+    mode["gameOver"] = gameOver;
+    mode["gameOverMenu"] = gameOverPanel && gameOverPanel->activeSelf();
 }
 
 void Game1::recordBest() {
@@ -372,6 +406,12 @@ void Game1::CreateFloatingText(Vector3 position, std::string_view text) {
     FloatingText::Show(engine(), floatingTextTemplate, uiCanvas.get(), position, text);
 }
 
+namespace {
+const bool kReported = engine::StateReport::add([](const engine::Engine& e, nlohmann::json& game) {
+    if (const auto* mode = e.findObjectOfType<Game1>()) mode->reportState(game["endless"]);
+});
+}  // namespace
+
 ENGINE_REGISTER(Game1, "Game1") {
     t.field("characterTemplate", &Game1::characterTemplate);
     t.field("movementStyle", &Game1::movementStyle);
@@ -382,6 +422,7 @@ ENGINE_REGISTER(Game1, "Game1") {
     t.field("patternSpawnDistance", &Game1::patternSpawnDistance);
     t.field("newSpawnDistance", &Game1::newSpawnDistance);
     t.field("retireDistanceBehind", &Game1::retireDistanceBehind);
+    t.field("maxPatternsOnScreen", &Game1::maxPatternsOnScreen);
     t.field("scoreText", &Game1::scoreText);
     t.field("goldText", &Game1::goldText);
     t.field("bestText", &Game1::bestText);
@@ -400,6 +441,7 @@ ENGINE_REGISTER(Game1, "Game1") {
     t.field("gameOverMenuDelay", &Game1::gameOverMenuDelay);
     t.field("titleScene", &Game1::titleScene);
     t.op("StartGame", &Game1::StartGame);
+    t.op("StartHopping", &Game1::StartHopping);
     t.op("RestartGame", &Game1::RestartGame);
     t.op("Pause", &Game1::Pause);
     t.op("LoadGame", &Game1::LoadGame);

@@ -6,6 +6,7 @@
 // go back to the pool, and after 2000 units the whole world is shifted back so that coordinates
 // stay small. The score is the number of rows advanced; pots and coins pay gold.
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,10 @@ public:
     /// A pattern whose far edge is this many units behind the character is retired whatever the
     /// camera shows, so that no camera set-up can leave patterns piling up.
     float retireDistanceBehind = 40;
+    /// A hard bound on the patterns laid at once (a shipped run has about a dozen; one-row
+    /// patterns over the default distances some sixty): past it the run lays no more until some
+    /// are retired, so that no set-up can lay a pattern every frame.
+    int maxPatternsOnScreen = 128;
     float characterInitialPosition = 0;
     engine::Handle<engine::Text> scoreText;
     int score = 0;
@@ -76,6 +81,8 @@ public:
     void LateUpdate() override;
 
     void StartGame();
+    /// The same run with the hero hopping on from cell to cell (CONTINUOS_JUMP) instead of walking.
+    void StartHopping();
     void RestartGame();
     void Pause();
     void LoadGame();
@@ -89,6 +96,8 @@ public:
     /// Which kind the pattern with this 1-based count takes: 0 start, 1 connector, 2 easy, 3 medium,
     /// 4 hard (as Pattern::Type), for a run that has placed its start pattern already or not.
     static int KindOfSlot(int index, bool startPending, int easyCount, int mediumCount);
+    /// Rows, gold, lives and the game-over panel, for a tester's state dump.
+    void reportState(nlohmann::json& mode) const;
     /// Routines of SpawnPattern running now.
     int buildingRoutines() const { return buildingRoutines_; }
 
@@ -107,6 +116,7 @@ private:
     void holdLabels(int count);
     std::vector<engine::Transform*> shifted_;  // kept, so that a shift in play allocates nothing
     bool leaving_ = false;
+    bool warnedFull_ = false;
 };
 
 }  // namespace Brix

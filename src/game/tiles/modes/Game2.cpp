@@ -1,10 +1,12 @@
 #include "game/tiles/modes/Game2.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/StateReport.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/render/Camera.h"
@@ -14,6 +16,7 @@
 #include "game/tiles/objects/FloatingText.h"
 #include "game/tiles/patterns/BoardManager.h"
 #include "game/tiles/patterns/PatternLoader.h"
+#include "game/tiles/patterns/PatternSettings.h"
 #include "platform/services/PlayerPrefs.h"
 
 namespace Brix {
@@ -102,6 +105,10 @@ void Game2::playButton() {
 void Game2::StartGame() {
     // A second click would set up a second board and a second player over the first.
     if (gameStarted) return;
+    if (!PatternSettings::usable()) {
+        engine::Log::error("Game2: {}; the board levels stay on their menu", PatternSettings::problem);
+        return;
+    }
     gameStarted = true;
     setLocalPosition(menuPanel.get(), engine::Vector3(0, -800, 0));
     invoke("InitGame", 1);
@@ -129,14 +136,12 @@ void Game2::InitGame() {
     if (engine::Text* t = scoreText.get()) t->setText(std::to_string(level));
     if (engine::Text* t = goldText.get()) t->setText(std::to_string(gold));
     if (PatternLoader* loader = PatternLoader::instance()) loader->LoadPatterns();
-    // The title shows the highest level a player has reached.
-    if (level > platform::PlayerPrefs::GetInt("BoardBest", 0)) {
-        platform::PlayerPrefs::SetInt("BoardBest", level);
-        platform::PlayerPrefs::Save();
-    }
     board->SetupScene(level);
     if (engine::GameObject* c = board->activeCharacter.get())
-        if (auto* player = c->getComponent<BrixCharacterController>()) player->activate = true;
+        if (auto* player = c->getComponent<BrixCharacterController>()) {
+            player->activate = true;
+            showHearts(player->lives);
+        }
     if (engine::GameObject* p = levelPanel.get()) p->setActive(false);
 }
 
@@ -144,6 +149,11 @@ void Game2::ReachedGoal() {
     BoardManager* board = boardScript.get();
     // The goal reported again after the board was cleared has nothing left to clear.
     if (!board || reloadPending_) return;
+    // The title shows the highest level a player has cleared: setting a level up is no record.
+    if (level > platform::PlayerPrefs::GetInt("BoardBest", 0)) {
+        platform::PlayerPrefs::SetInt("BoardBest", level);
+        platform::PlayerPrefs::Save();
+    }
     if (engine::Text* t = levelText.get()) t->setText("");
     if (engine::GameObject* p = levelPanel.get()) p->setActive(true);
     doingSetup = true;
@@ -163,6 +173,7 @@ void Game2::RestartGame() {
     engine::Time::setTimeScale(1);
     cancelInvoke("InitGame");
     setLocalPosition(gameOverPanel.get(), engine::Vector3(0, -800, 0));
+    gameOverShown_ = false;
     level = 0;
     gold = 0;
     if (BoardManager* board = boardScript.get()) board->ClearBoard();
@@ -178,9 +189,31 @@ void Game2::Update() {
     if (board && !board->activeCharacter) GameOver();
 }
 
+void Game2::PlayerLifeLost(int currentLives) { showHearts(currentLives); }
+
+void Game2::showHearts(int lives) {
+    engine::GameObject* hearts = engine().find("UI/Hearts");
+    if (!hearts) return;
+    for (int i = 0; i < hearts->transform().childCount(); ++i)
+        hearts->transform().child(i)->gameObject().setActive(i < lives);
+}
+
 void Game2::GameOver() {
+    showHearts(0);
     doingSetup = true;
     setLocalPosition(gameOverPanel.get(), engine::Vector3(0));
+    gameOverShown_ = true;
+}
+
+void Game2::reportState(nlohmann::json& mode) const {
+    const BoardManager* board = boardScript.get();
+    const engine::GameObject* hero = board ? board->activeCharacter.get() : nullptr;
+    const auto* c = hero ? hero->getComponent<BrixCharacterController>() : nullptr;
+    mode["level"] = level;
+    mode["gold"] = gold;
+    mode["lives"] = c ? c->lives : 0;
+    mode["started"] = gameStarted;
+    mode["gameOverMenu"] = gameOverShown_;
 }
 
 void Game2::Pause() { engine::Time::setTimeScale(std::fabs(engine::Time::timeScale()) < 1e-6f ? 1 : 0); }
@@ -213,6 +246,12 @@ void Game2::CreateFloatingText(engine::Vector3 position, std::string_view text) 
     FloatingText::Show(engine(), floatingTextTemplate, uiCanvas.get(), position, text);
 }
 
+namespace {
+const bool kReported = engine::StateReport::add([](const engine::Engine& e, nlohmann::json& game) {
+    if (const auto* mode = e.findObjectOfType<Game2>()) mode->reportState(game["boards"]);
+});
+}  // namespace
+
 ENGINE_REGISTER(Game2, "Game2") {
     t.field("floatingTextTemplate", &Game2::floatingTextTemplate);
     t.field("pickup1", &Game2::pickup1);
@@ -232,6 +271,7 @@ ENGINE_REGISTER(Game2, "Game2") {
     t.op("BackToTitle", &Game2::BackToTitle);
     t.op("SmashedPot", &Game2::SmashedPot);
     t.op("PickedUpCoin", &Game2::PickedUpCoin);
+    t.op("PlayerLifeLost", &Game2::PlayerLifeLost);
 }
 
 }  // namespace Brix

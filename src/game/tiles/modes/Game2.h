@@ -9,6 +9,7 @@
 // copy of the mode that a reloaded scene brings destroys itself, and the hub's wiring that the
 // scene aimed at that copy is turned to the surviving mode.
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 #include "engine/core/Behaviour.h"
@@ -63,17 +64,24 @@ public:
 
     void SmashedPot(engine::Vector3 position);
     void PickedUpCoin(engine::Vector3 position);
+    /// Wired to the hub: the HUD shows the lives left.
+    void PlayerLifeLost(int currentLives);
     void CreateFloatingText(engine::Vector3 position, std::string_view text);
+    /// Board level, gold, lives and the game-over panel, for a tester's state dump.
+    void reportState(nlohmann::json& mode) const;
 
 private:
     void sceneLoaded(const std::string& name);
     void adoptHubWiring();
     void playButton();
+    /// Hearts "UI/Hearts/Heart0" … shown for the first `lives`, the rest hidden.
+    void showHearts(int lives);
     void payGold(int amount, engine::Vector3 position, const std::shared_ptr<const engine::AudioClip>& clip);
 
     int sceneLoadedId_ = -1;
     bool reloadPending_ = false;
     bool leaving_ = false;
+    bool gameOverShown_ = false;  // the panel slid in (it is moved, not hidden)
 };
 
 }  // namespace Brix

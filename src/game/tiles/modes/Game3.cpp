@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
+#include "engine/core/StateReport.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/math/MathUtil.h"
@@ -117,7 +119,7 @@ void Game3::Update() {
     }
     if (patternsLoaded) return;
     PatternLoader* loader = PatternLoader::instance();
-    if (!loader || !loader->patternsLoaded || PatternSettings::patternPath.empty()) return;
+    if (!loader || !loader->patternsLoaded) return;
     patternsLoaded = true;
     // What a floor cannot be built without: the mode stays on its title rather than build half a floor.
     const std::pair<const PatternLoader::TemplateList*, const char*> needed[] = {
@@ -132,11 +134,8 @@ void Game3::Update() {
                                kind);
             complete = false;
         }
-    if (!(PatternSettings::tiledSize > 0)) {
-        engine::Log::error(
-            "Game3: PatternSettings.tiledSize is {}; floors need cells larger than 0, the floors mode "
-            "stays on its title",
-            PatternSettings::tiledSize);
+    if (!PatternSettings::usable()) {
+        engine::Log::error("Game3: {}; the floors mode stays on its title", PatternSettings::problem);
         complete = false;
     }
     if (currentContainer() == nullptr || previousContainer() == nullptr) {
@@ -184,6 +183,7 @@ void Game3::StartGame() {
                 0.625f, 0.5f);
     }
     c->activate = true;
+    started_ = true;
     if (auto* g = tapToStartButton.get()) g->setActive(false);
     if (auto* g = settingsButton.get()) g->setActive(false);
     if (auto* t = textBestFloorMainMenu.get()) t->gameObject().setActive(false);
@@ -324,11 +324,21 @@ void Game3::PlayerDead() {
     if (auto* t = textBestFloor.get()) t->setText(std::to_string(best));
     if (engine::GameObject* menu = gameOverMenu.get())
         engine::Tweens::localMoveX(menu, 0, 0.5f).setEase(engine::Ease::OutBack).setOvershoot(2);
+    gameOverShown_ = true;
     if (engine::Image* overlay = mainMenuOverlay.get()) {
         overlay->setColor(engine::Color(0, 0, 0, 0));
         overlay->gameObject().setActive(true);
         tweenOverlayAlpha(0.5f, 0.5f, false);
     }
+}
+
+void Game3::reportState(nlohmann::json& mode) const {
+    const BrixCharacterController* c = characterController();
+    mode["floor"] = floor;
+    mode["lives"] = c ? c->lives : 0;
+    mode["gold"] = gold;
+    mode["started"] = started_;
+    mode["gameOverMenu"] = gameOverShown_;
 }
 
 int Game3::GetHighScore(int currentScore) {
@@ -366,7 +376,19 @@ void Game3::HideSettings() {
     if (auto* g = tapToStartButton.get()) g->setActive(true);
 }
 
-void Game3::SetGameVolume(float currentVolume) { engine::AudioListener::setVolume(currentVolume); }
+void Game3::SetGameVolume(float currentVolume) {
+    engine::AudioListener::setVolume(currentVolume);
+    // The player's choice is the volume every later fade-in of the mode comes back to, also after
+    // a trip through the title.
+    initialAudioListenerSound = currentVolume;
+}
+
+void Game3::OnDestroy() {
+    // Left for another scene (not by a restart, whose fade-out ends at 0 on purpose): that scene
+    // plays at the player's volume, not at wherever the mode's fade-in had got to.
+    if (!restartRequested_ && initialAudioListenerSound >= 0)
+        engine::AudioListener::setVolume(initialAudioListenerSound);
+}
 
 void Game3::RestartGame() {
     // A second click would start a second fade-out that reads the half-faded volume as the one to
@@ -502,11 +524,12 @@ void Game3::CreateFloor() {
     newPatternStartZ = 0;
     float b = static_cast<float>(EnemyBudget(floor));
     int rows = 0;
+    int laid = 0;
     bool first = true;
     bool open = true;
-    while (open || rows < minBoardLength) {
+    while (open) {
         engine::TemplateRef t;
-        if (rows < minBoardLength) {
+        if (BoardManager::WantsMiddle(rows, laid, minBoardLength)) {
             if (first)
                 t = loader->GetStartPattern();
             else
@@ -521,6 +544,7 @@ void Game3::CreateFloor() {
         // A slot that gets nothing would never add rows: the floor ends where it is.
         if (!PlacePattern(t)) break;
         rows += spawnedPatterns.empty() ? 0 : spawnedPatterns.back()->getComponent<Pattern>()->gridZ;
+        ++laid;
     }
 }
 
@@ -566,9 +590,17 @@ void Game3::SetupCamera() {
         if (v.y > yMax) yMax = v.y, yMaxPosition = pos;
         if (v.y < yMin) yMin = v.y, yMinPosition = pos;
     }
-    const bool xOverflow = xMin < camPadXMin || xMax > 1 - camPadXMax;
-    const bool yOverflow = yMin < camPadYMin || yMax > 1 - camPadYMax;
     const Vector3 alongZ(0, 0, 1), alongY(0, 1, 0);
+    // A camera that sees no sideways shift when it moves along the floor (an orthographic one
+    // looking straight along it) cannot fit a floor's width by moving: its size is set for the
+    // grid, and the width alone is no reason to pan.
+    const Vector3 q = camera.position();
+    const float xBefore = cam->worldToViewportPoint(xMinPosition).x;
+    camera.setPosition(q + alongZ);
+    const bool xFittable = std::fabs(cam->worldToViewportPoint(xMinPosition).x - xBefore) >= 1e-6f;
+    camera.setPosition(q);
+    const bool xOverflow = xFittable && (xMin < camPadXMin || xMax > 1 - camPadXMax);
+    const bool yOverflow = yMin < camPadYMin || yMax > 1 - camPadYMax;
     if (xOverflow) {
         fitCamera(xMinPosition, camPadXMin, 0, alongZ);
         fitCamera(yMinPosition, camPadYMin, 1, alongY);
@@ -587,6 +619,13 @@ void Game3::SetupCamera() {
         // A floor that fits is seen from over its middle, also after a floor change.
         minCameraPosition = maxCameraPosition = camera.position();
     }
+    // The follow goes from the floor's start to its end: for a camera that looks back along the
+    // floors (they are walked down the screen) the start is the top-most tile, the "max" framing.
+    const float startY = cam->worldToViewportPoint(container->position()).y;
+    const float endY = cam->worldToViewportPoint(container->position() +
+                                                 Vector3(0, 0, newPatternStartZ * PatternSettings::tiledSize))
+                           .y;
+    if (startY > endY) std::swap(minCameraPosition, maxCameraPosition);
     if (interFloorTransition) {
         camera.setPosition(e);
         container->setPosition(d);
@@ -606,6 +645,12 @@ void Game3::LateUpdate() {
     if (engine::Camera* cam = engine::Camera::main())
         cam->transform().setPosition(minCameraPosition + (maxCameraPosition - minCameraPosition) * k);
 }
+
+namespace {
+const bool kReported = engine::StateReport::add([](const engine::Engine& e, nlohmann::json& game) {
+    if (const auto* mode = e.findObjectOfType<Game3>()) mode->reportState(game["floors"]);
+});
+}  // namespace
 
 ENGINE_REGISTER(Game3, "Game3") {
     t.field("screenFader", &Game3::screenFader);

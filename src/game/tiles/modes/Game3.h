@@ -11,6 +11,7 @@
 // floor, that keep every tile inside fixed screen margins, and the camera moves between them as
 // the player walks.
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,7 @@ public:
     std::shared_ptr<const engine::AudioClip> coinPickupAudioClip, potSmashAudioClip;
 
     void Start() override;
+    void OnDestroy() override;
     void Update() override;
     void LateUpdate() override;
 
@@ -134,6 +136,8 @@ public:
     static int EnemyBudget(int floorNumber);
 
     bool floorChangeRunning() const { return interFloorTransition; }
+    /// Floor, lives, gold and the game-over menu, for a tester's state dump.
+    void reportState(nlohmann::json& mode) const;
 
 private:
     engine::Transform* currentContainer() const;
@@ -145,6 +149,8 @@ private:
 
     bool restartRequested_ = false;
     bool menuShown_ = false;
+    bool started_ = false;        // tapped to start (the character rests while floors change)
+    bool gameOverShown_ = false;  // the menu slid in (it is moved, not hidden)
 };
 
 }  // namespace Brix

@@ -1,11 +1,13 @@
 #include "game/tiles/modes/TileTitle.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/Text.h"
 #include "game/tiles/core/BrixCharacterController.h"
 #include "game/tiles/modes/ScreenFader.h"
+#include "game/tiles/patterns/PatternSettings.h"
 #include "platform/services/PlayerPrefs.h"
 
 namespace Brix {
@@ -37,6 +39,11 @@ void TileTitle::Start() {
 void TileTitle::go(const std::string& scene) {
     // One choice per visit: a second tap during the fade would start a second load.
     if (leaving_) return;
+    // Every mode lays its floors from the grid settings: without usable ones the title stays.
+    if (!PatternSettings::usable()) {
+        engine::Log::error("TileTitle: {}; no mode can start", PatternSettings::problem);
+        return;
+    }
     leaving_ = true;
     if (ScreenFader* fader = screenFader.get())
         fader->EndScene(scene);

@@ -52,9 +52,21 @@ engine::TemplateRef BoardManager::ChooseMiddlePattern(PatternLoader& loader, int
     return loader.GetHardPattern(m);
 }
 
+bool BoardManager::WantsMiddle(int rows, int laid, int minBoardLength) {
+    if (rows >= minBoardLength) return false;
+    if (laid + 1 < kMaxPatternsPerBoard) return true;
+    engine::Log::warning("a board of {} rows is cut at {} patterns ({} rows); its end pattern follows",
+                         minBoardLength, laid, rows);
+    return false;
+}
+
 void BoardManager::SetupScene(int level) {
     PatternLoader* loader = PatternLoader::instance();
     engine::Camera* cam = engine::Camera::main();
+    if (!PatternSettings::usable()) {
+        engine::Log::error("BoardManager: {}; no board for level {}", PatternSettings::problem, level);
+        return;
+    }
     if (!loader || !patternParentContainer) {
         engine::Log::error(
             "BoardManager: a catalogue and a pattern container are needed; no board for level {}", level);
@@ -62,12 +74,13 @@ void BoardManager::SetupScene(int level) {
     }
     float budget = static_cast<float>(Game3::EnemyBudget(level));
     int rows = 0;
+    int laid = 0;
     bool first = true;
     bool open = true;
-    while (open || rows < minBoardLength) {
+    while (open) {
         engine::TemplateRef t;
         const bool firstOfBoard = spawnedPatterns.empty();
-        if (rows < minBoardLength) {
+        if (WantsMiddle(rows, laid, minBoardLength)) {
             if (first)
                 t = loader->GetStartPattern();
             else
@@ -82,6 +95,7 @@ void BoardManager::SetupScene(int level) {
         // A slot that gets nothing would never add rows: the board ends where it is.
         if (!placePattern(t, firstOfBoard)) break;
         rows += spawnedPatterns.back()->getComponent<Pattern>()->gridZ;
+        ++laid;
     }
     if (!cam) return;
     engine::Transform& camera = cam->transform();

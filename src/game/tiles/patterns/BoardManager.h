@@ -49,6 +49,14 @@ public:
     /// The camera follow along an overflowing board.
     void FixedUpdate() override;
 
+    /// A hard bound on the patterns of one board or floor, its end pattern included (a shipped
+    /// floor has a handful): a longer minBoardLength is cut there, so that no set-up builds
+    /// without end within one frame.
+    static constexpr int kMaxPatternsPerBoard = 64;
+    /// Whether the next slot of a board is a start or middle pattern (else the end pattern), with
+    /// `rows` laid in `laid` patterns so far.
+    static bool WantsMiddle(int rows, int laid, int minBoardLength);
+
     /// The middle pattern of a slot: an enemy pattern with probability 1 - 0.5 / budget while the
     /// budget lasts (charging it with the pattern's enemies), else a plain one of the level's tier.
     /// `m` is the far-edge mask of the pattern placed before.

@@ -1,13 +1,15 @@
 // The endless mode: the order of kinds, building ahead by distance, retiring patterns behind (one per
 // physics step, cells freed, nothing of a character left in the pool), the world shift, game over,
-// pause and restart.
+// pause and restart; no run on settings that cannot build a floor, and a bound on what is laid.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Text.h"
 #include "game/tiles/core/BrixAIController.h"
 #include "game/tiles/core/BrixObjectPool.h"
 #include "game/tiles/core/GroundCollider.h"
@@ -37,7 +39,8 @@ protected:
                    "root: Pattern\nrows: gridZ\ncell: 2\n. -\n# t/Tile\nS t/Tile t/Mark\no t/PooledTile\n");
         writeExtraAssets();
         pattern("Start", "Start", 1, "", "ooSoo");
-        for (const char* kind : {"Connector", "Easy", "Medium", "Hard"}) pattern(kind, kind, 1);
+        for (const char* kind : {"Connector", "Easy", "Medium", "Hard"})
+            pattern(kind, kind, 1, "", row(kind));
         writeScene("Game1",
                    R"({"orientation": "portrait", "objects": [)" +
                        orthoCamera("[0, 30.6, -33.7]", "[50, 0, 0]", 13,
@@ -61,6 +64,8 @@ protected:
     /// For a test that needs more in its patterns or its mode than the plain run.
     virtual void writeExtraAssets() {}
     virtual std::string extraGame1Fields() const { return ""; }
+    /// The one row of the patterns of a kind.
+    virtual std::string row(const std::string& /*kind*/) const { return "#####"; }
 
     Game1& mode() { return *engine().findObjectOfType<Game1>(); }
     engine::GameObject& hero() { return *mode().activeCharacter; }
@@ -189,6 +194,23 @@ TEST_F(Game1LabelsTest, ThePoolHoldsAScoreLabelForEachPickupOnScreenAndGivesThem
         << "the pool outlives the run: what it held for it is given back";
 }
 
+// The start row and then holes: the first step forward is a fall.
+class Game1HoleTest : public Game1Test {
+protected:
+    std::string row(const std::string& kind) const override { return kind == "Easy" ? "....." : "#####"; }
+};
+
+TEST_F(Game1HoleTest, AStepIntoAHoleCountsTheRowSteppedInto) {
+    mode().StartGame();
+    auto* c = hero().getComponent<BrixCharacterController>();
+    c->vertical = -1;                           // walking on, as after a swipe forward
+    c->moveTime = c->originalMoveTime = 0.32f;  // the shipped hero's step, at the game's 60 frames a second
+    for (int i = 0; i < 60 * 8 && mode().activeCharacter; ++i) frames(1, 1.0f / 60.0f);
+    EXPECT_FALSE(mode().activeCharacter) << "the hero fell";
+    EXPECT_EQ(mode().score, 1);
+    EXPECT_EQ(engine().find("Canvas/Score")->getComponent<engine::Text>()->text(), "1");
+}
+
 TEST_F(Game1Test, TheShiftBelowMinus2000MovesEachObjectOnceAndKeepsTheHeroOnItsTile) {
     mode().StartGame();
     frames(2, kStep);
@@ -267,6 +289,52 @@ TEST_F(Game1Test, PauseTogglesAndARestartFromPauseReloadsRunning) {
     frames(60, kStep);
     EXPECT_TRUE(mode().activeCharacter);
     EXPECT_GE(builtAhead(), 80);
+}
+
+TEST_F(Game1Test, SettingsThatCannotBuildAFloorStartNoRun) {
+    // Each of these once laid a pattern every frame: 720 frames, 940 MB.
+    const char* const settings[] = {
+        "<tiledSize>0</tiledSize><gridX>5</gridX>",     "<tiledSize>-2</tiledSize><gridX>5</gridX>",
+        "<tiledSize>1e-30</tiledSize><gridX>5</gridX>", "<tiledSize>NaN</tiledSize><gridX>5</gridX>",
+        "<tiledSize>INF</tiledSize><gridX>5</gridX>",   "<gridX>5</gridX>",
+        "<tiledSize>2</tiledSize><gridX>0</gridX>",
+    };
+    for (const char* body : settings) {
+        SCOPED_TRACE(body);
+        resetEngine();
+        writeAsset("XML/patternSettings.xml",
+                   std::string("<PatternSettingsContainer><patternPath>pat</patternPath>") + body +
+                       "</PatternSettingsContainer>");
+        engine::LogCapture log;
+        ASSERT_TRUE(start("Game1"));
+        frames(120, kStep);
+        EXPECT_TRUE(log.contains(engine::LogLevel::Error, "Game1: XML/patternSettings.xml: "));
+        EXPECT_TRUE(log.contains(engine::LogLevel::Error, "the endless mode does not start"));
+        EXPECT_TRUE(mode().onScreenPatterns.empty());
+        EXPECT_FALSE(mode().activeCharacter);
+        mode().StartGame();
+        frames(10, kStep);
+        EXPECT_FALSE(mode().gameStarted);
+        EXPECT_EQ(engine().find("World")->transform().childCount(), 0u);
+    }
+}
+
+TEST_F(Game1Test, NoSetUpLaysMorePatternsThanTheBound) {
+    // Past the settings' checks (a cell far below what they accept): the distance ahead is never
+    // reached, and only the bound stops the laying.
+    resetEngine();
+    ASSERT_TRUE(start("Game1"));
+    const float cell = PatternSettings::tiledSize;
+    PatternSettings::tiledSize = 1e-3f;
+    frames(400, kStep);
+    EXPECT_EQ(static_cast<int>(mode().onScreenPatterns.size()), mode().maxPatternsOnScreen);
+    EXPECT_EQ(mode().buildingRoutines(), 0);
+    mode().StartGame();
+    frames(200, kStep);
+    EXPECT_LE(static_cast<int>(mode().onScreenPatterns.size()), mode().maxPatternsOnScreen);
+    EXPECT_LE(static_cast<int>(engine().find("World")->transform().childCount()),
+              mode().maxPatternsOnScreen + 1);
+    PatternSettings::tiledSize = cell;
 }
 
 }  // namespace

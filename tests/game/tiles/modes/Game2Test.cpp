@@ -1,8 +1,9 @@
 // The board-levels mode across scene loads: the goal flow, the level and gold carried over, the
 // restart to level 1, the wait before a level in which a missing player is no game over, double
-// clicks, pause, and the way back to the title.
+// clicks, pause, and the way back to the title; settings that cannot build a floor start no mode.
 #include <gtest/gtest.h>
 
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UiSystem.h"
@@ -10,7 +11,9 @@
 #include "game/tiles/core/BrixPlayerController.h"
 #include "game/tiles/modes/BoardModesFixture.h"
 #include "game/tiles/modes/Game2.h"
+#include "game/tiles/modes/TileTitle.h"
 #include "game/tiles/patterns/BoardManager.h"
+#include "platform/services/PlayerPrefs.h"
 
 namespace Brix::testing_support {
 namespace {
@@ -97,6 +100,19 @@ TEST_F(Game2Test, TheGoalLoadsTheNextLevelWithTheGoldCarriedOver) {
     EXPECT_EQ(label("Text_Score"), "5");
 }
 
+TEST_F(Game2Test, TheBestIsTheLastLevelClearedNotTheOneSetUp) {
+    play();
+    EXPECT_EQ(platform::PlayerPrefs::GetInt("BoardBest", 0), 0) << "level 1 set up is no record";
+    BrixManager::instance()->EndLevel();
+    EXPECT_EQ(platform::PlayerPrefs::GetInt("BoardBest", 0), 1) << "level 1 cleared";
+    seconds(2);
+    ASSERT_EQ(mode().level, 2);
+    EXPECT_EQ(platform::PlayerPrefs::GetInt("BoardBest", 0), 1);
+    engine().destroy(builder()->activeCharacter.get());
+    frames(2);
+    EXPECT_EQ(platform::PlayerPrefs::GetInt("BoardBest", 0), 1) << "level 2 lost";
+}
+
 TEST_F(Game2Test, AGoalReportedTwiceLoadsOnce) {
     play();
     BrixManager::instance()->EndLevel();
@@ -160,6 +176,42 @@ TEST_F(Game2Test, BackToTheTitleTheModeDoesNotFollow) {
     EXPECT_EQ(engine().activeSceneName(), "Title");
     EXPECT_EQ(Game2::instance(), nullptr);
     EXPECT_EQ(engine().findObjectsOfType<engine::Camera>().size(), 0u) << "the mode's camera went with it";
+}
+
+TEST_F(Game2Test, SettingsThatCannotBuildAFloorKeepTheMenuAndTheTitle) {
+    resetEngine();
+    writeAsset("XML/patternSettings.xml",
+               "<PatternSettingsContainer><patternPath>pat</patternPath><tiledSize>NaN</tiledSize>"
+               "<gridX>5</gridX></PatternSettingsContainer>");
+    writeScene("Title", R"({"objects": [{"name": "TitleMarker", "components": [{"type": "TileTitle"}]}]})");
+    engine::LogCapture log;
+    ASSERT_TRUE(start("Game2"));
+    frames(1);
+    mode().StartGame();
+    seconds(2);
+    EXPECT_TRUE(log.contains(engine::LogLevel::Error,
+                             "Game2: XML/patternSettings.xml: line 1: tiledSize is nan; a cell must be"));
+    EXPECT_FALSE(mode().gameStarted);
+    EXPECT_EQ(engine().find("MenuPanel")->transform().localPosition().y, 0) << "the start menu stays";
+    EXPECT_FALSE(mode().boardScript);
+    // Called as a late delayed call would: the builder lays nothing either.
+    builder()->SetupScene(1);
+    EXPECT_TRUE(builder()->spawnedPatterns.empty());
+    EXPECT_TRUE(log.contains(engine::LogLevel::Error, "BoardManager: XML/patternSettings.xml"));
+
+    // The title offers no mode.
+    mode().BackToTitle();
+    frames(2);
+    ASSERT_EQ(engine().activeSceneName(), "Title");
+    TileTitle* title = engine().findObjectOfType<TileTitle>();
+    ASSERT_TRUE(title);
+    title->PlayEndless();
+    title->PlayFloors();
+    title->PlayBoards();
+    frames(3);
+    EXPECT_EQ(engine().activeSceneName(), "Title");
+    EXPECT_TRUE(
+        log.contains(engine::LogLevel::Error, "TileTitle: XML/patternSettings.xml: line 1: tiledSize"));
 }
 
 }  // namespace

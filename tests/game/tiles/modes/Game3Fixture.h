@@ -85,10 +85,14 @@ protected:
         pattern("Easy", "Easy", middleRows);
     }
 
-    /// The scene; `cameraSize` is the orthographic half-height of the camera.
-    void writeGame3Scene(float cameraSize = 13, const std::string& gameFields = "") {
+    /// The scene; `cameraSize` is the orthographic half-height of the camera, `cameraPlace` its
+    /// transform (by default looking up the floors along +z).
+    void writeGame3Scene(
+        float cameraSize = 13, const std::string& gameFields = "",
+        const std::string& cameraPlace = R"({"position": [0, 30.6, -25.7], "rotation": [50, 0, 0]})") {
         writeScene("Game3", R"({"orientation": "portrait", "objects": [
-          {"name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 30.6, -25.7], "rotation": [50, 0, 0]},
+          {"name": "Main Camera", "tag": "MainCamera", "transform": )" +
+                                cameraPlace + R"(,
            "components": [{"type": "Camera", "orthographic": true, "orthographicSize": )" +
                                 std::to_string(cameraSize) + R"(, "farClipPlane": 200}]},
           {"name": "Pool", "components": [{"type": "BrixObjectPool"}]},
@@ -127,8 +131,12 @@ protected:
     }
 
     /// Starts the scene and waits until the menu is shown (the title stays 2 s).
-    void startToMenu(float cameraSize = 13, const std::string& gameFields = "") {
-        writeGame3Scene(cameraSize, gameFields);
+    void startToMenu(float cameraSize = 13, const std::string& gameFields = "",
+                     const std::string& cameraPlace = "") {
+        if (cameraPlace.empty())
+            writeGame3Scene(cameraSize, gameFields);
+        else
+            writeGame3Scene(cameraSize, gameFields, cameraPlace);
         ASSERT_TRUE(start("Game3"));
         seconds(2.25f);
         ASSERT_TRUE(game().patternsLoaded);

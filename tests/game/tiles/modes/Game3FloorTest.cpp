@@ -167,6 +167,41 @@ TEST_F(Game3Test, ALongFloorIsFramedFromItsStartToItsEndAndTheCameraFollows) {
     EXPECT_NEAR(glm::distance(cam.transform().position(), g.maxCameraPosition), 0, 1e-3f);
 }
 
+TEST_F(Game3Test, ACameraLookingBackAlongTheFloorsStillFollowsFromTheStartToTheEnd) {
+    basicCatalogue(1, 13, 1);  // 28 rows: far more than one view
+    startToMenu(13, "", R"({"position": [0, 30.6, 25.7], "rotation": [50, 180, 0]})");
+    Game3& g = game();
+    g.currentPatternContainer = 1;
+    g.CreateFloor();
+    g.SetupCamera();
+    ASSERT_TRUE(g.floorOverflowsCameraBounds);
+    engine::Camera& cam = *engine::Camera::main();
+    const float end = g.newPatternStartZ * PatternSettings::tiledSize;
+    auto seen = [&](const engine::Vector3& camPos, float z) {
+        cam.transform().setPosition(camPos);
+        const float y = cam.worldToViewportPoint(engine::Vector3(0, 0, z)).y;
+        return y >= 0 && y <= 1;
+    };
+    EXPECT_TRUE(seen(g.minCameraPosition, 0)) << "the follow begins away from the floor's start";
+    EXPECT_FALSE(seen(g.minCameraPosition, end));
+    EXPECT_TRUE(seen(g.maxCameraPosition, end));
+}
+
+TEST_F(Game3Test, AShortFloorUnderTheOrthographicCameraStandsStillHoweverNarrowTheScreen) {
+    basicCatalogue();
+    startToMenu();  // the shipped camera on a 1080 x 1920 screen
+    Game3& g = game();
+    ASSERT_LT(g.xMin, g.camPadXMin) << "the grid is wider than the widened x margins allow";
+    EXPECT_FALSE(g.floorOverflowsCameraBounds) << "moving along the floor cannot make it narrower";
+    engine::Camera& cam = *engine::Camera::main();
+    const engine::Vector3 before = cam.transform().position();
+    g.StartGame();
+    g.activeCharacter->transform().setPosition(g.activeCharacter->transform().position() +
+                                               engine::Vector3(0, 0, 4));
+    frames(30);
+    EXPECT_NEAR(glm::distance(cam.transform().position(), before), 0, 1e-4f) << "the camera panned";
+}
+
 TEST_F(Game3Test, AFloorThatFitsIsSeenFromOverItsMiddleAlsoAfterAFloorChange) {
     basicCatalogue();
     startToMenu(60);  // a camera that sees everything
@@ -192,15 +227,18 @@ TEST_F(Game3Test, WhatAFloorCannotBeBuiltWithoutKeepsTheTitle) {
     struct Case {
         const char* what;
         bool withEnds;
-        const char* settings;
+        const char* settings;  // null: the fixture's; "-": no settings file
         const char* logged;
     };
     const Case cases[] = {
         {"no end patterns", false, nullptr, "the catalogue has no End patterns"},
         {"cells of no size", true,
-         "<PatternSettingsContainer><patternPath>pat</patternPath><tiledSize>0</tiledSize></"
+         "<PatternSettingsContainer><patternPath>pat</patternPath><tiledSize>0</tiledSize><gridX>5</gridX></"
          "PatternSettingsContainer>",
-         "PatternSettings.tiledSize is 0"},
+         "Game3: XML/patternSettings.xml: line 1: tiledSize is 0"},
+        {"a broken settings file", true, "<PatternSettingsContainer><tiledSize>2",
+         "Game3: XML/patternSettings.xml: "},
+        {"no settings file", true, "-", "Game3: no text resource at XML/patternSettings"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -210,7 +248,10 @@ TEST_F(Game3Test, WhatAFloorCannotBeBuiltWithoutKeepsTheTitle) {
                    "root: Pattern\nrows: gridZ\ncell: 2\n. -\n# t/Tile\nS t/Tile t/Mark\n");
         basicCatalogue();
         if (!c.withEnds) std::filesystem::remove(assetDir() / "pat/End.pattern.txt");
-        if (c.settings) writeAsset("XML/patternSettings.xml", c.settings);
+        if (c.settings && std::string_view(c.settings) == "-")
+            std::filesystem::remove(assetDir() / "XML/patternSettings.xml");
+        else if (c.settings)
+            writeAsset("XML/patternSettings.xml", c.settings);
         engine::LogCapture log;
         writeGame3Scene();
         ASSERT_TRUE(start("Game3"));

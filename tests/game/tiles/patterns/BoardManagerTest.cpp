@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 
+#include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "game/tiles/core/BrixObjectPool.h"
 #include "game/tiles/core/GroundCollider.h"
@@ -248,6 +249,18 @@ TEST_F(BoardManagerTest, ClearingTheBoardFreesItsCellsAndReturnsItsModelsWithOrW
         EXPECT_EQ(pool->getComponentsInChildren<BrixCharacterController>(true).size(), 0u);
         resetEngine();
     }
+}
+
+TEST_F(BoardManagerTest, ABoardLongerThanTheBoundIsCutBeforeItsEnd) {
+    tieredCatalogue();
+    startBoard(kWideTopDown, R"(, "minBoardLength": 100000)");
+    engine::LogCapture log;
+    board().SetupScene(1);
+    const std::vector<std::string> laid = names();
+    ASSERT_EQ(static_cast<int>(laid.size()), BoardManager::kMaxPatternsPerBoard);
+    EXPECT_EQ(laid.front(), "Start");
+    EXPECT_EQ(laid.back(), "End");
+    EXPECT_TRUE(log.contains(engine::LogLevel::Warning, "a board of 100000 rows is cut at 63 patterns"));
 }
 
 }  // namespace

@@ -1,17 +1,24 @@
 // The shipped pattern catalogue: every pattern file loads without a word in the log, names only
 // templates that exist, has enough patterns of each kind, opens only where its edge rows can be
 // walked, joins at least one pattern of every kind that may follow it, and has a walkable way from
-// each way in to each way out (the start mark, the openings, the goal).
+// each way in to each way out (the start mark, the openings, the goal). Every start gives a safe
+// first step whichever way a player first swipes; every kind of tile and every cell of the legend
+// is met in some pattern that the modes pick.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneBuilder.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/data/GridPatternLoader.h"
+#include "game/tiles/core/LevelTiles.h"
 #include "game/tiles/patterns/Pattern.h"
 #include "game/tiles/patterns/PatternLoader.h"
 #include "game/tiles/patterns/PatternSettings.h"
@@ -190,6 +197,99 @@ TEST_F(CatalogueCheckTest, EveryPatternLoadsJoinsAndCanBeWalked) {
             EXPECT_TRUE(joins) << "no pattern of kind " << static_cast<int>(next) << " joins its far edge";
         }
     }
+}
+
+// Where a start puts the hero, every neighbouring cell is plain ground: a first swipe either way,
+// or a first tap, is a step and not a fall, a trap, a turn or a slide.
+TEST_F(CatalogueCheckTest, EveryStartGivesASafeFirstStepInEveryDirection) {
+    const std::set<std::string> plain = {"tiles/tiles/Floor", "tiles/tiles/Coin", "tiles/tiles/Pot"};
+    int starts = 0;
+    for (const auto& t : engine_->assets().loadAll<engine::Template>(PatternSettings::patternPath)) {
+        const DrawnPattern d = draw(*t);
+        if (d.values.type != Pattern::Type::Start && d.values.type != Pattern::Type::Introductory) continue;
+        SCOPED_TRACE(d.name);
+        for (auto [r, c] : d.find(kStartMark)) {
+            ++starts;
+            for (auto [dr, dc] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                const int rr = r + dr, cc = c + dc;
+                ASSERT_TRUE(rr >= 0 && rr < d.rows && cc >= 0 && cc < d.cols)
+                    << "the start at row " << r << " column " << c << " is at the grid's edge";
+                EXPECT_TRUE(d.has(rr, cc, "tiles/tiles/Floor")) << "a hole at row " << rr << " column " << cc;
+                for (const auto& tpl : d.cells[rr][cc])
+                    EXPECT_TRUE(plain.count(tpl))
+                        << tpl << " beside the start, row " << rr << " column " << cc;
+            }
+        }
+    }
+    EXPECT_GE(starts, 3);
+}
+
+TEST_F(CatalogueCheckTest, EveryTileClassAndEveryLegendCellIsPlacedInAPatternTheModesPick) {
+    // The kinds of pattern each mode takes: between them, every kind the catalogue files.
+    const std::map<Pattern::Type, const char*> pickedBy = {
+        {Pattern::Type::Introductory, "floors"},
+        {Pattern::Type::Start, "all three"},
+        {Pattern::Type::Connector, "endless, and every fallback"},
+        {Pattern::Type::Easy, "all three"},
+        {Pattern::Type::Medium, "all three"},
+        {Pattern::Type::Hard, "all three"},
+        {Pattern::Type::Enemy, "floors and boards"},
+        {Pattern::Type::End, "floors and boards"}};
+    auto& registry = engine::TypeRegistry::instance();
+    auto isTile = [&](const engine::TypeInfo* info) {
+        for (; info; info = info->baseType ? registry.find(*info->baseType) : nullptr)
+            if (info->type == std::type_index(typeid(LevelTiles))) return true;
+        return false;
+    };
+    // The plain sliding tile is the base the straight and corner kinds turn; it has no push of its own.
+    const std::set<std::string> notPlaced = {"SlidingGround"};
+    std::set<std::string> classes;
+    for (const engine::TypeInfo* info : registry.all())
+        if (isTile(info) && !notPlaced.count(info->name)) classes.insert(info->name);
+    ASSERT_GE(classes.size(), 10u);
+
+    std::set<std::string> placed;
+    std::set<char> drawn;
+    const auto files = engine_->assets().list(PatternSettings::patternPath, ".pattern.txt");
+    for (const auto& path : files) {
+        SCOPED_TRACE(path);
+        auto t = engine_->assets().load<engine::Template>(path);
+        ASSERT_TRUE(t);
+        Pattern read;
+        ASSERT_TRUE(engine::readRootComponent(*t, read, *engine_));
+        const bool picked = pickedBy.count(read.type) > 0 &&
+                            (read.type != Pattern::Type::Enemy || (static_cast<int>(read.enemyType) >= 0 &&
+                                                                   static_cast<int>(read.enemyType) <= 5));
+        EXPECT_TRUE(picked) << "no mode picks this pattern";
+        if (!picked) continue;
+        engine::GameObject* copy =
+            engine_->instantiate(*t, engine::Vector3(0), engine::Quaternion(1, 0, 0, 0));
+        ASSERT_TRUE(copy);
+        for (LevelTiles* tile : copy->getComponentsInChildren<LevelTiles>(true))
+            if (const engine::TypeInfo* info = registry.find(std::type_index(typeid(*tile))))
+                placed.insert(info->name);
+        engine_->destroyImmediate(copy);
+        std::ifstream in(*engine_->assets().file(path, ".pattern.txt"));
+        std::string line;
+        bool grid = false;
+        while (std::getline(in, line)) {
+            if (grid)
+                drawn.insert(line.begin(), line.end());
+            else
+                grid = line.rfind("grid:", 0) == 0;
+        }
+    }
+    for (const auto& c : classes)
+        EXPECT_TRUE(placed.count(c)) << c << " is placed in no pattern a mode picks";
+
+    const auto legends = engine_->assets().list(PatternSettings::patternPath, ".legend.txt");
+    ASSERT_EQ(legends.size(), 1u);
+    const auto legendFile = *engine_->assets().file(legends[0], ".legend.txt");
+    std::stringstream text;
+    text << std::ifstream(legendFile).rdbuf();
+    const engine::GridLegend legend = engine::GridLegend::parse(text.str(), legendFile.string());
+    for (const auto& [glyph, stack] : legend.cells)
+        EXPECT_TRUE(drawn.count(glyph)) << "the legend's '" << glyph << "' is drawn in no pattern";
 }
 
 }  // namespace

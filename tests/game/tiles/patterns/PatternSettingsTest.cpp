@@ -1,6 +1,10 @@
 // The grid settings: read from the XML text before the first scene, in any element order, with
-// unknown elements and serializer namespaces ignored; a document that cannot be read sets nothing.
+// unknown elements and serializer namespaces ignored; a document that cannot be read, or whose
+// values cannot build a floor, sets nothing and says why, naming the file and the field.
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
@@ -50,12 +54,22 @@ protected:
     }
 };
 
+// A document with the given body inside its root.
+std::string doc(const std::string& body) {
+    return "<PatternSettingsContainer>" + body + "</PatternSettingsContainer>";
+}
+
+// The fields every document needs, around one that a case varies.
+std::string with(const std::string& field) {
+    return doc("<patternPath>P</patternPath><tiledSize>2</tiledSize><gridX>5</gridX>" + field);
+}
+
 TEST_F(PatternSettingsTest, DocumentsAreReadOrRefusedWhole) {
     struct Case {
         const char* what;
-        const char* xml;  // null: no settings file at all
+        std::optional<std::string> xml;  // none: no settings file at all
         Values want;
-        const char* logged;  // an error fragment, or null for none
+        const char* logged;  // an error fragment (also in PatternSettings::problem), or null for none
     };
     const Case cases[] = {
         {"declaration order, schema namespaces",
@@ -66,28 +80,61 @@ TEST_F(PatternSettingsTest, DocumentsAreReadOrRefusedWhole) {
          {"tiles/patterns", "tiles/tiles", 2.5f, 5, 0.5f},
          nullptr},
         {"any order",
-         "<PatternSettingsContainer><gridX>7</gridX><playerYOffset>1e-1</playerYOffset><tiledSize>-3</"
-         "tiledSize>"
-         "<levelTilePath>L</levelTilePath><patternPath>P</patternPath></PatternSettingsContainer>",
-         {"P", "L", -3, 7, 0.1f},
+         doc("<gridX>7</gridX><playerYOffset>-1e-1</playerYOffset><tiledSize>3</tiledSize>"
+             "<levelTilePath>L</levelTilePath><patternPath>P</patternPath>"),
+         {"P", "L", 3, 7, -0.1f},
          nullptr},
-        {"absent elements keep the defaults, unknown ones are ignored",
-         "<PatternSettingsContainer><tiledSize>2</tiledSize><colour>red</colour><gridX>5</gridX>"
-         "</PatternSettingsContainer>",
-         {"", "", 2, 5, 0},
+        {"absent optional elements keep the defaults, unknown ones are ignored",
+         doc("<tiledSize>2</tiledSize><colour>red</colour><gridX>5</gridX><patternPath>P</patternPath>"),
+         {"P", "", 2, 5, 0},
          nullptr},
-        {"decimal comma",
-         "<PatternSettingsContainer><tiledSize>2,5</tiledSize><gridX>5</gridX></PatternSettingsContainer>",
+        {"the ends of the ranges",
+         doc("<patternPath>P</patternPath><tiledSize>0.1</tiledSize><gridX>31</gridX>"
+             "<playerYOffset>-100</playerYOffset>"),
+         {"P", "", 0.1f, 31, -100},
+         nullptr},
+        {"decimal comma", doc("<patternPath>P</patternPath><tiledSize>2,5</tiledSize><gridX>5</gridX>"),
          kEarlier, "tiledSize"},
         {"wrong root", "<Settings><tiledSize>2</tiledSize></Settings>", kEarlier, "PatternSettingsContainer"},
-        {"not XML", "<PatternSettingsContainer><tiledSize>", kEarlier, "XML/patternSettings"},
-        {"no file", nullptr, kEarlier, "no text resource at XML/patternSettings"},
+        {"not XML", "<PatternSettingsContainer><tiledSize>", kEarlier, "XML/patternSettings.xml: "},
+        {"empty file", "", kEarlier, "XML/patternSettings.xml: "},
+        {"no file", std::nullopt, kEarlier, "no text resource at XML/patternSettings"},
+        // Values that read but cannot build a floor: the endless mode once laid a pattern a frame.
+        {"no cell size", doc("<patternPath>P</patternPath><gridX>5</gridX>"), kEarlier,
+         "XML/patternSettings.xml: tiledSize is missing"},
+        {"no columns", doc("<patternPath>P</patternPath><tiledSize>2</tiledSize>"), kEarlier,
+         "gridX is missing"},
+        {"no pattern path", doc("<tiledSize>2</tiledSize><gridX>5</gridX>"), kEarlier,
+         "patternPath is missing"},
+        {"empty pattern path", doc("<patternPath></patternPath><tiledSize>2</tiledSize><gridX>5</gridX>"),
+         kEarlier, "patternPath is empty"},
+        {"cell of 0", doc("<patternPath>P</patternPath>\n<tiledSize>0</tiledSize><gridX>5</gridX>"), kEarlier,
+         "XML/patternSettings.xml: line 2: tiledSize is 0; a cell must be from 0.1 to 100 units"},
+        {"negative cell", doc("<patternPath>P</patternPath><tiledSize>-2</tiledSize><gridX>5</gridX>"),
+         kEarlier, "tiledSize is -2;"},
+        {"tiny cell", doc("<patternPath>P</patternPath><tiledSize>1e-30</tiledSize><gridX>5</gridX>"),
+         kEarlier, "tiledSize is 1e-30;"},
+        {"NaN cell", doc("<patternPath>P</patternPath><tiledSize>NaN</tiledSize><gridX>5</gridX>"), kEarlier,
+         "tiledSize is nan;"},
+        {"infinite cell", doc("<patternPath>P</patternPath><tiledSize>INF</tiledSize><gridX>5</gridX>"),
+         kEarlier, "tiledSize is inf;"},
+        {"huge cell", doc("<patternPath>P</patternPath><tiledSize>1000</tiledSize><gridX>5</gridX>"),
+         kEarlier, "tiledSize is 1000;"},
+        {"0 columns", doc("<patternPath>P</patternPath><tiledSize>2</tiledSize><gridX>0</gridX>"), kEarlier,
+         "gridX is 0; a pattern has from 1 to 31 columns"},
+        {"negative columns", doc("<patternPath>P</patternPath><tiledSize>2</tiledSize><gridX>-5</gridX>"),
+         kEarlier, "gridX is -5;"},
+        {"more columns than a mask has bits",
+         doc("<patternPath>P</patternPath><tiledSize>2</tiledSize><gridX>32</gridX>"), kEarlier,
+         "gridX is 32;"},
+        {"NaN height", with("<playerYOffset>NaN</playerYOffset>"), kEarlier, "playerYOffset is nan;"},
+        {"far height", with("<playerYOffset>-1e30</playerYOffset>"), kEarlier, "playerYOffset is -1e+30;"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         resetEngine();
         if (c.xml)
-            writeAsset("XML/patternSettings.xml", c.xml);
+            writeAsset("XML/patternSettings.xml", *c.xml);
         else
             std::filesystem::remove(assetDir() / "XML/patternSettings.xml");
         writeScene("Probe", R"({"objects": [{"name": "P", "components": [{"type": "SettingsProbe"}]}]})");
@@ -103,10 +150,13 @@ TEST_F(PatternSettingsTest, DocumentsAreReadOrRefusedWhole) {
         EXPECT_FLOAT_EQ(v.playerYOffset, c.want.playerYOffset);
         // The values are in place before the first scene's objects are made.
         EXPECT_FLOAT_EQ(SettingsProbe::seenTiledSize, c.want.tiledSize);
-        if (c.logged)
-            EXPECT_TRUE(log.contains(engine::LogLevel::Error, c.logged));
-        else
+        EXPECT_EQ(PatternSettings::usable(), c.logged == nullptr);
+        if (c.logged) {
+            EXPECT_TRUE(log.contains(engine::LogLevel::Error, c.logged)) << PatternSettings::problem;
+            EXPECT_NE(PatternSettings::problem.find(c.logged), std::string::npos) << PatternSettings::problem;
+        } else {
             EXPECT_EQ(log.count(engine::LogLevel::Error), 0);
+        }
     }
 }
 

@@ -1,0 +1,12 @@
+#include "game/menu/MenuDragonLook.h"
+
+namespace dragon {
+
+ENGINE_RECORD(MenuDragonLook) {
+    r.field("fromLevel", &MenuDragonLook::fromLevel);
+    r.field("scales", &MenuDragonLook::scales);
+    r.field("wings", &MenuDragonLook::wings);
+    r.field("horns", &MenuDragonLook::horns);
+}
+
+}  // namespace dragon
