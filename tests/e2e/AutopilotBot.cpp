@@ -92,6 +92,67 @@ bool AutopilotBot::weaponAhead(const Vector3& at, float reach) const {
     return false;
 }
 
+bool AutopilotBot::gateAhead(const Vector3& at, float reach) const {
+    const int barrier = engine::Layers::nameToLayer("Barrier");
+    if (barrier < 0) return false;
+    engine::RaycastHit hit;
+    return engine::Physics::raycast(at + Vector3(0, 0.9f, 0), Vector3(1, 0, 0), hit, reach, 1u << barrier,
+                                    engine::QueryTriggers::Ignore);
+}
+
+engine::GameObject* AutopilotBot::monsterBehind(const Vector3& at, float reach) const {
+    for (engine::GameObject* m : engine_.findAllWithTag("Monster")) {
+        auto* control = m->getComponent<dragon::MonsterControl>();
+        if (control && control->isDying()) continue;
+        const Vector3 p = m->transform().position();
+        if (p.x < at.x + 1.0f && p.x > at.x - reach && std::abs(p.y - at.y) < 4.0f) return m;
+    }
+    return nullptr;
+}
+
+void AutopilotBot::fightBehind(const Vector3& at, engine::GameObject& boss, bool grounded) {
+    auto& source = engine_.system<engine::InputSystem>().source();
+    auto* controller = dragon::GameController::Instance();
+    const float dx = boss.transform().position().x - at.x;
+    // Face the boss; stand off a little while breathing, close in to jump onto it.
+    const bool breathe = controller && controller->AttackNumber > 0;
+    const float want = breathe ? -3.0f : -1.2f;
+    source.setStick(Vector2(dx < want          ? -1.0f
+                            : dx > want + 0.6f ? 1.0f
+                                               : (dx < 0 ? -0.2f : 0.2f),
+                            std::clamp(-at.z * 0.8f, -0.6f, 0.6f)));
+    if (gliding_) {
+        hold(kGlide, false);
+        gliding_ = false;
+    }
+    if (!grounded || framesSinceJump_ <= 8) return;
+    jumpsThisFlight_ = 0;
+    if (breathe && dx > -5.0f && fireWait_ == 0) {
+        press(kFire);
+        fireWait_ = 100;
+        lastAction_ = "fire back at " + boss.name();
+    } else if (!breathe && dx > -2.6f) {
+        press(kJump);
+        jumpsThisFlight_ = 1;
+        framesSinceJump_ = 0;
+        lastAction_ = "jump onto " + boss.name();
+    }
+}
+
+bool AutopilotBot::weaponOverhead(const Vector3& at, float reach, float rise) const {
+    constexpr float kDragonHeight = 1.4f;
+    for (engine::GameObject* w : engine_.findAllWithTag("DungeonWeapon")) {
+        auto* box = w->getComponent<engine::Collider>();
+        if (!box) continue;
+        const Vector3 p = w->transform().position();
+        const float bottom = box->bounds().min().y;
+        if (p.x > at.x - 1.0f && p.x < at.x + reach && bottom > at.y + kDragonHeight &&
+            bottom < at.y + rise + kDragonHeight)
+            return true;
+    }
+    return false;
+}
+
 void AutopilotBot::press(int button) {
     engine_.system<engine::InputSystem>().source().setDeviceButton(button, true);
     released_[button] = 2;
@@ -136,6 +197,15 @@ void AutopilotBot::step() {
     const bool grounded = contacts && contacts->IsGround();
     ++framesSinceJump_;
 
+    // Held by a gate with the boss behind: turn and fight it.
+    if (fireWait_ > 0 && backOff_ == 0) --fireWait_;
+    if (engine::GameObject* boss = gateAhead(p, 6.0f) ? monsterBehind(p, 18.0f) : nullptr) {
+        backOff_ = 0;
+        stuckFrames_ = 0;
+        fightBehind(p, *boss, grounded);
+        return;
+    }
+
     // Stuck against something for a second: back off a little, then jump at it from further away.
     if (p.x > bestX_ + 0.1f) {
         bestX_ = p.x;
@@ -166,7 +236,6 @@ void AutopilotBot::step() {
     source.setStick(Vector2(1, std::clamp(-p.z * 0.8f, -0.6f, 0.6f)));
 
     engine::GameObject* monster = monsterAhead(p, 5.0f);
-    if (fireWait_ > 0) --fireWait_;
     if (monster && controller->AttackNumber > 0 && grounded && fireWait_ == 0) {
         press(kFire);
         fireWait_ = 100;  // a breath lasts 1.5 s; a new press starts the next one
@@ -204,7 +273,10 @@ void AutopilotBot::step() {
     bool overFoe = false;
     if (engine::GameObject* m = monsterAhead(p, 2.6f))
         if (auto* body = m->getComponent<engine::Collider>()) overFoe = p.y < body->bounds().max().y + 0.3f;
-    if (jumpsThisFlight_ == 1 && vy < 1.5f && framesSinceJump_ > 10 &&
+    // The second jump's impulse on the speed we have now decides how high it carries.
+    const float jumpVy = vy + 10.0f / 1.5f;
+    const float rise = jumpVy > 0 ? jumpVy * jumpVy / (2 * 9.81f) : 0;
+    if (jumpsThisFlight_ == 1 && vy < 1.5f && framesSinceJump_ > 10 && !weaponOverhead(p, 3.0f, rise) &&
         (!landingSafe || blockedAhead(p, 1.2f) || overFoe)) {
         press(kJump);
         jumpsThisFlight_ = 2;

@@ -2,8 +2,9 @@
 // A rule-based player for the dragon levels: it dismisses the start card, runs right along the
 // level and reads the ground and what stands ahead with casts, as a player reads the screen. It
 // jumps gaps, steps, spikes and monsters, double-jumps when the first jump falls short, glides
-// over what is still too wide, and breathes fire at a monster ahead while it has charges. It
-// drives the game through the pad's stick and buttons, the same way a player's pad does.
+// over what is still too wide (but never double-jumps into spikes hanging overhead), and breathes fire at a
+// monster ahead while it has charges. It drives the game through the pad's stick and buttons, the same way a
+// player's pad does.
 #include <cstdlib>
 #include <string>
 
@@ -40,6 +41,15 @@ private:
     /// A live monster ahead within `reach`, roughly level with the dragon.
     engine::GameObject* monsterAhead(const engine::Vector3& at, float reach) const;
     bool weaponAhead(const engine::Vector3& at, float reach) const;
+    /// A barrier (an arena's gate) straight ahead within `reach`.
+    bool gateAhead(const engine::Vector3& at, float reach) const;
+    /// A live monster behind the dragon within `reach`, roughly level with it.
+    engine::GameObject* monsterBehind(const engine::Vector3& at, float reach) const;
+    /// One frame of the fight with a boss behind the dragon.
+    void fightBehind(const engine::Vector3& at, engine::GameObject& boss, bool grounded);
+    /// Spikes hanging over the way within `reach` ahead, lower than the top of a jump that rises
+    /// `rise` from here: no second jump into them.
+    bool weaponOverhead(const engine::Vector3& at, float reach, float rise) const;
     void press(int button);
     void hold(int button, bool on);
 

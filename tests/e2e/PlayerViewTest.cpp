@@ -319,9 +319,10 @@ TEST_F(PlayerViewTest, QuickScenesFromANewSaveShowNoGuideAndNoHealth) {
 // Every numbered level from the level list at dragon level 5 (health 55): the guide in level 1
 // only, the real health on the chip, and each placed monster moving as its type says.
 TEST_F(PlayerViewTest, NumberedLevelsShowTheGuideOnlyInLevelOneAndTheRealHealth) {
-    launch("levels", {{"GameCurrentLevel", 11}, {"PlayerLevel1", 5}, {"GameHeart", 10}});
+    launch("levels", {{"GameCurrentLevel", 11}, {"PlayerLevel1", 5}});
     for (int level = 1; level <= 10; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
+        GameData::SetHeartNumber(GameData::kMaxHearts);  // a heart for every level, five at most
         click("Canvas/ItemsPanel/PlayButton");
         click("Canvas/LevelsPanel/Grid/Level" + std::to_string(level));
         frames(2);

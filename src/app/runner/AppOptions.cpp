@@ -119,8 +119,7 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions& o) {
         });
     bool noVsync = false;
     cli.add_flag("--no-vsync", noVsync, "present frames without waiting for the display (paced at its rate)");
-    cli.add_option("--max-fps", o.maxFps, "frames per second at most in a window")
-        ->check(CLI::PositiveNumber);
+    cli.add_option("--max-fps", o.maxFps, "frames per second at most in a window")->check(atLeastOne());
     cli.get_formatter()->column_width(34);
     cli.footer(
         "Without a display, run headless: --headless --frames N (or --seconds S), or render offscreen with\n"

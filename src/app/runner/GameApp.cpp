@@ -165,15 +165,18 @@ bool GameApp::openFrontend() {
     rendering_ = true;
     presenting_ = !headlessShot;
     // Without vsync a window would make frames as fast as the cores allow: pace it at the
-    // display's rate, or at --max-fps. Fixed frame times fast-forward, so they are not paced.
-    if (presenting_ && o_.fixedDt <= 0 && (o_.maxFps > 0 || !o_.vsync)) {
+    // display's rate, or at --max-fps; with vsync asked for, only if the driver ignores it.
+    // Fixed frame times fast-forward, so they are not paced.
+    if (presenting_ && o_.fixedDt <= 0) {
         SDL_DisplayMode mode;
         const int display = SDL_GetWindowDisplayIndex(frontend_->window().handle());
         const int displayRate =
             display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0
                 ? mode.refresh_rate
                 : 60;
-        pacer_.emplace(o_.maxFps > 0 ? o_.maxFps : displayRate);
+        const bool always = o_.maxFps > 0 || !o_.vsync;
+        pacer_.emplace(o_.maxFps > 0 ? o_.maxFps : displayRate,
+                       always ? FramePacer::Mode::Always : FramePacer::Mode::WhenVsyncFails);
     }
     return true;
 }
@@ -483,11 +486,16 @@ bool GameApp::iterate() {
                                    static_cast<double>(SDL_GetPerformanceFrequency());
                 if (const double wait = pacer_->waitBefore(now); wait > 0)
                     SDL_Delay(static_cast<Uint32>(wait * 1000));
+                if (!pacingNoted_ && pacer_->decided() && pacer_->pacing() && o_.vsync && o_.maxFps <= 0) {
+                    pacingNoted_ = true;
+                    engine::Log::info("vsync has no effect on this display: frames are paced at {:.0f} Hz",
+                                      1.0 / pacer_->period());
+                }
             }
         }
     }
     if (o_.timings)
-        frameMs_.push_back(
+        frameTimes_.add(
             std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - frameStart).count());
     ++frame_;
     elapsed_ += dt;
@@ -553,16 +561,11 @@ void GameApp::printTimings() {
     if (firstPresentMs_ >= 0)
         std::printf("timings: first frame presented %.0f ms after the process started\n", firstPresentMs_);
     for (const std::string& line : startup_.lines()) std::printf("%s\n", line.c_str());
-    if (!frameMs_.empty()) {
-        std::vector<float> sorted = frameMs_;
-        std::sort(sorted.begin(), sorted.end());
-        double sum = 0;
-        for (float f : sorted) sum += f;
+    if (frameTimes_.count() != 0)
         std::printf(
-            "timings: %zu frames, mean %.2f ms, median %.2f ms, 95th percentile %.2f ms, slowest %.2f ms\n",
-            sorted.size(), sum / static_cast<double>(sorted.size()), sorted[sorted.size() / 2],
-            sorted[std::min(sorted.size() - 1, sorted.size() * 95 / 100)], sorted.back());
-    }
+            "timings: %llu frames, mean %.2f ms, median %.2f ms, 95th percentile %.2f ms, slowest %.2f ms\n",
+            static_cast<unsigned long long>(frameTimes_.count()), frameTimes_.meanMs(),
+            frameTimes_.percentileMs(0.5), frameTimes_.percentileMs(0.95), frameTimes_.slowestMs());
     if (frontend_) {
         const platform::RenderStats& s = frontend_->renderer().stats();
         std::printf("timings: last frame %d draw calls, %d mesh instances, %d UI quads, %d particles\n",

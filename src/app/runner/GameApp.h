@@ -13,6 +13,7 @@
 
 #include "app/runner/AppOptions.h"
 #include "app/runner/FramePacer.h"
+#include "app/runner/FrameTimes.h"
 #include "app/runner/Replay.h"
 #include "app/runner/Script.h"
 #include "app/runner/StartupTimings.h"
@@ -88,7 +89,8 @@ private:
     std::vector<std::string> shotsThisFrame_;
     bool rendering_ = false;           // draw frames (windowed, or headless for a screenshot)
     bool presenting_ = false;          // swap to a visible window
-    std::optional<FramePacer> pacer_;  // a window without vsync, or with --max-fps
+    std::optional<FramePacer> pacer_;  // a presenting window that does not fast-forward
+    bool pacingNoted_ = false;         // the log said once that vsync does nothing here
     bool paused_ = false;
     bool done_ = false;
     bool finished_ = false;
@@ -102,7 +104,7 @@ private:
     int backgroundCommits_ = 0;
     double firstPresentMs_ = -1;  // process age at the first presented frame
     StartupTimings startup_;
-    std::vector<float> frameMs_;  // wall time of each frame (with --timings)
+    FrameTimes frameTimes_;  // wall time of the frames (with --timings)
     int sceneLoadedId_ = -1;
     int exitCode_ = 0;
     bool signalsCaught_ = false;

@@ -9,7 +9,6 @@
 namespace game {
 
 void BlobShadow::Start() {
-    if (engine::Transform* parent = transform().parent()) startScale_ = std::abs(parent->lossyScale().x);
     for (engine::MeshRenderer* r : gameObject().getComponentsInChildren<engine::MeshRenderer>(true))
         discs_.push_back({r, r->renderMaterial().color.a});
     place();
@@ -20,23 +19,23 @@ void BlobShadow::LateUpdate() { place(); }
 void BlobShadow::place() {
     engine::Transform* parent = transform().parent();
     if (!parent) return;
+    const float scaleY = std::abs(parent->lossyScale().y);
+    const float foot = footHeight * scaleY;
     const engine::Vector3 origin = parent->position() + engine::Vector3(0, castFrom, 0);
     engine::RaycastHit hit;
     const bool found =
-        engine::Physics::raycast(origin, engine::Vector3(0, -1, 0), hit, maxHeight + castFrom + footHeight,
+        engine::Physics::raycast(origin, engine::Vector3(0, -1, 0), hit, maxHeight + castFrom + foot,
                                  groundMask.value, engine::QueryTriggers::Ignore);
-    height_ = found ? std::max(0.0f, hit.distance - castFrom - footHeight) : maxHeight;
+    height_ = found ? std::max(0.0f, hit.distance - castFrom - foot) : maxHeight;
     const float k = std::clamp(height_ / std::max(0.01f, maxHeight), 0.0f, 1.0f);
     for (const Disc& d : discs_)
         if (engine::MeshRenderer* r = d.renderer.get()) r->setEnabled(found && k < 1);
     if (!found) return;
     transform().setPositionAndRotation(hit.point + engine::Vector3(0, lift, 0),
                                        engine::Quaternion(1, 0, 0, 0));
-    // `size` is the world width at the parent's first scale, so a pickup that shrinks as it is
-    // taken takes its shadow with it. The unit cylinder is 2 high: the disc is a hair thick.
-    const float width = size * (1 - 0.55f * k) / std::max(1e-4f, startScale_);
-    const float ps = std::abs(parent->lossyScale().y);
-    transform().setLocalScale({width, ps > 1e-4f ? 0.005f / ps : 1.0f, width});
+    // The unit cylinder is 2 high: the disc is a hair thick whatever the parent's scale.
+    const float width = size * (1 - 0.55f * k);
+    transform().setLocalScale({width, scaleY > 1e-4f ? 0.005f / scaleY : 1.0f, width});
     for (const Disc& d : discs_) {
         engine::MeshRenderer* r = d.renderer.get();
         if (!r) continue;

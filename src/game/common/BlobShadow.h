@@ -18,13 +18,15 @@ namespace game {
 
 class BlobShadow : public engine::Behaviour {
 public:
-    /// Width of the disc with the parent on the ground, in world units.
+    /// Width of the disc with the parent on the ground, in the parent's units: a bigger variant, or a
+    /// pickup that shrinks as it is taken, takes its shadow with it.
     float size = 1;
     /// Heights above the ground at which the disc is gone.
     float maxHeight = 6;
     /// The cast starts this far above the parent's origin (feet at the origin still find the ground).
     float castFrom = 0.3f;
-    /// How far the parent's origin is above its feet (a body's centre): that height counts as ground.
+    /// How far the parent's origin is above its feet (a body's centre), in the parent's units: that
+    /// height counts as ground.
     float footHeight = 0;
     /// Above the ground, so the disc does not flicker into it.
     float lift = 0.03f;
@@ -45,7 +47,6 @@ private:
     };
     std::vector<Disc> discs_;
     float height_ = 0;
-    float startScale_ = 1;
 };
 
 }  // namespace game

@@ -8,6 +8,8 @@
 #include "engine/math/MathUtil.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
+#include "game/level/PlayerController.h"
+#include "game/monsters/MonsterControl.h"
 #include "game/state/GameData.h"
 
 namespace dragon {
@@ -18,6 +20,8 @@ namespace {
 constexpr float kIdleSeconds = 2.0f;
 constexpr float kChaseFromDistance = 0.8f;
 constexpr float kArrivalDistance = 0.4f;
+// A blow reaches a player up to this far above the boss's centre (a dragon jumping clear escapes).
+constexpr float kReachAbove = 1.0f;
 }  // namespace
 
 std::string BossMoveAI::runParameter(MonsterType type) {
@@ -66,6 +70,7 @@ void BossMoveAI::OnTriggerExit(engine::Collider& other) {
 
 void BossMoveAI::Update() {
     if (!IsPlayerEnter || !MoveTarget || GameData::GameEnd || !P_Cat || !controller || !animator) return;
+    if (auto* body = P_Cat->getComponent<MonsterControl>(); body && body->isDying()) return;
     const float dt = engine::Time::deltaTime();
     engine::Transform& boss = P_Cat->transform();
 
@@ -79,6 +84,10 @@ void BossMoveAI::Update() {
         UpdateSpeed += dt;
         if (UpdateSpeed > kIdleSeconds) {
             UpdateSpeed = 0;
+            if (AttackReach > 0 && targetInReach()) {
+                attack();
+                return;
+            }
             if (!MoveTarget_MoveFlag) {
                 OnMove_Flag = true;
                 RandPosition();
@@ -105,8 +114,24 @@ void BossMoveAI::Update() {
     }
     if (OnMove_Flag && engine::math::distance(boss.position(), endPosition) < kArrivalDistance) {
         stopRun();
-        RandomAni();
+        attack();
     }
+}
+
+void BossMoveAI::attack() {
+    RandomAni();
+    if (AttackReach <= 0 || !targetInReach()) return;
+    auto* body = P_Cat ? P_Cat->getComponent<MonsterControl>() : nullptr;
+    if (auto* player = MoveTarget->getComponentInParent<PlayerController>(); player && body)
+        player->TakeDamege(body->Damage);
+}
+
+bool BossMoveAI::targetInReach() const {
+    if (!MoveTarget || !P_Cat) return false;
+    const Vector3 boss = P_Cat->transform().position();
+    const Vector3 target = MoveTarget->transform().position();
+    const float dx = target.x - boss.x, dz = target.z - boss.z;
+    return dx * dx + dz * dz <= AttackReach * AttackReach && target.y < boss.y + kReachAbove;
 }
 
 void BossMoveAI::RandPosition() {
@@ -158,6 +183,7 @@ ENGINE_REGISTER(BossMoveAI, "BossMoveAI") {
     t.field("MoveTarget", &BossMoveAI::MoveTarget);
     t.field("MoveArea", &BossMoveAI::MoveArea);
     t.field("Vitality", &BossMoveAI::Vitality);
+    t.field("AttackReach", &BossMoveAI::AttackReach);
     t.field("CatPos", &BossMoveAI::CatPos);
     t.field("gravity", &BossMoveAI::gravity);
     t.op("RandPosition", &BossMoveAI::RandPosition);

@@ -7,7 +7,11 @@
 //
 // Unlike a naive chase, a zero look direction leaves the facing as it was, the fall speed is
 // cleared while the boss stands on ground (so a step off an edge starts a fresh fall), and a
-// missing target, model, controller or animator makes the step do nothing.
+// missing target, model, controller or animator makes the step do nothing. A dying boss stops.
+//
+// With `AttackReach` set the attack is more than a show: it hurts a player within that reach of
+// the boss (by the boss's own `Damage`), and a player already within reach when the wait ends is
+// attacked where it stands, so a dragon cannot stand beside the boss unharmed.
 #include <string>
 
 #include "engine/core/Behaviour.h"
@@ -31,6 +35,8 @@ public:
     engine::Handle<engine::GameObject> MoveTarget;
     engine::Handle<engine::GameObject> MoveArea;
     float Vitality = 50;
+    /// How far an attack reaches (0: attacks are animations only).
+    float AttackReach = 0;
     engine::Vector3 Move_Pos{0};
     engine::Vector3 endPosition{0};
     engine::Handle<engine::CharacterController> controller;
@@ -61,6 +67,9 @@ private:
     void setRun(bool on);
     /// Back to idle: no run, no locked aim.
     void stopRun();
+    /// The attack animation, and the blow when the player is within reach.
+    void attack();
+    bool targetInReach() const;
 };
 
 }  // namespace dragon

@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
@@ -67,6 +68,17 @@ void MonsterControl::OnCollisionEnter(const engine::Collision& collision) {
 void MonsterControl::TakeDamage() {
     if (dying_) return;  // a breath keeps touching: one death is enough
     showBar();
+    if (BreathDamage > 0) {
+        const float now = engine::Time::time();
+        if (now < nextBreathHit_) return;
+        nextBreathHit_ = now + kBreathHitPause;
+        CurrentBlood -= BreathDamage;
+        if (CurrentBlood > 0) {
+            if (BloodProgress) BloodProgress->SetProgress(CurrentBlood, barMaximum());
+            if (GameController* level = GameController::Instance()) level->HitMonsterSound();
+            return;
+        }
+    }
     if (BloodProgress) BloodProgress->SetProgressDied();
     die();
 }
@@ -79,6 +91,7 @@ void MonsterControl::die() {
     cancelInvoke();
     game::EffectCue::fire(gameObject(), "Killed", GameData::GetAudio() == 0);
     onDeath();
+    onDied.invoke();
     engine().destroy(&gameObject(), kRemoveAfter);
 }
 
@@ -189,6 +202,8 @@ ENGINE_REGISTER(MonsterControl, "MonsterControl") {
     t.field("Blood", &MonsterControl::Blood);
     t.field("CurrentBlood", &MonsterControl::CurrentBlood);
     t.field("BloodProgress", &MonsterControl::BloodProgress);
+    t.field("BreathDamage", &MonsterControl::BreathDamage);
+    t.field("onDied", &MonsterControl::onDied);
     t.op("TakeDamage", &MonsterControl::TakeDamage);
     t.op("MoveEnd", &MonsterControl::MoveEnd);
     t.op("DelayStart", &MonsterControl::DelayStart);

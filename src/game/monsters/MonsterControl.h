@@ -6,10 +6,15 @@
 //
 // A dying monster stops acting at once: its delayed calls are cancelled and later wake-ups, path
 // events and attacks are ignored, so it cannot walk, attack or breathe in its last second.
+//
+// A boss sets `BreathDamage`: then a breath wears it down instead of killing it at once, one hit
+// per breath, so a boss fight takes several breaths or landings. `onDied` tells the level (a gate
+// that opens, say) the moment the monster starts dying.
 #include <array>
 #include <string_view>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/EventList.h"
 #include "engine/core/Object.h"
 #include "engine/math/Vector.h"
 #include "engine/tween/Tween.h"
@@ -38,13 +43,19 @@ public:
     engine::Handle<BloodSlideFollow> BloodProgress;
     /// Seen once already (a designer field only of the kinds that wake on first sight).
     bool Visible = false;
+    /// Health one breath takes; 0 keeps the rule that the breath kills at once.
+    int BreathDamage = 0;
+    engine::VoidEvent onDied;
+
+    /// A breath touches for longer than this; its contacts count as one hit.
+    static constexpr float kBreathHitPause = 1.5f;
 
     void Awake() override;
     void OnCollisionEnter(const engine::Collision& collision) override;
     void OnBecameVisible() override;
     void OnBecameInvisible() override;
 
-    /// Death by the breath: no coins, health not consulted.
+    /// Hit by the breath: death without coins, or `BreathDamage` off the health of a boss.
     void TakeDamage();
     // Reached through the path's events and delayed calls by name.
     virtual void MoveEnd();
@@ -101,6 +112,7 @@ private:
 
     engine::TweenId turn_;
     int startBlood_ = 5;
+    float nextBreathHit_ = 0;
     bool dying_ = false;
 };
 

@@ -1,9 +1,11 @@
 #include "game/monsters/MonsterDragonControl.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/fx/ParticleSystem.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace dragon {
 
@@ -19,7 +21,24 @@ void MonsterDragonControl::wake() {
         invokeRepeating("FireStart", 5, 5);
         return;
     }
-    MonsterControl::wake();  // the fire-ball type does nothing
+    if (MoveType == PathType::FireBall) {
+        if (FireBall && FireBallPeriod > 0) invokeRepeating("PlayFireBall", FireBallPeriod, FireBallPeriod);
+        return;
+    }
+    MonsterControl::wake();
+}
+
+void MonsterDragonControl::PlayFireBall() {
+    if (isDying() || !FireBall) return;
+    engine::Transform& from = FirePoint ? *FirePoint.get() : transform();
+    engine::GameObject* ball = engine().instantiate(*FireBall, from.position(), transform().rotation());
+    if (!ball) return;
+    if (monsterAni) monsterAni->setTrigger("Spell Cast");
+    // Level with the ground, whichever way the head is bent.
+    engine::Vector3 along = transform().forward();
+    along.y = 0;
+    if (auto* body = ball->getComponent<engine::Rigidbody>()) body->setVelocity(along * FireBallSpeed);
+    engine().destroy(ball, kFireBallSeconds);
 }
 
 void MonsterDragonControl::FireStart() {
@@ -45,6 +64,10 @@ ENGINE_REGISTER(MonsterDragonControl, "MonsterDragonControl") {
     t.field("pas", &MonsterDragonControl::pas);
     t.field("ProjectileFX", &MonsterDragonControl::ProjectileFX);
     t.field("BreathFX", &MonsterDragonControl::BreathFX);
+    t.field("FireBall", &MonsterDragonControl::FireBall);
+    t.field("FirePoint", &MonsterDragonControl::FirePoint);
+    t.field("FireBallSpeed", &MonsterDragonControl::FireBallSpeed);
+    t.field("FireBallPeriod", &MonsterDragonControl::FireBallPeriod);
     t.op("OnStepChange", &MonsterDragonControl::OnStepChange);
     t.op("FireStart", &MonsterDragonControl::FireStart);
     t.op("Fire", &MonsterDragonControl::Fire);

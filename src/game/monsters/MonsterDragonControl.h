@@ -1,6 +1,10 @@
 #pragma once
 // The dragon monster: wakes when the scene starts and ignores its visibility; of type FireBreath
-// it breathes every 5 s, and its breath particles hurt the player.
+// it breathes every 5 s, and its breath particles hurt the player. Of type FireBall it spits a fire
+// ball along its facing every `FireBallPeriod` seconds: the ball flies level, and what it meets is
+// knocked away by its burst (the ball's `Fireball`), so it throws a dragon off a ledge rather than
+// burning it.
+#include "engine/data/Template.h"
 #include "game/monsters/MonsterControl.h"
 
 namespace engine {
@@ -18,6 +22,14 @@ public:
     // Carried for the designer; nothing reads them.
     engine::Handle<engine::GameObject> ProjectileFX;
     engine::Handle<engine::GameObject> BreathFX;
+    /// The fire-ball type's ball (a rigid body without gravity), where it leaves the jaw, its speed
+    /// and how often it comes.
+    engine::TemplateRef FireBall;
+    engine::Handle<engine::Transform> FirePoint;
+    float FireBallSpeed = 6;
+    float FireBallPeriod = 3;
+    /// A ball that meets nothing is gone after this long.
+    static constexpr float kFireBallSeconds = 6;
 
     MonsterDragonControl() { Blood = 5; }
     void Start() override;
@@ -26,8 +38,8 @@ public:
     /// Animation events: the breath opens and closes.
     void Fire();
     void FireBreathEnd();
-    /// The fire-ball type has no behaviour.
-    void PlayFireBall() {}
+    /// Repeating, for the fire-ball type: spits one ball.
+    void PlayFireBall();
 
 protected:
     Motion motion() const override;

@@ -119,9 +119,14 @@ TEST_F(MenuDragonTest, TakesOffFliesAndLandsOnItsSpotThenRestsBeforeTheNextFligh
     const engine::Vector3 spot = dragon->transform().position();
     engine::Animator* animator = dragon->gameObject().getComponent<engine::Animator>();
     ASSERT_NE(animator, nullptr);
+    // Standing, it breathes or now and then stretches (an idle variant drawn at random).
+    auto standing = [&] {
+        const auto& state = animator->getCurrentAnimatorStateInfo(0);
+        return state.isName("Idle") || state.isName("Stretch");
+    };
     seconds(dragon->firstFlight - 0.2f);
     EXPECT_FALSE(dragon->flying());
-    EXPECT_TRUE(animator->getCurrentAnimatorStateInfo(0).isName("Idle"));
+    EXPECT_TRUE(standing());
     seconds(0.6f);
     ASSERT_TRUE(dragon->flying());
     seconds(dragon->flightSeconds * 0.4f);
@@ -136,7 +141,7 @@ TEST_F(MenuDragonTest, TakesOffFliesAndLandsOnItsSpotThenRestsBeforeTheNextFligh
         seconds(1.0f / 30.0f);
         rested += 1.0f / 30.0f;
         if (std::abs(rested - 1) < 0.01f) {
-            EXPECT_TRUE(animator->getCurrentAnimatorStateInfo(0).isName("Idle"));
+            EXPECT_TRUE(standing());
         }
     }
     EXPECT_GE(rested, dragon->minRest);

@@ -113,6 +113,19 @@ TEST_F(BossMoveAITest, StandingWithinReachWhenTheWaitEndsGoesBackToIdleWithoutAt
     EXPECT_FALSE(anyAttack());
 }
 
+// A boss whose attacks reach strikes a player standing beside it when the wait ends instead of
+// ignoring it; the blow itself (through the player's contact rules) is played in the boss levels.
+TEST_F(BossMoveAITest, WithAReachItAttacksAPlayerBesideItWhereItStands) {
+    load(arenaScene("[0, 0, 0]", 1, kBossParts));
+    ai->AttackReach = 2;
+    player->transform().setPosition(Vector3(1.5f, 1, 0));
+    enterPlayer();
+    seconds(2.2f);
+    EXPECT_FALSE(ai->OnMove_Flag);
+    EXPECT_TRUE(anyAttack());
+    EXPECT_NEAR(bossAt().x, 0, 1e-3) << "no run needed";
+}
+
 // The re-aim chance applies only to a run whose aim is not locked: a run is locked when it starts
 // with the arena object more than 0.8 from the player. With Vitality 0.5 the chance is 1 in 1 per
 // frame, so an allowed re-aim happens on every frame.

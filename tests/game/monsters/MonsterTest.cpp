@@ -151,6 +151,39 @@ TEST_F(MonsterTest, FireKillsAtOnceWithoutCoinsAndOnlyOnce) {
     EXPECT_FALSE(alive("Toon Crystal Keeper"));
 }
 
+// A boss with BreathDamage is worn down one hit per breath (the contacts of one breath count once)
+// and tells the level when it falls, so its arena gate can open.
+TEST_F(MonsterTest, ABreathWearsDownABossOneHitPerBreathAndItsFallIsAnnounced) {
+    MonsterControl& m = spawn(Kind::Rock, N, 25, 25);
+    m.BreathDamage = 10;
+    auto& gate = engine().createObject("Gate");
+    engine::PersistentListener open;
+    open.target = &gate;
+    open.operation = "SetActive";
+    open.constant = false;
+    m.onDied.persistent().push_back(open);
+    wake(m, Kind::Rock);
+    frames(1);
+    m.TakeDamage();
+    seconds(0.5f);
+    m.TakeDamage();  // the same breath still touching
+    EXPECT_EQ(m.CurrentBlood, 15);
+    EXPECT_FALSE(m.isDying());
+    EXPECT_TRUE(m.BloodProgress->gameObject().activeSelf());
+    EXPECT_NEAR(m.BloodProgress->sliderSet->value(), 15.0f / 25, 1e-4);
+    EXPECT_TRUE(gate.activeSelf());
+    seconds(MonsterControl::kBreathHitPause);
+    m.TakeDamage();  // the next breath
+    EXPECT_EQ(m.CurrentBlood, 5);
+    EXPECT_FALSE(m.isDying());
+    seconds(MonsterControl::kBreathHitPause);
+    m.TakeDamage();
+    EXPECT_TRUE(m.isDying());
+    EXPECT_TRUE(trigger(m, "Die"));
+    EXPECT_EQ(controller->CurrentCoin, 0) << "fire gives no coins";
+    EXPECT_FALSE(gate.activeSelf()) << "the fall opens the gate";
+}
+
 // A walking monster faces SetVec2 first, then turns to SetVec and back at every path step.
 TEST_F(MonsterTest, ALinerMonsterAlternatesItsFacingAtEachStep) {
     struct Case {
