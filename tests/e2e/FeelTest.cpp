@@ -134,8 +134,15 @@ TEST_P(HurtFeelTest, AHitFlashesTheDragonAndShakesTheViewUnlessMotionIsReduced) 
         EXPECT_EQ(shaken, 0.0f);
     else
         EXPECT_GT(shaken, 0.01f);
-    // The shake moves the view, never the object the follow places.
+    // The shake moves the drawn view, never the object the follow places, nor the view that
+    // visibility and screen points use (play goes the same with or without it).
     EXPECT_LT(glm::length(camera->transform().position() - before), 0.05f);
+    const engine::Vector3 seen = camera->drawnViewMatrix() * engine::Vector4(before, 1);
+    const engine::Vector3 played = camera->worldToCameraMatrix() * engine::Vector4(before, 1);
+    if (calm)
+        EXPECT_EQ(seen, played);
+    else
+        EXPECT_GT(glm::length(seen - played), 0.01f);
 
     frames(45);
     EXPECT_FALSE(flash->flashing());

@@ -54,7 +54,7 @@ Vector2 Camera::halfExtent() const {
 }
 
 Vector3 Camera::viewPosition() const {
-    if (!drawsCanvas) return transform().position() + transform().rotation() * viewOffset;
+    if (!drawsCanvas) return transform().position();
     const Rect px = pixelRect();
     return {px.x + px.width * 0.5f, px.y + px.height * 0.5f, transform().position().z};
 }
@@ -65,6 +65,11 @@ Quaternion Camera::viewRotation() const {
 
 Matrix4 Camera::worldToCameraMatrix() const {
     return glm::mat4_cast(glm::conjugate(viewRotation())) * glm::translate(Matrix4(1.0f), -viewPosition());
+}
+
+Matrix4 Camera::drawnViewMatrix() const {
+    if (drawsCanvas) return worldToCameraMatrix();
+    return glm::translate(Matrix4(1.0f), -viewOffset) * worldToCameraMatrix();
 }
 
 Matrix4 Camera::projectionMatrix() const {
