@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the README's pictures with the game itself, drawn offscreen (no display needed):
 #   tools/screenshots.sh            → docs/screenshots/dragon.png, tiles.png, the menu on the
-#                                     widest and the squarest phone (menu-20x9.png, menu-4x3.png) and
+#                                     widest and the squarest phone (menu-20x9.png, menu-4x3.png),
+#                                     moments of play of the dragon (level1.png, monster-fight.png) and
 #                                     the tile game in portrait (tiles-title/floors/endless/boards.png)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,6 +28,24 @@ for shape in 20x9:2400x1080 4x3:1024x768; do
       --fixed-dt 0.0166667 --seconds 2 --window "${shape#*:}" --clock "2024-05-01 12:00:00" --log-level error \
       --screenshot "docs/screenshots/menu-${shape%%:*}.png" && echo "docs/screenshots/menu-${shape%%:*}.png"
 done
+# Play, with the game's feel: scripted moments of level 1 and level 2.
+shot() {  # shot GAME SCENE WxH SCRIPT-LINES...
+  local game="$1" scene="$2" window="$3"
+  shift 3
+  printf '%s\n' "$@" >"$save/script.txt"
+  SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$build/game" --game "$game" --scene "$scene" \
+      --data-dir "$save/$scene" --fixed-dt 0.0166667 --window "$window" --clock "2024-05-01 12:00:00" \
+      --log-level error --script "$save/script.txt"
+}
+# Level 1: the dragon runs over the meadow taking coins (sparkles), its shadow under it.
+shot dragon Scene1 1280x720 "at 1.5 click LevelUI/Canvas/PointPanel/StartButton" "at 2 hold right" \
+  "at 3.0 hold button 2" "at 3.2 release button 2" "at 3.35 screenshot docs/screenshots/level1.png" "at 3.4 quit" &&
+  echo docs/screenshots/level1.png
+# Level 2: the dragon lands on a wild boar, which bursts into sparks and smoke.
+shot dragon Scene2 1280x720 "at 1.5 click LevelUI/Canvas/PointPanel/StartButton" "at 2 hold right" \
+  "at 3.75 hold button 2" "at 3.95 release button 2" "at 4.95 hold button 4" "at 5.0 release button 4" \
+  "at 5.1 screenshot docs/screenshots/monster-fight.png" \
+  "at 5.2 quit" && echo docs/screenshots/monster-fight.png
 # The tile game in portrait, each picture played by a script: its title, floor 2 of the floors (six
 # steps down the first floor, a few on the second, a pot smashed), a run of the endless and a board.
 tile_shot() {  # name scene seconds script-lines...

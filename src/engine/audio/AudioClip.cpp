@@ -117,16 +117,21 @@ std::shared_ptr<AudioClip> AudioClip::fromWav(std::span<const uint8_t> bytes, co
 
 namespace {
 [[maybe_unused]] const bool registered = [] {
-    Assets::registerKind<AudioClip>(".wav", [](const AssetSource& src) {
-        std::ifstream in(src.file, std::ios::binary);
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                         std::istreambuf_iterator<char>());
-        const std::string where = src.file.lexically_relative(src.assets->root()).generic_string();
-        auto clip = AudioClip::fromWav(bytes, where);
-        clip->path = src.path;
-        clip->file = src.file;
-        return clip;
-    });
+    using Decoder = std::shared_ptr<AudioClip> (*)(std::span<const uint8_t>, const std::string&);
+    auto kind = [](const char* extension, Decoder decode) {
+        Assets::registerKind<AudioClip>(extension, [decode](const AssetSource& src) {
+            std::ifstream in(src.file, std::ios::binary);
+            const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                             std::istreambuf_iterator<char>());
+            const std::string where = src.file.lexically_relative(src.assets->root()).generic_string();
+            auto clip = decode(bytes, where);
+            clip->path = src.path;
+            clip->file = src.file;
+            return clip;
+        });
+    };
+    kind(".wav", &AudioClip::fromWav);
+    kind(".ogg", &AudioClip::fromOgg);
     return true;
 }();
 }  // namespace

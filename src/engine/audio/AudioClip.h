@@ -1,6 +1,7 @@
 #pragma once
-// A sound: samples decoded from a WAV file of the asset catalogue ("audio/coin" for
-// audio/coin.wav), or made in code. Scene fields name clips by asset path.
+// A sound: samples decoded from a WAV or Ogg Vorbis file of the asset catalogue ("audio/coin" for
+// audio/coin.wav, "audio/dragon_menu" for audio/dragon_menu.ogg), or made in code. Scene fields name
+// clips by asset path.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -27,6 +28,8 @@ struct AudioClip {
     /// Decodes RIFF/WAVE bytes: PCM 8, 16, 24 or 32 bit, or 32/64-bit float, any channel count.
     /// Throws DataError naming `name` for anything else.
     static std::shared_ptr<AudioClip> fromWav(std::span<const uint8_t> bytes, const std::string& name);
+    /// Decodes an Ogg Vorbis stream; throws DataError naming `name` for a damaged or foreign one.
+    static std::shared_ptr<AudioClip> fromOgg(std::span<const uint8_t> bytes, const std::string& name);
     static std::shared_ptr<AudioClip> make(std::string name, int frequency, int channels,
                                            std::vector<float> samples);
 };

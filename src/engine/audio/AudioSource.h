@@ -3,7 +3,7 @@
 // number of fire-and-forget one-shots. Sounds run on real time, so they go on while the game is
 // paused with time scale 0; the listener's pause holds them.
 //
-//   { "type": "AudioSource", "clip": "audio/menu_loop", "loop": true, "volume": 0.6 }
+//   { "type": "AudioSource", "clip": "audio/dragon_menu", "loop": true, "volume": 0.6 }
 #include <memory>
 #include <vector>
 

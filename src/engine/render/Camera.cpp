@@ -67,6 +67,11 @@ Matrix4 Camera::worldToCameraMatrix() const {
     return glm::mat4_cast(glm::conjugate(viewRotation())) * glm::translate(Matrix4(1.0f), -viewPosition());
 }
 
+Matrix4 Camera::drawnViewMatrix() const {
+    if (drawsCanvas) return worldToCameraMatrix();
+    return glm::translate(Matrix4(1.0f), -viewOffset) * worldToCameraMatrix();
+}
+
 Matrix4 Camera::projectionMatrix() const {
     if (isOrthographic()) {
         const Vector2 he = halfExtent();

@@ -51,6 +51,10 @@ public:
     /// the screen in pixels (orthographic, unrotated, centred on its rect; the object's z stays),
     /// so its world points are the canvas's world positions and screen↔world maps the canvas.
     bool drawsCanvas = false;
+    /// Moves the drawn view along the camera's own axes without moving its object (a camera shake):
+    /// what places the object (a follow) never sees it, and neither do visibility, screen points and
+    /// rays, so play goes the same with or without a shake. Not saved; a UI camera ignores it.
+    Vector3 viewOffset{0};
 
     /// The first enabled camera tagged "MainCamera", or null.
     static Camera* main();
@@ -65,6 +69,8 @@ public:
     float aspect() const;
 
     Matrix4 worldToCameraMatrix() const;
+    /// The view the front end draws with: worldToCameraMatrix() moved by viewOffset.
+    Matrix4 drawnViewMatrix() const;
     Matrix4 projectionMatrix() const;
     Matrix4 viewProjectionMatrix() const { return projectionMatrix() * worldToCameraMatrix(); }
     Frustum frustum() const { return Frustum::fromViewProjection(viewProjectionMatrix()); }

@@ -4,7 +4,9 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/tween/Tween.h"
+#include "game/common/EffectCue.h"
 #include "game/level/GameController.h"
+#include "game/state/GameData.h"
 
 namespace dragon {
 
@@ -25,7 +27,10 @@ void CoinCollcet::OnTriggerEnter(engine::Collider& col) {
 }
 
 void CoinCollcet::OnComplete(engine::GameObject* col) {
-    if (col) engine().destroy(col, kRemoveDelay);
+    if (col) {
+        game::EffectCue::fire(*col, "Collected", GameData::GetAudio() == 0);
+        engine().destroy(col, kRemoveDelay);
+    }
     if (auto* controller = GameController::Instance()) controller->SetGameCoins(1);
 }
 

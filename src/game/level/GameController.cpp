@@ -14,6 +14,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/ProgressBar.h"
 #include "engine/ui/Text.h"
+#include "game/common/EffectCue.h"
 #include "game/level/GameUIController.h"
 #include "game/level/PlayerController.h"
 #include "game/state/GameData.h"
@@ -97,6 +98,8 @@ void GameController::TakeDamage(int Damage) {
     if (GameData::GameEnd) return;
     if (lastHarm_ == Harm::Monster && engine::Time::time() < graceUntil_) return;
     CurrentBlood -= Damage;
+    if (auto* player = PlayerSet.get())
+        game::EffectCue::fire(player->gameObject(), "Hurt", GameData::GetAudio() == 0);
     if (CurrentBlood <= 0) {
         CurrentBlood = 0;
         GameData::PlayerDead = true;
@@ -127,6 +130,7 @@ void GameController::GameWin() {
         GameData::SetGameLevel(GameData::CurrentLevelNumber);
     }
     if (auto* player = PlayerSet.get()) player->PlayerWin();
+    game::EffectCue::fire(gameObject(), "Won", GameData::GetAudio() == 0);
     if (auto* ui = UIControl.get()) {
         ui->GameWin();
         ui->ShowWinPanel(CurrentCoin);

@@ -8,9 +8,11 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/tween/PathTween.h"
+#include "game/common/EffectCue.h"
 #include "game/level/BloodSlideFollow.h"
 #include "game/level/GameController.h"
 #include "game/level/PlayerController.h"
+#include "game/state/GameData.h"
 
 namespace dragon {
 
@@ -58,6 +60,7 @@ void MonsterControl::OnCollisionEnter(const engine::Collision& collision) {
     } else {
         if (BloodProgress) BloodProgress->SetProgress(CurrentBlood, barMaximum());
         player->ReboundUp();
+        game::EffectCue::fire(gameObject(), "Hit", GameData::GetAudio() == 0);
     }
     level->HitMonsterSound();
 }
@@ -86,6 +89,7 @@ void MonsterControl::die() {
     if (monsterAni) monsterAni->setTrigger("Die");
     engine::Tweens::cancel(gameObject());
     cancelInvoke();
+    game::EffectCue::fire(gameObject(), "Killed", GameData::GetAudio() == 0);
     onDeath();
     onDied.invoke();
     engine().destroy(&gameObject(), kRemoveAfter);

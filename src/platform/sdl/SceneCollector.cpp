@@ -83,7 +83,7 @@ void SceneCollector::collectViews(engine::Engine& engine, RenderFrame& out) {
         v.y = static_cast<int>(std::lround(px.y));
         v.width = std::max(1, static_cast<int>(std::lround(px.width)));
         v.height = std::max(1, static_cast<int>(std::lround(px.height)));
-        v.view = cam->worldToCameraMatrix();
+        v.view = cam->drawnViewMatrix();
         v.projection = cam->projectionMatrix();
         v.eye = cam->transform().position();
         v.background = cam->backgroundColor;

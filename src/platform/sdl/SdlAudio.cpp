@@ -22,6 +22,11 @@ std::unique_ptr<SdlAudio> SdlAudio::open(std::string& error) {
     std::unique_ptr<SdlAudio> a(new SdlAudio());
     Mix_QuerySpec(&a->rate_, &a->format_, &a->channels_);
     Mix_AllocateChannels(32);
+    if (a->format_ == AUDIO_S16SYS) {
+        a->limiter_ = std::make_unique<engine::Limiter>(a->rate_, a->channels_);
+        a->scratch_.resize(4096 * static_cast<size_t>(std::max(1, a->channels_)));
+        Mix_SetPostMix(&SdlAudio::postMix, a.get());
+    }
     // This mixer version does not say which device it opened; it is the one open device, and
     // device numbers are small.
     for (SDL_AudioDeviceID id = 1; id < 32 && !a->device_; ++id)
@@ -33,7 +38,24 @@ void SdlAudio::suspendDevice(bool suspended) {
     if (device_) SDL_PauseAudioDevice(device_, suspended ? 1 : 0);
 }
 
+void SdlAudio::finishMix(engine::Limiter& limiter, std::vector<float>& scratch, int16_t* samples,
+                         size_t count) {
+    if (scratch.size() < count) scratch.resize(count);
+    constexpr float kIn = 1.0f / (32768.0f * kHeadroom);
+    for (size_t i = 0; i < count; ++i) scratch[i] = static_cast<float>(samples[i]) * kIn;
+    limiter.process(std::span<float>(scratch.data(), count));
+    for (size_t i = 0; i < count; ++i) samples[i] = static_cast<int16_t>(std::lround(scratch[i] * 32767.0f));
+}
+
+void SdlAudio::postMix(void* self, uint8_t* stream, int bytes) {
+    auto* a = static_cast<SdlAudio*>(self);
+    if (bytes > 0)
+        finishMix(*a->limiter_, a->scratch_, reinterpret_cast<int16_t*>(stream),
+                  static_cast<size_t>(bytes) / sizeof(int16_t));
+}
+
 SdlAudio::~SdlAudio() {
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     for (auto& [k, c] : chunks_) Mix_FreeChunk(c);
     Mix_CloseAudio();

@@ -1,11 +1,15 @@
 #pragma once
 // Sound through SDL2_mixer: one mixer channel per voice, a Mix_Chunk per clip made from the
-// clip's samples (converted to the device format once and cached).
+// clip's samples (converted to the device format once and cached). Voices are mixed with
+// headroom (chunks hold their samples at kHeadroom), and the mixed output is brought back up and
+// through a look-ahead limiter, so sounds that pile up get quieter instead of clipping.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "engine/audio/Limiter.h"
 
 struct Mix_Chunk;
 
@@ -13,6 +17,13 @@ namespace platform {
 
 class SdlAudio {
 public:
+    /// The level chunks are made at: voices can sum to 1 / kHeadroom before the mixer's own
+    /// 16-bit sum clips.
+    static constexpr float kHeadroom = 0.25f;
+    /// The mixed output, made at kHeadroom: brought back to the clips' level and limited.
+    static void finishMix(engine::Limiter& limiter, std::vector<float>& scratch, int16_t* samples,
+                          size_t count);
+
     /// Opens the audio device; null with `error` set when there is none.
     static std::unique_ptr<SdlAudio> open(std::string& error);
     ~SdlAudio();
@@ -39,11 +50,16 @@ public:
 
 private:
     SdlAudio() = default;
+    static void postMix(void* self, uint8_t* stream, int bytes);
+
     uint32_t device_ = 0;  // an SDL_AudioDeviceID: the mixer's output; 0 when it could not be found
     int rate_ = 0;
     uint16_t format_ = 0;
     int channels_ = 0;
     std::unordered_map<const void*, Mix_Chunk*> chunks_;
+    // Used on the mixer's thread only.
+    std::unique_ptr<engine::Limiter> limiter_;
+    std::vector<float> scratch_;
 };
 
 }  // namespace platform

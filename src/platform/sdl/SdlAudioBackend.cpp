@@ -42,8 +42,8 @@ Mix_Chunk* SdlAudioBackend::chunkFor(const std::shared_ptr<const engine::AudioCl
             const float t = static_cast<float>(src - static_cast<double>(i0));
             for (int k = 0; k < ch; ++k) {
                 const float a = clip->samples[i0 * ch + k], b = clip->samples[i1 * ch + k];
-                c.samples[f * ch + k] =
-                    static_cast<int16_t>(std::lround(std::clamp(a + (b - a) * t, -1.0f, 1.0f) * 32767));
+                const float v = std::clamp(a + (b - a) * t, -1.0f, 1.0f) * SdlAudio::kHeadroom;
+                c.samples[f * ch + k] = static_cast<int16_t>(std::lround(v * 32767));
             }
         }
         it = chunks_.emplace(key, std::move(c)).first;

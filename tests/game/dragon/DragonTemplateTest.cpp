@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/common/BlobShadow.h"
 #include "game/dragon/HashIDsDragons.h"
 #include "game/level/PlayerController.h"
 
@@ -57,8 +58,11 @@ TEST_F(DragonTemplateTest, TheWholeBodyFlickersWhenHurt) {
     EXPECT_EQ(player->MoveInput.get(), input);
     std::set<engine::MeshRenderer*> listed;
     for (const auto& r : player->renderers) listed.insert(r.get());
-    for (auto* r : dragon->getComponentsInChildren<engine::MeshRenderer>(true))
+    for (auto* r : dragon->getComponentsInChildren<engine::MeshRenderer>(true)) {
+        // The shadow on the ground stays through the flicker: it shows where the blinking dragon is.
+        if (r->gameObject().getComponentInParent<game::BlobShadow>()) continue;
         EXPECT_TRUE(listed.count(r)) << r->gameObject().path() << " would stay visible in the flicker";
+    }
 }
 
 TEST_F(DragonTemplateTest, TheAnimationSetUpHasTheParametersStatesAndWaysOutTheCodeRelies) {

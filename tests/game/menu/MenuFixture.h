@@ -24,7 +24,7 @@ protected:
         engine::Audio::reset();
         const std::filesystem::path real = ENGINE_ASSET_DIR;
         std::filesystem::create_directories(assets_.path() / "audio");
-        for (const char* sound : {"audio/click.wav", "audio/menu_loop.wav"})
+        for (const char* sound : {"audio/click.wav", "audio/dragon_menu.ogg"})
             std::filesystem::copy_file(real / sound, assets_.path() / sound);
         std::filesystem::copy_file(real / "game.json", assets_.path() / "game.json");
         for (const char* scene : {"Scene2", "Scene4", "QuickScene1", "QuickScene2"})
@@ -68,7 +68,7 @@ protected:
         sfx.playOnAwake = false;
         m.AudioSet = &sfx;
         auto& music = child(root, "Music", true).addComponent<engine::AudioSource>();
-        music.setClip(engine().assets().load<engine::AudioClip>("audio/menu_loop"));
+        music.setClip(engine().assets().load<engine::AudioClip>("audio/dragon_menu"));
         music.setLoop(true);
         m.AudioMusic = &music;
         m.ClickButton = engine().assets().load<engine::AudioClip>("audio/click");

@@ -29,7 +29,7 @@ protected:
         platform::installSdlAudio(*audio_);
         backend_ = platform::sdlAudioBackend();
         ASSERT_NE(backend_, nullptr);
-        clip_ = engine_.assets().load<engine::AudioClip>("audio/menu_loop");
+        clip_ = engine_.assets().load<engine::AudioClip>("audio/dragon_menu");
         ASSERT_NE(clip_, nullptr);
     }
     void TearDown() override {

@@ -14,6 +14,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/common/EffectCue.h"
 #include "game/tiles/core/GroundCollider.h"
 #include "game/tiles/core/IDriveableTile.h"
 #include "game/tiles/core/ISmashable.h"
@@ -119,6 +120,7 @@ void BrixCharacterController::AttemptMove() {
         prevHorizontal = horizontal;
         prevVertical = vertical;
         onMovingPlatform = onSlidingGround = false;
+        game::EffectCue::fire(gameObject(), jump ? "Jump" : "Step");
         const auto& clip = jump ? jumpSound : walkSound;
         if (auto* source = myAudioSource.get(); source && clip) {
             if (jump) {
@@ -322,6 +324,7 @@ engine::Routine BrixCharacterController::DisplayDamage() {
 void BrixCharacterController::OnTriggerEnter(engine::Collider& other) {
     if (dead_ || invincible || !other.gameObject().compareTag("DungeonWeapon")) return;
     --lives;
+    game::EffectCue::fire(gameObject(), "Hurt");
     if (lives > 0) {
         LifeLost(lives);
         return;

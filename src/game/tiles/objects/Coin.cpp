@@ -2,6 +2,7 @@
 
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/Collider.h"
+#include "game/common/EffectCue.h"
 #include "game/tiles/core/BrixManager.h"
 #include "game/tiles/core/LevelTiles.h"
 
@@ -12,6 +13,7 @@ void Coin::OnEnable() { collected_ = false; }
 void Coin::OnTriggerEnter(engine::Collider& other) {
     if (collected_ || !other.gameObject().compareTag("Player")) return;
     collected_ = true;
+    game::EffectCue::fire(gameObject(), "Collected");
     if (BrixManager* hub = BrixManager::instance()) hub->PickupCoin(transform().position());
     engine::Transform* model = transform().parent();
     engine::Transform* tileObject = model ? model->parent() : nullptr;

@@ -1,0 +1,59 @@
+// The music the games ship, decoded as a level loads it, and what a damaged file gives.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/LoadContext.h"
+
+namespace engine {
+namespace {
+
+std::vector<uint8_t> readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(OggTest, EverySongIsAStereoLoopOfHalfAMinuteOrMore) {
+    int songs = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(ENGINE_ASSET_DIR) / "audio")) {
+        if (entry.path().extension() != ".ogg") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        ++songs;
+        auto clip = AudioClip::fromOgg(readFile(entry.path()), entry.path().filename().string());
+        EXPECT_EQ(clip->frequency, 44100);
+        EXPECT_EQ(clip->channels, 2);
+        EXPECT_GE(clip->length(), 30.0f);
+        EXPECT_LE(clip->length(), 90.0f);
+        // Stereo in earnest: the two sides differ (panning, echoes), and it is not silence.
+        double side = 0, level = 0;
+        for (size_t i = 0; i + 1 < clip->samples.size(); i += 2) {
+            side += std::abs(clip->samples[i] - clip->samples[i + 1]);
+            level += std::abs(clip->samples[i]);
+        }
+        EXPECT_GT(side / level, 0.05);
+        EXPECT_GT(level / (clip->samples.size() / 2), 0.02);
+    }
+    EXPECT_GE(songs, 6) << "a song for each game and mode";
+}
+
+TEST(OggTest, DamagedStreamsAreRefusedByName) {
+    std::vector<uint8_t> song = readFile(std::filesystem::path(ENGINE_ASSET_DIR) / "audio/dragon_menu.ogg");
+    ASSERT_GT(song.size(), 100u);
+    const std::vector<uint8_t> wav = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'};
+    const std::vector<uint8_t> headOnly(song.begin(), song.begin() + 40);
+    for (const auto& bytes : {std::vector<uint8_t>{}, wav, headOnly}) {
+        try {
+            AudioClip::fromOgg(bytes, "audio/broken.ogg");
+            ADD_FAILURE() << "accepted " << bytes.size() << " bytes";
+        } catch (const DataError& e) {
+            EXPECT_NE(std::string(e.what()).find("audio/broken.ogg"), std::string::npos);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace engine
