@@ -92,6 +92,15 @@ bool AutopilotBot::weaponAhead(const Vector3& at, float reach) const {
     return false;
 }
 
+bool AutopilotBot::fireBelowAhead(const Vector3& at, float reach) const {
+    for (engine::GameObject* f : engine_.findAllWithTag("FireAttack")) {
+        if (!f->activeInHierarchy()) continue;
+        const Vector3 p = f->transform().position();
+        if (p.x > at.x && p.x < at.x + reach && p.y < at.y - 0.5f && safeGroundBelow(p, 0.5f)) return true;
+    }
+    return false;
+}
+
 bool AutopilotBot::gateAhead(const Vector3& at, float reach) const {
     const int barrier = engine::Layers::nameToLayer("Barrier");
     if (barrier < 0) return false;
@@ -284,7 +293,10 @@ void AutopilotBot::step() {
         lastAction_ = "double jump";
         return;
     }
-    const bool wantGlide = jumpsThisFlight_ >= 1 && vy < 0 && !safeGroundBelow(p, 1.2f);
+    // A fire pickup on the ground just ahead: drop onto it rather than glide over it, breaths beat
+    // jumps against what guards the way on.
+    const bool wantGlide =
+        jumpsThisFlight_ >= 1 && vy < 0 && !safeGroundBelow(p, 1.2f) && !fireBelowAhead(p, 4.0f);
     if (wantGlide != gliding_) {
         hold(kGlide, wantGlide);
         gliding_ = wantGlide;

@@ -41,6 +41,8 @@ private:
     /// A live monster ahead within `reach`, roughly level with the dragon.
     engine::GameObject* monsterAhead(const engine::Vector3& at, float reach) const;
     bool weaponAhead(const engine::Vector3& at, float reach) const;
+    /// A fire pickup standing on safe ground ahead within `reach` and below the dragon.
+    bool fireBelowAhead(const engine::Vector3& at, float reach) const;
     /// A barrier (an arena's gate) straight ahead within `reach`.
     bool gateAhead(const engine::Vector3& at, float reach) const;
     /// A live monster behind the dragon within `reach`, roughly level with it.
