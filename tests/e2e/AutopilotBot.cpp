@@ -260,8 +260,16 @@ void AutopilotBot::step() {
         const bool gap = !safeGroundBelow(p + Vector3(1.2f, 0, 0), 2.5f);
         const bool wall = blockedAhead(p, 1.1f);
         const bool spikes = weaponAhead(p, 1.8f);
-        const bool foe =
-            monster && monster->transform().position().x - p.x < 3.2f && controller->AttackNumber == 0;
+        // Over a monster with no breath left, and over a boss come close, which a breath only
+        // wears down: its touch on the ground hurts and throws the dragon back, one from above
+        // lands on it.
+        bool foe = false;
+        if (monster) {
+            auto* control = monster->getComponent<dragon::MonsterControl>();
+            const bool outlivesBreath = control && control->BreathDamage > 0;
+            const float dx = monster->transform().position().x - p.x;
+            foe = dx < 3.2f && (controller->AttackNumber == 0 || (outlivesBreath && dx < 2.0f));
+        }
         if (gap || wall || spikes || foe) {
             press(kJump);
             jumpsThisFlight_ = 1;
