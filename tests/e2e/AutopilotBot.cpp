@@ -92,6 +92,15 @@ bool AutopilotBot::weaponAhead(const Vector3& at, float reach) const {
     return false;
 }
 
+bool AutopilotBot::fireBelowAhead(const Vector3& at, float reach) const {
+    for (engine::GameObject* f : engine_.findAllWithTag("FireAttack")) {
+        if (!f->activeInHierarchy()) continue;
+        const Vector3 p = f->transform().position();
+        if (p.x > at.x && p.x < at.x + reach && p.y < at.y - 0.5f && safeGroundBelow(p, 0.5f)) return true;
+    }
+    return false;
+}
+
 bool AutopilotBot::gateAhead(const Vector3& at, float reach) const {
     const int barrier = engine::Layers::nameToLayer("Barrier");
     if (barrier < 0) return false;
@@ -251,8 +260,16 @@ void AutopilotBot::step() {
         const bool gap = !safeGroundBelow(p + Vector3(1.2f, 0, 0), 2.5f);
         const bool wall = blockedAhead(p, 1.1f);
         const bool spikes = weaponAhead(p, 1.8f);
-        const bool foe =
-            monster && monster->transform().position().x - p.x < 3.2f && controller->AttackNumber == 0;
+        // Over a monster with no breath left, and over a boss come close, which a breath only
+        // wears down: its touch on the ground hurts and throws the dragon back, one from above
+        // lands on it.
+        bool foe = false;
+        if (monster) {
+            auto* control = monster->getComponent<dragon::MonsterControl>();
+            const bool outlivesBreath = control && control->BreathDamage > 0;
+            const float dx = monster->transform().position().x - p.x;
+            foe = dx < 3.2f && (controller->AttackNumber == 0 || (outlivesBreath && dx < 2.0f));
+        }
         if (gap || wall || spikes || foe) {
             press(kJump);
             jumpsThisFlight_ = 1;
@@ -284,7 +301,10 @@ void AutopilotBot::step() {
         lastAction_ = "double jump";
         return;
     }
-    const bool wantGlide = jumpsThisFlight_ >= 1 && vy < 0 && !safeGroundBelow(p, 1.2f);
+    // A fire pickup on the ground just ahead: drop onto it rather than glide over it, breaths beat
+    // jumps against what guards the way on.
+    const bool wantGlide =
+        jumpsThisFlight_ >= 1 && vy < 0 && !safeGroundBelow(p, 1.2f) && !fireBelowAhead(p, 4.0f);
     if (wantGlide != gliding_) {
         hold(kGlide, wantGlide);
         gliding_ = wantGlide;

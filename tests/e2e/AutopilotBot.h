@@ -2,9 +2,10 @@
 // A rule-based player for the dragon levels: it dismisses the start card, runs right along the
 // level and reads the ground and what stands ahead with casts, as a player reads the screen. It
 // jumps gaps, steps, spikes and monsters, double-jumps when the first jump falls short, glides
-// over what is still too wide (but never double-jumps into spikes hanging overhead), and breathes fire at a
-// monster ahead while it has charges. It drives the game through the pad's stick and buttons, the same way a
-// player's pad does.
+// over what is still too wide (but never double-jumps into spikes hanging overhead), drops onto a fire
+// pickup rather than glide over it, and breathes fire at a monster ahead while it has charges; a boss
+// that a breath only wears down it jumps onto when it comes close. It drives the game through the
+// pad's stick and buttons, the same way a player's pad does.
 #include <cstdlib>
 #include <string>
 
@@ -41,6 +42,8 @@ private:
     /// A live monster ahead within `reach`, roughly level with the dragon.
     engine::GameObject* monsterAhead(const engine::Vector3& at, float reach) const;
     bool weaponAhead(const engine::Vector3& at, float reach) const;
+    /// A fire pickup standing on safe ground ahead within `reach` and below the dragon.
+    bool fireBelowAhead(const engine::Vector3& at, float reach) const;
     /// A barrier (an arena's gate) straight ahead within `reach`.
     bool gateAhead(const engine::Vector3& at, float reach) const;
     /// A live monster behind the dragon within `reach`, roughly level with it.
