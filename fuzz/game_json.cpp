@@ -3,51 +3,22 @@
 // reader of a service's settings. A file the check passes must mean what it says: every layer it
 // names is found at its index. Crashes, escaping exceptions, leaks and undefined behaviour are
 // findings as well.
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 
 #include "FuzzTarget.h"
+#include "FuzzWorkspace.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
-#include "engine/core/Log.h"
 #include "engine/data/GameSettings.h"
 #include "platform/services/AdvertLocal.h"
 #include "platform/services/AnalyticsLocal.h"
 
-namespace {
-
 using namespace engine;
 
-class Workspace {
-public:
-    Workspace() {
-        Log::setLevel(LogLevel::Off);
-        std::string pattern = (std::filesystem::temp_directory_path() / "fuzz-settings-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        root_ = pattern;
-    }
-    ~Workspace() {
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
-    }
-    void write(std::string_view text) const {
-        std::ofstream(root_ / "game.json", std::ios::binary | std::ios::trunc)
-            .write(text.data(), static_cast<std::streamsize>(text.size()));
-    }
-    const std::filesystem::path& root() const { return root_; }
-
-private:
-    std::filesystem::path root_;
-};
-
-}  // namespace
-
 FUZZ_TARGET(game_json) {
-    static const Workspace workspace;
-    workspace.write(std::string_view(reinterpret_cast<const char*>(data), size));
+    static const fuzz::Workspace workspace("settings");
+    workspace.write("game.json", std::string_view(reinterpret_cast<const char*>(data), size));
     // The names are process-wide and an engine adds to them: each input starts from the built-ins.
     Layers::resetNames();
     EngineConfig config;

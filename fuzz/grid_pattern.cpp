@@ -4,16 +4,13 @@
 // JSON it became and, through an engine's asset folder, built with its cells. A broken file must end
 // as a DataError naming its file: any other exception, crash, leak or undefined behaviour is a
 // finding.
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 
 #include "FuzzTarget.h"
+#include "FuzzWorkspace.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/SceneBuilder.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/data/DataError.h"
@@ -43,31 +40,13 @@ S cells/Floor cells/Mark {"name": "Start_Symbol", "tag": "Start"}
 o cells/Mark {"components": [{"type": "FuzzGridRoot", "mask": 3}]}
 )";
 
-class Workspace {
-public:
-    Workspace() {
-        Log::setLevel(LogLevel::Off);
-        std::string pattern = (std::filesystem::temp_directory_path() / "fuzz-grid-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        root_ = pattern;
+// The asset folder: the cells the legend names and a scene to start the engine on.
+struct GridWorkspace : fuzz::Workspace {
+    GridWorkspace() : fuzz::Workspace("grid") {
         write("cells/Floor.prefab.json", R"({"name": "Floor", "tag": "Ground"})");
         write("cells/Mark.prefab.json", R"({"name": "Mark"})");
         write("scenes/Empty.scene.json", R"({"objects": []})");
     }
-    ~Workspace() {
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
-    }
-    void write(const std::string& relative, std::string_view text) const {
-        const auto file = root_ / relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary | std::ios::trunc)
-            .write(text.data(), static_cast<std::streamsize>(text.size()));
-    }
-    const std::filesystem::path& root() const { return root_; }
-
-private:
-    std::filesystem::path root_;
 };
 
 bool namesItsFile(const DataError& e, std::string_view file) {
@@ -86,7 +65,7 @@ ENGINE_REGISTER(FuzzGridRoot, "FuzzGridRoot") {
 }
 
 FUZZ_TARGET(grid_pattern) {
-    static const Workspace workspace;
+    static const GridWorkspace workspace;
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const size_t split = input.find("\n===\n");
     const std::string_view legendText = split == std::string_view::npos ? kLegend : input.substr(0, split);

@@ -3,16 +3,13 @@
 // into an engine whose asset folder also holds two fixed templates, run for a few frames, copied,
 // reloaded and torn down. A bad document must end as a logged load error: any exception that
 // escapes, crash, leak or undefined behaviour is a finding.
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 
 #include "FuzzTarget.h"
+#include "FuzzWorkspace.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/data/Template.h"
 
@@ -117,40 +114,18 @@ constexpr const char* kNest = R"({"name": "Nest",
   "components": [{"type": "FuzzProbe", "spawn": "templates/Coin", "targets": ["", "Egg"]}],
   "children": [{"template": "templates/Coin", "name": "Egg", "overrides": {"Shine": {"active": false}}}]})";
 
-class Workspace {
-public:
-    Workspace() {
-        Log::setLevel(LogLevel::Off);
-        std::string pattern = (std::filesystem::temp_directory_path() / "fuzz-scene-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        root_ = pattern;
+// The asset folder: two fixed templates beside what each input writes.
+struct SceneWorkspace : fuzz::Workspace {
+    SceneWorkspace() : fuzz::Workspace("scene") {
         write("templates/Coin.prefab.json", kCoin);
         write("templates/Nest.prefab.json", kNest);
     }
-    ~Workspace() {
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
-    }
-    void write(const std::string& relative, std::string_view text) const {
-        const auto file = root_ / relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary | std::ios::trunc)
-            .write(text.data(), static_cast<std::streamsize>(text.size()));
-    }
-    void remove(const std::string& relative) const {
-        std::error_code ec;
-        std::filesystem::remove(root_ / relative, ec);
-    }
-    const std::filesystem::path& root() const { return root_; }
-
-private:
-    std::filesystem::path root_;
 };
 
 }  // namespace
 
 FUZZ_TARGET(scene_reader) {
-    static const Workspace workspace;
+    static const SceneWorkspace workspace;
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const size_t split = input.find("\n---\n");
     workspace.write("scenes/Fuzz.scene.json", input.substr(0, split));

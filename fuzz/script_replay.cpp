@@ -5,32 +5,15 @@
 // undefined behaviour are findings.
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "FuzzTarget.h"
+#include "FuzzWorkspace.h"
 #include "app/runner/Replay.h"
 #include "app/runner/Script.h"
 
 namespace {
-
-class Workspace {
-public:
-    Workspace() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "fuzz-replay-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        root_ = pattern;
-    }
-    ~Workspace() {
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
-    }
-    std::string file() const { return (root_ / "again.replay").string(); }
-
-private:
-    std::filesystem::path root_;
-};
 
 void playScript(const std::string& text) {
     std::string error;
@@ -58,7 +41,8 @@ void playScript(const std::string& text) {
 bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 void roundTripRecording(const std::string& text) {
-    static const Workspace workspace;
+    static const fuzz::Workspace workspace("replay");
+    const std::string copyFile = (workspace.root() / "again.replay").string();
     std::string error;
     auto rec = app::Recording::parse(text, error);
     if (!rec) {
@@ -73,11 +57,11 @@ void roundTripRecording(const std::string& text) {
     }
 
     app::Recorder recorder;
-    if (!recorder.open(workspace.file(), *rec)) std::abort();
+    if (!recorder.open(copyFile, *rec)) std::abort();
     for (const auto& te : rec->events) recorder.event(te.frame, te.event);
     for (size_t i = 0; i < rec->frameTimes.size(); ++i) recorder.frameTime(i, rec->frameTimes[i]);
     recorder.close(rec->frames);
-    auto again = app::Recording::load(workspace.file(), error);
+    auto again = app::Recording::load(copyFile, error);
     if (!again) __builtin_trap();  // the recorder wrote what its reader refuses
     if (again->scene != rec->scene || again->seed != rec->seed || !sameBits(again->fixedDt, rec->fixedDt) ||
         again->clock != rec->clock || again->screenWidth != rec->screenWidth ||
