@@ -10,11 +10,10 @@
 #include "AppOptionsForTests.h"
 #include "AutopilotBot.h"
 #include "app/runner/GameApp.h"
+#include "e2e/FreshGameState.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "game/state/GameData.h"
-#include "platform/services/AdvertService.h"
-#include "platform/services/AnalyticsService.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -28,18 +27,8 @@ struct LevelRun {
 
 class AutopilotTest : public testing::TestWithParam<LevelRun> {
 protected:
-    void SetUp() override {
-        platform::Adverts::resetLocal();
-        platform::Analytics::resetLocal();
-        dragon::GameData::resetLevelFlags();
-    }
-    void TearDown() override {
-        app_.reset();
-        dragon::GameData::resetLevelFlags();
-        platform::Adverts::resetLocal();
-        platform::Analytics::resetLocal();
-    }
     testsupport::TempDir dir_;
+    e2etest::FreshGameState fresh_;  // fresh again once app_ is gone
     std::unique_ptr<app::GameApp> app_;
 };
 

@@ -8,14 +8,13 @@
 
 #include "AppOptionsForTests.h"
 #include "app/runner/GameApp.h"
+#include "e2e/FreshGameState.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/UiSystem.h"
 #include "game/level/GameController.h"
 #include "game/monsters/MonsterControl.h"
 #include "game/state/GameData.h"
-#include "platform/services/AdvertService.h"
-#include "platform/services/AnalyticsService.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -31,21 +30,11 @@ struct Arena {
 
 class BossFightTest : public testing::TestWithParam<Arena> {
 protected:
-    void SetUp() override {
-        platform::Adverts::resetLocal();
-        platform::Analytics::resetLocal();
-        GameData::resetLevelFlags();
-    }
-    void TearDown() override {
-        app_.reset();
-        GameData::resetLevelFlags();
-        platform::Adverts::resetLocal();
-        platform::Analytics::resetLocal();
-    }
     void seconds(float s) {
         for (int i = 0; i < int(s * 60 + 0.5f); ++i) ASSERT_TRUE(app_->iterate());
     }
     testsupport::TempDir dir_;
+    e2etest::FreshGameState fresh_;  // fresh again once app_ is gone
     std::unique_ptr<app::GameApp> app_;
 };
 

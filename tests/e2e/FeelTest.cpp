@@ -9,6 +9,7 @@
 
 #include "AppOptionsForTests.h"
 #include "app/runner/GameApp.h"
+#include "e2e/FreshGameState.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Screen.h"
@@ -31,8 +32,6 @@
 #include "game/state/GameData.h"
 #include "game/tiles/core/BrixCharacterController.h"
 #include "game/tiles/modes/Game3.h"
-#include "platform/services/AdvertService.h"
-#include "platform/services/AnalyticsService.h"
 #include "platform/services/PreferenceStore.h"
 #include "support/TempDir.h"
 
@@ -42,18 +41,6 @@ using dragon::GameData;
 
 class FeelTest : public testing::Test {
 protected:
-    void SetUp() override {
-        platform::Adverts::resetLocal();
-        platform::Analytics::resetLocal();
-        GameData::resetLevelFlags();
-    }
-    void TearDown() override {
-        app_.reset();
-        GameData::resetLevelFlags();
-        platform::Adverts::resetLocal();
-        platform::Analytics::resetLocal();
-    }
-
     /// `reduceMotion` -1 leaves the saved choice as it is.
     void launch(const std::string& game, const std::string& scene, int reduceMotion = 0) {
         app::AppOptions o = e2etest::baseOptions(dir_, game + scene);
@@ -88,6 +75,7 @@ protected:
     int played(const char* clip) { return engine::Audio::recording()->playCount(clip); }
 
     testsupport::TempDir dir_;
+    e2etest::FreshGameState fresh_;  // fresh again once app_ is gone
     std::unique_ptr<app::GameApp> app_;
 };
 

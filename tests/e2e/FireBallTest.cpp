@@ -6,13 +6,12 @@
 
 #include "AppOptionsForTests.h"
 #include "app/runner/GameApp.h"
+#include "e2e/FreshGameState.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/UiSystem.h"
 #include "game/state/GameData.h"
-#include "platform/services/AdvertService.h"
-#include "platform/services/AnalyticsService.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -23,19 +22,9 @@ constexpr const char* kBall = "DragonFireBall(Clone)";
 
 class FireBallTest : public testing::Test {
 protected:
-    void SetUp() override {
-        platform::Adverts::resetLocal();
-        platform::Analytics::resetLocal();
-        GameData::resetLevelFlags();
-    }
-    void TearDown() override {
-        app_.reset();
-        GameData::resetLevelFlags();
-        platform::Adverts::resetLocal();
-        platform::Analytics::resetLocal();
-    }
     bool frame() { return app_->iterate(); }
     testsupport::TempDir dir_;
+    e2etest::FreshGameState fresh_;  // fresh again once app_ is gone
     std::unique_ptr<app::GameApp> app_;
 };
 

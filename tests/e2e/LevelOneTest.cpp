@@ -11,6 +11,7 @@
 #include "AppOptionsForTests.h"
 #include "app/runner/GameApp.h"
 #include "app/runner/StateDump.h"
+#include "e2e/FreshGameState.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
@@ -20,8 +21,6 @@
 #include "game/level/GameController.h"
 #include "game/level/PlayerController.h"
 #include "game/state/GameData.h"
-#include "platform/services/AdvertService.h"
-#include "platform/services/AnalyticsService.h"
 #include "platform/services/PreferenceStore.h"
 #include "platform/services/WallClock.h"
 #include "support/TempDir.h"
@@ -42,17 +41,9 @@ nlohmann::json readJson(const std::string& file) {
 
 class LevelOneTest : public testing::Test {
 protected:
-    void SetUp() override {
-        platform::Adverts::resetLocal();
-        platform::Analytics::resetLocal();
-        GameData::resetLevelFlags();
-    }
     void TearDown() override {
         app_.reset();
-        platform::Adverts::resetLocal();
-        platform::Analytics::resetLocal();
         platform::WallClock::useSystem();
-        GameData::resetLevelFlags();
     }
 
     app::AppOptions options(const std::string& run) {
@@ -210,6 +201,7 @@ protected:
     }
 
     testsupport::TempDir dir_;
+    e2etest::FreshGameState fresh_;  // fresh again once app_ is gone
     std::unique_ptr<app::GameApp> app_;
     std::ostringstream script_;
     float stickX_ = 0, stickY_ = 0;

@@ -14,6 +14,7 @@
 
 #include "AppOptionsForTests.h"
 #include "app/runner/GameApp.h"
+#include "e2e/FreshGameState.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Engine.h"
@@ -38,8 +39,6 @@
 #include "game/monsters/MonsterRockControl.h"
 #include "game/monsters/QuickMonster.h"
 #include "game/state/GameData.h"
-#include "platform/services/AdvertService.h"
-#include "platform/services/AnalyticsService.h"
 #include "platform/services/PreferenceStore.h"
 #include "support/TempDir.h"
 
@@ -112,18 +111,6 @@ struct Watch {
 
 class PlayerViewTest : public testing::Test {
 protected:
-    void SetUp() override {
-        platform::Adverts::resetLocal();
-        platform::Analytics::resetLocal();
-        GameData::resetLevelFlags();
-    }
-    void TearDown() override {
-        app_.reset();
-        platform::Adverts::resetLocal();
-        platform::Analytics::resetLocal();
-        GameData::resetLevelFlags();
-    }
-
     /// A run of the game from the main menu on a save of its own with these values (none: a new
     /// player's).
     void launch(const std::string& run, const std::map<std::string, int>& save = {}) {
@@ -286,6 +273,7 @@ protected:
     }
 
     testsupport::TempDir dir_;
+    e2etest::FreshGameState fresh_;  // fresh again once app_ is gone
     std::unique_ptr<app::GameApp> app_;
 };
 
