@@ -14,11 +14,17 @@ void BlobShadow::Start() {
     place();
 }
 
-void BlobShadow::LateUpdate() { place(); }
+void BlobShadow::LateUpdate() {
+    const engine::Transform* parent = transform().parent();
+    if (parent && placed_ && parent->version() == placedAt_) return;
+    place();
+}
 
 void BlobShadow::place() {
     engine::Transform* parent = transform().parent();
     if (!parent) return;
+    placed_ = true;
+    placedAt_ = parent->version();
     const float scaleY = std::abs(parent->lossyScale().y);
     const float foot = footHeight * scaleY;
     const engine::Vector3 origin = parent->position() + engine::Vector3(0, castFrom, 0);

@@ -1,9 +1,11 @@
 #pragma once
 // A soft dark disc on the ground under a character, monster or pickup, so a player reads how high it
 // is over a platform. It sits on a child object of flat transparent discs (a dark core and a wider
-// faint rim read as a soft edge); each frame it casts down from its parent and lies where the cast
-// meets the ground, smaller and fainter the higher the parent is, and hides over a pit or beyond
-// maxHeight. The discs' materials give the opacity on the ground.
+// faint rim read as a soft edge); each frame its parent has moved it casts down from the parent and
+// lies where the cast meets the ground, smaller and fainter the higher the parent is, and hides over
+// a pit or beyond maxHeight. The discs' materials give the opacity on the ground. The ground does not
+// move under a parent that stands still, so a still parent's shadow is not cast again.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -47,6 +49,8 @@ private:
     };
     std::vector<Disc> discs_;
     float height_ = 0;
+    uint64_t placedAt_ = 0;  // the parent's transform version the shadow was last placed for
+    bool placed_ = false;
 };
 
 }  // namespace game
