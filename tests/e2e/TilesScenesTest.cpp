@@ -83,7 +83,7 @@ TEST_F(TilesScenes, EveryModeSceneEnteredFromTheTitlePlaysTheTrapSounds) {
          }},
         {"Canvas/Boards/Play", "Game2",
          [](TilesScenes& t) { return t.ui().click("UI/MenuPanel/Card/Start"); },
-         [](TilesScenes& t) -> engine::GameObject* {
+         [](TilesScenes&) -> engine::GameObject* {
              auto* g = Brix::Game2::instance();
              return g && g->boardScript ? g->boardScript->activeCharacter.get() : nullptr;
          }},

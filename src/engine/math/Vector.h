@@ -46,9 +46,6 @@ struct Bounds {
     Vector3 min() const { return center - extents; }
     Vector3 max() const { return center + extents; }
     Vector3 size() const { return extents * 2.0f; }
-    static Bounds fromMinMax(const Vector3& mn, const Vector3& mx) {
-        return {(mn + mx) * 0.5f, (mx - mn) * 0.5f};
-    }
 };
 
 /// A half-line from `origin` along `direction` (unit length when made by a camera).

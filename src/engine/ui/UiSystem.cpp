@@ -49,7 +49,7 @@ void UiSystem::placeCanvases() {
 
 void UiSystem::beginFrame() {
     if (Screen::width() != seenWidth_ || Screen::height() != seenHeight_) placeCanvases();
-    if (readInput_) pollInput();
+    pollInput();
 }
 
 void UiSystem::afterLateUpdate() {

@@ -90,10 +90,10 @@ public:
     /// Changes whenever the draw list is rebuilt (the contents may be the same).
     uint64_t drawListVersion();
 
-    // Pointer routing (screen pixels). With readInput on, the input module's mouse and touches
-    // are fed in at the start of each frame, so handlers run before that frame's FixedUpdate and
-    // Update. Pointer 0 is the mouse (it still hovers after a release); a touch is its finger id
-    // + 1. Tests and tools may call these directly.
+    // Pointer routing (screen pixels). The input module's mouse and touches are fed in at the
+    // start of each frame, so handlers run before that frame's FixedUpdate and Update. Pointer 0
+    // is the mouse (it still hovers after a release); a touch is its finger id + 1. Tests and
+    // tools may call these directly.
     void pointerDown(const Vector2& screenPx, int pointerId = 0);
     void pointerMove(const Vector2& screenPx, int pointerId = 0);
     void pointerUp(const Vector2& screenPx, int pointerId = 0);
@@ -117,10 +117,6 @@ public:
     Graphic* raycast(const Vector2& screenPx);
     /// The control a press at this point would reach (null if it is blocked or there is none).
     Selectable* selectableAt(const Vector2& screenPx);
-
-    /// Poll the input module (mouse button 0 and touches) at the start of every frame.
-    bool readInput() const { return readInput_; }
-    void setReadInput(bool on) { readInput_ = on; }
 
     // Spaces.
     /// A screen point as a UI world position (identity on x and y, z = 0).
@@ -199,7 +195,6 @@ private:
     uint64_t version_ = 0;
     std::vector<Pointer> pointers_;
     std::vector<std::pair<const std::type_info*, uint8_t>> kinds_;
-    bool readInput_ = true;
     Vector2 lastMousePolled_{0, 0};
     bool rebuilding_ = false;
     int sceneLoadedId_ = 0;
