@@ -53,6 +53,8 @@ private:
                               BuildScope* scope, const Template* given = nullptr);
     void applyObjectKeys(GameObject& go, const nlohmann::json& desc, const std::string& path,
                          bool isOverride);
+    void addChildren(const nlohmann::json& children, GameObject& go, const std::string& path,
+                     BuildScope* scope);
     void applyComponents(GameObject& go, const nlohmann::json& list, const std::string& path, bool merge);
     GameObject* resolvePath(const std::string& path, BuildScope* scope) const;
 
