@@ -40,7 +40,8 @@ TEST(SceneFingerprintTest, EveryShippedSceneBuildsWhatItsFingerprintRecords) {
         else
             EXPECT_EQ(built[name], it->second)
                 << "scene '" << name << "' builds another object tree than its fingerprint records. Compare "
-                << "`build/debug/scenetree " << name << "` before and after the change; if the change is meant, "
+                << "`build/debug/scenetree " << name
+                << "` before and after the change; if the change is meant, "
                 << "refresh the table: " << kRefresh;
     }
     for (const auto& [name, print] : table)
@@ -68,9 +69,10 @@ TEST(SceneFingerprintTest, TheFingerprintFollowsWhatIsBuiltNotHowItIsWritten) {
         "components": [{"type": "BoxCollider", "size": [1, 2.5, 1]}], "overrides": {"Top": {"tag": "Player"}}},
         {"name": "B"})"),
               copy);
-    EXPECT_NE(scene(R"({"name": "B"}, {"name": "A", "template": "level/Block", "transform": {"position": [2, 0, 0]},
+    EXPECT_NE(
+        scene(R"({"name": "B"}, {"name": "A", "template": "level/Block", "transform": {"position": [2, 0, 0]},
         "components": [{"type": "BoxCollider", "size": [1, 2, 1]}], "overrides": {"Top": {"tag": "Player"}}})"),
-              copy);
+        copy);
 }
 
 }  // namespace
