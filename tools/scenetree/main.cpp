@@ -3,53 +3,47 @@
 // transform and component fields as the engine holds them after loading. Two asset folders that
 // print the same trees build the same game, whatever their files look like (variants written as
 // overrides, a format change).
+// scenetree [--assets DIR] --fingerprints: one line "NAME FINGERPRINT" for every scene in the
+// catalogue, the table tests/tools/SceneFingerprints.txt holds for the shipped assets.
 #include <cstring>
+#include <filesystem>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/LoadContext.h"
-#include "engine/core/SceneBuilder.h"
-#include "engine/data/Assets.h"
-#include "engine/data/DataError.h"
-#include "engine/data/Template.h"
+#include "scenetree/SceneTree.h"
 
 int main(int argc, char** argv) {
-    engine::EngineConfig config;
+    std::filesystem::path assetDir = engine::EngineConfig{}.assetDir;
     std::vector<std::string> names;
+    bool fingerprints = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--assets") == 0 && i + 1 < argc)
-            config.assetDir = argv[++i];
+            assetDir = argv[++i];
+        else if (std::strcmp(argv[i], "--fingerprints") == 0)
+            fingerprints = true;
         else
             names.emplace_back(argv[i]);
     }
-    if (names.empty()) {
-        std::cerr << "usage: scenetree [--assets DIR] SCENE-OR-TEMPLATE...\n";
+    if (names.empty() == !fingerprints) {
+        std::cerr << "usage: scenetree [--assets DIR] SCENE-OR-TEMPLATE...\n"
+                     "       scenetree [--assets DIR] --fingerprints\n";
         return 2;
     }
-    nlohmann::ordered_json out;
-    for (const auto& name : names) {
-        try {
-            engine::Engine e(config);
-            nlohmann::json trees = nlohmann::json::array();
-            if (auto tpl = e.assets().load<engine::Template>(name)) {
-                e.instantiate(*tpl);
-            } else if (!e.loadSceneNow(name)) {
-                std::cerr << "scenetree: no scene or template '" << name << "'\n";
-                return 1;
-            }
-            for (auto* root : e.rootObjects()) {
-                engine::SaveContext ctx(root);
-                trees.push_back(engine::writeObjectTree(*root, ctx));
-            }
-            out[name] = trees;
-        } catch (const engine::DataError& err) {
-            std::cerr << "scenetree: " << err.what() << "\n";
-            return 1;
+    try {
+        if (fingerprints) {
+            for (const auto& name : scenetree::sceneNames(assetDir))
+                std::cout << name << ' ' << scenetree::fingerprint(scenetree::build(assetDir, name)) << '\n';
+            return 0;
         }
+        nlohmann::ordered_json out;
+        for (const auto& name : names) out[name] = scenetree::build(assetDir, name);
+        std::cout << out.dump(1) << "\n";
+    } catch (const std::exception& err) {
+        std::cerr << "scenetree: " << err.what() << "\n";
+        return 1;
     }
-    std::cout << out.dump(1) << "\n";
     return 0;
 }

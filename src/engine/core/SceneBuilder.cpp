@@ -174,19 +174,32 @@ GameObject* SceneBuilder::buildInstance(const nlohmann::json& desc, Transform* p
                 ctx_.field = "overrides";
                 ctx_.fail("no child '" + o.key() + "' in template '" + tplPath + "'");
             }
-            applyObjectKeys(*target, o.value(), join(path, o.key()), true);
+            // An override may add children too (after the template's own), so a variant can grow
+            // a part deep inside its template.
+            nlohmann::json keys = o.value();
+            nlohmann::json added =
+                keys.is_object() && keys.contains("children") ? keys["children"] : nlohmann::json();
+            if (keys.is_object()) keys.erase("children");
+            const std::string targetPath = join(path, o.key());
+            applyObjectKeys(*target, keys, targetPath, true);
+            addChildren(added, *target, targetPath, scope);
         }
     }
-    if (!children.is_null() && !children.is_array()) {
+    addChildren(children, *go, path, scope);
+    ctx_.scope = saved;
+    --depth_;
+    return go;
+}
+
+void SceneBuilder::addChildren(const nlohmann::json& children, GameObject& go, const std::string& path,
+                               BuildScope* scope) {
+    if (children.is_null()) return;
+    if (!children.is_array()) {
         ctx_.objectPath = path;
         ctx_.field = "children";
         ctx_.fail("expected a list of objects");
     }
-    if (children.is_array())
-        for (const auto& c : children) buildObject(c, &go->transform(), path, scope);
-    ctx_.scope = saved;
-    --depth_;
-    return go;
+    for (const auto& c : children) buildObject(c, &go.transform(), path, scope);
 }
 
 void SceneBuilder::applyObjectKeys(GameObject& go, const nlohmann::json& desc, const std::string& path,

@@ -8,6 +8,7 @@
 //             {"class": "Pattern", "type": "Easy", ...}
 // A template instance: {"template": "templates/Coin", <object keys that replace the template's>,
 //             "components": [...merged by type...], "overrides": {"Child/Path": {<object keys>}}}
+//   "children" of an instance, or of one of its overrides, come after the template's own.
 // References: "Root/Child" in a scene; in a template, paths below the template root ("" = root).
 #include <map>
 #include <nlohmann/json.hpp>
@@ -53,6 +54,8 @@ private:
                               BuildScope* scope, const Template* given = nullptr);
     void applyObjectKeys(GameObject& go, const nlohmann::json& desc, const std::string& path,
                          bool isOverride);
+    void addChildren(const nlohmann::json& children, GameObject& go, const std::string& path,
+                     BuildScope* scope);
     void applyComponents(GameObject& go, const nlohmann::json& list, const std::string& path, bool merge);
     GameObject* resolvePath(const std::string& path, BuildScope* scope) const;
 

@@ -149,6 +149,11 @@ INSTANTIATE_TEST_SUITE_P(
             "override of a child the template lacks",
             R"({"objects": [{"template": "templates/Bad", "name": "T", "overrides": {"Ghost": {"tag": "X"}}}]})",
             {"scenes/Bad.scene.json", "object 'T'", "field 'overrides'", "no child 'Ghost'"},
+            R"({"children": [{"name": "Inner"}]})"},
+        ErrorCase{
+            "override adding children that are no list",
+            R"({"objects": [{"template": "templates/Bad", "name": "T", "overrides": {"Inner": {"children": 3}}}]})",
+            {"scenes/Bad.scene.json", "object 'T/Inner'", "field 'children'", "expected a list of objects"},
             R"({"children": [{"name": "Inner"}]})"}),
     [](const auto& info) {
         std::string n = info.param.what;
@@ -239,7 +244,8 @@ TEST_F(SceneData, ATemplateInstanceInASceneTakesOverridesAndCanBeReferenced) {
         {"name": "Target", "components": [{"type": "Probe"}]},
         {"template": "templates/Turret", "name": "T1", "transform": {"position": [1, 2, 3]},
          "components": [{"type": "Probe", "hits": 5, "list": ["T1", "T1/Barrel", "Target"], "onPing": []}],
-         "overrides": {"Barrel": {"tag": "Gun", "components": [{"type": "Probe", "other": "Target"}]}}},
+         "overrides": {"Barrel": {"tag": "Gun", "components": [{"type": "Probe", "other": "Target"}],
+                                  "children": [{"name": "Scope", "components": [{"type": "Probe", "other": "T1"}]}]}}},
         {"template": "templates/Turret", "name": "T2",
          "components": [{"type": "Probe", "onPing": [{"target": "Target", "op": "Ping"}]}]},
         {"name": "Watcher", "components": [{"type": "Probe", "other": "T1/Barrel"}]}]})");
@@ -257,6 +263,9 @@ TEST_F(SceneData, ATemplateInstanceInASceneTakesOverridesAndCanBeReferenced) {
     EXPECT_EQ(barrel->tag(), "Gun");
     EXPECT_EQ(probeAt("T1/Barrel").other.get(), target);
     EXPECT_EQ(probeAt("Watcher").other.get(), barrel);
+    ASSERT_EQ(barrel->transform().childCount(), 1);
+    EXPECT_EQ(probeAt("T1/Barrel/Scope").other.get(), t1) << "a child an override adds reads in the scene";
+    EXPECT_EQ(engine().find("T2/Barrel")->transform().childCount(), 0);
 
     Probe& t2 = probeAt("T2");
     ASSERT_EQ(t2.onPing.persistentCount(), 1u);
