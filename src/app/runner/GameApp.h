@@ -1,23 +1,20 @@
 #pragma once
-// Runs the game: sets up the saved game, the engine and (unless headless) the window, sound and
-// controls; loads the first scene and drives frames. Records, replays and scripted play go through
-// the same loop, which tests can also drive one turn at a time.
-#include <signal.h>
-
+// Runs the game: locks the data folder and opens the saved game, opens the window, sound and
+// controls (unless headless), loads the first scene and drives frames. Records, replays and
+// scripted play go through the same loop, which tests can also drive one turn at a time.
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "app/runner/AppOptions.h"
-#include "app/runner/FramePacer.h"
-#include "app/runner/FrameTimes.h"
-#include "app/runner/Replay.h"
-#include "app/runner/Script.h"
-#include "app/runner/StartupTimings.h"
-#include "platform/input/InputFeed.h"
+#include "app/runner/AppWindow.h"
+#include "app/runner/DataFolderLock.h"
+#include "app/runner/FrameClock.h"
+#include "app/runner/InputSources.h"
+#include "app/runner/RunOutputs.h"
+#include "app/runner/SaveGame.h"
+#include "app/runner/StopSignals.h"
 
 namespace engine {
 class Engine;
@@ -25,7 +22,6 @@ class Engine;
 namespace platform {
 class Frontend;
 class PreferenceStore;
-class InstanceLock;
 }  // namespace platform
 
 namespace app {
@@ -49,10 +45,10 @@ public:
 
     int exitCode() const { return exitCode_; }
     engine::Engine* engine() { return engine_.get(); }
-    platform::PreferenceStore* store() { return store_.get(); }
-    platform::Frontend* frontend() { return frontend_.get(); }
+    platform::PreferenceStore* store() { return save_.store(); }
+    platform::Frontend* frontend() { return window_.frontend(); }
     bool paused() const { return paused_; }
-    uint64_t framesRun() const { return frame_; }
+    uint64_t framesRun() const { return clock_.frame(); }
     /// How many times the saved game was committed because the app went to the background.
     int backgroundCommits() const { return backgroundCommits_; }
 
@@ -65,54 +61,37 @@ public:
     std::function<void(engine::Engine&)> afterFirstScene;
 
 private:
-    bool openFrontend();
-    void setUpClock();
-    /// Turns the window, or without a shown window the screen, to the loaded scene's orientation.
-    void followSceneOrientation();
-    void apply(const platform::InputEvent& e);
-    float nextFrameTime();
-    void renderFrame();
-    void takeScreenshot(const std::string& file);
-    void printTimings();
-    void catchSignals();
-    void restoreSignals();
+    /// Fails the set-up with `code`.
+    bool fail(int code);
+    bool makeEngine(int screenW, int screenH);
+    /// The scene the run starts in: --scene, a replay's, or the game's first.
+    bool chooseFirstScene();
+    bool startRecording();
+    bool startFirstScene();
+    /// The window's events of one turn: lifecycle, and input for the frame.
+    void handleWindowEvents();
+    bool runLengthReached() const;
+    void runScript(float dt);
+    /// The engine's step of `dt`, its screenshots and its showing, then the clocks move on.
+    void runFrame(float dt);
+    void drawFrame();
 
     AppOptions o_;
-    std::unique_ptr<platform::InstanceLock> instanceLock_;
-    std::unique_ptr<platform::PreferenceStore> store_;
-    std::unique_ptr<platform::Frontend> frontend_;
+    DataFolderLock lock_;
+    SaveGame save_;
+    InputSources inputs_;
+    AppWindow window_;
     std::unique_ptr<engine::Engine> engine_;
-    std::optional<Player> player_;
-    std::optional<Script> script_;
-    Recorder recorder_;
-    platform::FeedState feed_;
+    FrameClock clock_;
+    RunOutputs outputs_{o_};
+    StopSignals signals_;
     std::string firstScene_;
-    std::vector<platform::InputEvent> events_;
-    std::vector<ScriptCommand> commands_;
-    std::vector<std::string> shotsThisFrame_;
-    bool rendering_ = false;           // draw frames (windowed, or headless for a screenshot)
-    bool presenting_ = false;          // swap to a visible window
-    std::optional<FramePacer> pacer_;  // a presenting window that does not fast-forward
-    bool pacingNoted_ = false;         // the log said once that vsync does nothing here
     bool paused_ = false;
     bool done_ = false;
     bool finished_ = false;
-    bool shotTaken_ = false;
-    bool shotFailed_ = false;  // a screenshot could not be written: the run ends with a usage error
-    bool clockDriven_ = false;
-    double clockCarry_ = 0;
-    double elapsed_ = 0;  // unscaled game seconds
-    uint64_t frame_ = 0;
-    uint64_t lastCounter_ = 0;
     int backgroundCommits_ = 0;
-    double firstPresentMs_ = -1;  // process age at the first presented frame
-    StartupTimings startup_;
-    FrameTimes frameTimes_;  // wall time of the frames (with --timings)
     int sceneLoadedId_ = -1;
     int exitCode_ = 0;
-    bool signalsCaught_ = false;
-    struct sigaction savedInt_ {};
-    struct sigaction savedTerm_ {};
 };
 
 int runGame(const AppOptions& options);

@@ -12,8 +12,8 @@
 #include "engine/render/Camera.h"
 #include "game/dragon/DragoFire.h"
 #include "game/dragon/DragonController.h"
+#include "game/dragon/FireCharges.h"
 #include "game/dragon/HashIDsDragons.h"
-#include "game/level/GameController.h"
 #include "game/state/GameData.h"
 
 namespace dragon {
@@ -38,12 +38,12 @@ float DragoMoveInput::AngleAroundAxis(Vector3 dirA, Vector3 dirB, Vector3 axis) 
 }
 
 int DragoMoveInput::AttackNumber() {
-    const GameController* level = GameController::Instance();
-    return level ? level->AttackNumber : 0;
+    const FireCharges* stock = FireCharges::current();
+    return stock ? stock->fireCharges() : 0;
 }
 
 void DragoMoveInput::SetAttackNumber(int number) {
-    if (GameController* level = GameController::Instance()) level->SetAttackNumber(number);
+    if (FireCharges* stock = FireCharges::current()) stock->addFireCharges(number);
 }
 
 bool DragoMoveInput::IsGround() const {

@@ -60,9 +60,9 @@ public:
     /// The dragon gets up out of its death animation.
     void PlayerRevival();
 
-    /// Fire charges left in the running level (0 without a level controller).
+    /// Fire charges left in the running level (0 without one).
     static int AttackNumber();
-    /// Spends or adds fire charges through the level controller.
+    /// Spends or adds fire charges of the running level.
     static void SetAttackNumber(int number);
 
     void Start() override;

@@ -33,7 +33,10 @@ GameController* GameController::Instance() { return gInstance.get(); }
 
 int GameController::WinDiamonds() { return GameData::IsQuickMode ? 1 : 2; }
 
-void GameController::Awake() { gInstance = this; }
+void GameController::Awake() {
+    gInstance = this;
+    provide(*this);
+}
 
 void GameController::OnEnable() {
     if (PlayerController* found = engine().findObjectOfType<PlayerController>()) PlayerSet = found;

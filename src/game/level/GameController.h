@@ -8,6 +8,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
+#include "game/dragon/FireCharges.h"
 
 namespace engine {
 class AudioSource;
@@ -23,7 +24,7 @@ namespace dragon {
 class PlayerController;
 class GameUIController;
 
-class GameController : public engine::Behaviour {
+class GameController : public engine::Behaviour, public FireCharges {
 public:
     /// What hurt the dragon last: the lose panel says what happened.
     enum class Harm { Monster = 0, Trap = 1, Fall = 2 };
@@ -72,6 +73,8 @@ public:
     void ShowFireButton();
     void HideFireButton();
     void SetAttackNumber(int number);
+    int fireCharges() const override { return AttackNumber; }
+    void addFireCharges(int number) override { SetAttackNumber(number); }
     void DamageEffect();
     /// Starts the damage flicker routine.
     void Invicibility();

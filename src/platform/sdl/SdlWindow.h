@@ -29,10 +29,16 @@ public:
     /// True when SDL chose a driver without a display (offscreen or dummy) without being asked to:
     /// nobody would see the window.
     static bool noDisplay();
+    /// Without a Wayland socket to reach, SDL's Wayland driver can only fail, and its library
+    /// prints "XDG_RUNTIME_DIR is invalid" before the game can say that there is no display: leaves
+    /// that driver out, unless the player names drivers himself. Call before open().
+    static void skipUnreachableWayland();
 
     SDL_Window* handle() const { return window_; }
     int drawableWidth() const;
     int drawableHeight() const;
+    /// Refresh rate of the display the window is on (60 when the display does not say).
+    int displayRate() const;
     /// Swaps width and height of a desktop window when it does not match the scene's orientation
     /// (a maximised or full-screen window, or a page, keeps its shape: the game is letterboxed).
     void followOrientation(engine::Orientation o);

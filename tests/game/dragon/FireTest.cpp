@@ -8,11 +8,11 @@
 #include "engine/fx/ParticleSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/SphereCollider.h"
-#include "game/dragon/BreathDragon.h"
 #include "game/dragon/DragoEffects.h"
 #include "game/dragon/FireBreath.h"
 #include "game/dragon/Fireball.h"
 #include "game/level/StrawDummy.h"
+#include "game/monsters/BreathDragon.h"
 #include "game/monsters/MonsterControl.h"
 
 namespace dragon {

@@ -1,4 +1,4 @@
-#include "game/dragon/BreathDragon.h"
+#include "game/monsters/BreathDragon.h"
 
 #include "engine/core/TypeRegistry.h"
 #include "game/level/GameController.h"
