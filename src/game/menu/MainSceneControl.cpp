@@ -18,6 +18,7 @@
 #include "game/menu/CountdownText.h"
 #include "game/menu/MobileAdsManager.h"
 #include "game/state/GameData.h"
+#include "game/state/LevelList.h"
 #include "platform/services/PlayerPrefs.h"
 
 namespace dragon {
@@ -31,8 +32,7 @@ void setLabel(const engine::Handle<engine::Text>& label, int value) {
     setLabel(label, std::to_string(value));
 }
 
-// Level buttons carry their number as decimal text. Any whole 32-bit number goes through, even one
-// no level has: that is the scene's fault, and the catalogue lookup reports the missing scene.
+// Level buttons carry their number as decimal text; the level list says which scene it is.
 bool parseLevel(const std::string& s, int& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return !s.empty() && ec == std::errc() && p == s.data() + s.size();
@@ -81,6 +81,8 @@ void MainSceneControl::openPanel(const engine::Handle<engine::GameObject>& panel
         if (p->get() != panel.get()) show(*p, false);
     show(panel, true);
 }
+
+void MainSceneControl::Awake() { levels_ = LevelList::read(engine().assets()); }
 
 void MainSceneControl::Start() {
     engine::Screen::setSleepTimeout(-1);
@@ -165,6 +167,11 @@ void MainSceneControl::PlayGames(const std::string& levelName) {
         engine::Log::error("PlayGames: the level button's text \"{}\" is not a level number", levelName);
         return;
     }
+    const std::string scene = levels_.sceneOf(n);
+    if (scene.empty()) {
+        engine::Log::error("PlayGames: level {} is not in the level list", n);
+        return;
+    }
     if (n > GameData::GetGameLevel() && !IsDebug) return;
     if (GameData::GetHeart() <= 0) {
         ShowNoHeartPanel();
@@ -172,15 +179,20 @@ void MainSceneControl::PlayGames(const std::string& levelName) {
     }
     GameData::CurrentLevelNumber = n;
     GameData::SetHeart(-1);
-    // The name is looked up in the scene catalogue; a level not shipped yet only logs.
-    engine::SceneManager::loadScene("Scene" + levelName);
+    // The name is looked up in the scene catalogue; a listed level whose scene is missing only logs.
+    engine::SceneManager::loadScene(scene);
 }
 
 void MainSceneControl::QuickPlay() {
     if (busy()) return;
     PlayAudio(ClickButton);
     GameData::IsQuickMode = true;
-    engine::SceneManager::loadScene(engine::Random::range(0, 2) == 0 ? "QuickScene1" : "QuickScene2");
+    const auto& quick = levels_.quickScenes();
+    if (quick.empty()) {
+        engine::Log::error("QuickPlay: the level list has no quick scenes");
+        return;
+    }
+    engine::SceneManager::loadScene(quick[engine::Random::range(0, static_cast<int>(quick.size()))]);
 }
 
 void MainSceneControl::ShowNoHeartPanel() { openPanel(NoHeartPanel); }

@@ -11,6 +11,7 @@
 #include "engine/core/EventList.h"
 #include "engine/core/Object.h"
 #include "engine/math/Vector.h"
+#include "game/state/LevelList.h"
 #include "platform/services/AdvertService.h"
 
 namespace engine {
@@ -43,7 +44,7 @@ public:
     // Labels.
     engine::Handle<engine::Text> HeartNumber, HeartTimeNumber, DiamondNumber, CoinNumber;
     engine::Handle<engine::Text> PlayerHealth, PlayerAttack, PlayerUpCoins, PlayerLevelNumber;
-    /// Lock image of level button i + 1 at index i.
+    /// Lock image of level button i + 1 at index i (the LevelGrid beside the menu fills it).
     std::vector<engine::Handle<engine::GameObject>> LocksSprite;
     /// Stars of level button i + 1 at index i, shown in `ClearedStarsColor` once it is cleared
     /// (every level below the highest unlocked one).
@@ -63,6 +64,7 @@ public:
     bool DiamondAds = false;
     bool CoinAds = false;
 
+    void Awake() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;
@@ -120,6 +122,7 @@ public:
     void reportState(nlohmann::json& menu) const;
 
 private:
+    LevelList levels_;
     /// A scene load is under way or an advert covers the menu: no press spends or pays now.
     static bool busy();
     void startAdvert(bool& purpose);

@@ -203,10 +203,11 @@ TEST_F(MainSceneControlTest, PlayGamesTable) {
         {"button text not a number", "two", 3, 5, false, "", 5, false, 1, "\"two\""},
         {"button text that looks like a path", "../Scene2", 3, 5, true, "", 5, false, 1, "\"../Scene2\""},
         {"number with trailing text", "2 ", 3, 5, true, "", 5, false, 1, "\"2 \""},
-        // Numbers no level has are still numbers: the heart goes and the catalogue reports the scene.
-        {"level 0", "0", 3, 5, false, "", 4, false, 0, "'Scene0'"},
-        {"negative level", "-1", 3, 5, false, "", 4, false, -1, "'Scene-1'"},
-        {"leading zeros keep the button's text", "02", 3, 5, false, "", 4, false, 2, "'Scene02'"},
+        // A number the level list has no level for is refused before a heart is spent.
+        {"level 0", "0", 3, 5, false, "", 5, false, 1, "level 0 is not in the level list"},
+        {"negative level", "-1", 3, 5, false, "", 5, false, 1, "level -1 is not in the level list"},
+        {"past the list's end", "11", 3, 5, true, "", 5, false, 1, "level 11 is not in the level list"},
+        {"leading zeros are the same number", "02", 3, 5, false, "Scene2", 4, false, 2, ""},
         {"too large for a number", "99999999999", 3, 5, true, "", 5, false, 1, "\"99999999999\""},
     };
     for (const auto& c : cases) {

@@ -1,6 +1,7 @@
 #pragma once
-// A main menu built in code over a small asset folder: the game's own game.json and sounds, and
-// stub scenes for some of the names the menu loads, so a test sees which scene a button asked for.
+// A main menu built in code over a small asset folder: the game's own game.json, level list and
+// sounds, and stub scenes for some of the names the menu loads, so a test sees which scene a button
+// asked for.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ protected:
         for (const char* sound : {"audio/click.wav", "audio/dragon_menu.ogg"})
             std::filesystem::copy_file(real / sound, assets_.path() / sound);
         std::filesystem::copy_file(real / "game.json", assets_.path() / "game.json");
+        std::filesystem::create_directories(assets_.path() / "level");
+        std::filesystem::copy_file(real / "level/levels.json", assets_.path() / "level/levels.json");
         for (const char* scene : {"Scene2", "Scene4", "QuickScene1", "QuickScene2"})
             assets_.write(std::string("scenes/") + scene + ".scene.json",
                           R"({"objects": [{"name": "Stub"}]})");
