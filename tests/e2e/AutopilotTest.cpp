@@ -33,6 +33,8 @@ struct LevelRun {
     bool quick;
 };
 
+void PrintTo(const LevelRun& run, std::ostream* os) { *os << run.scene; }
+
 // The bot's time limit: it only stops a run that got stuck, the longest level takes about half.
 constexpr float kSeconds = 150;
 

@@ -31,8 +31,8 @@ void LevelGrid::Awake() {
         button->setName("Level" + number);
         const int row = i / Columns, column = i % Columns;
         if (auto* rect = button->getComponent<engine::RectPlacement>())
-            rect->setAnchoredPosition({(column - (Columns - 1) * 0.5f) * Spacing.x,
-                                       ((rows - 1) * 0.5f - row) * Spacing.y});
+            rect->setAnchoredPosition(
+                {(column - (Columns - 1) * 0.5f) * Spacing.x, ((rows - 1) * 0.5f - row) * Spacing.y});
         if (auto* label = button->transform().find("Number"))
             if (auto* text = label->gameObject().getComponent<engine::Text>()) text->setText(number);
         if (auto* press = button->getComponent<engine::Button>()) {

@@ -19,7 +19,8 @@ std::vector<std::string> sceneNames(const nlohmann::json& list, const char* key,
         if (required) throw engine::DataError(std::string(kFile) + ": " + key + " is missing");
         return {};
     }
-    if (!it->is_array()) throw engine::DataError(std::string(kFile) + ": " + key + " is not a list of scene names");
+    if (!it->is_array())
+        throw engine::DataError(std::string(kFile) + ": " + key + " is not a list of scene names");
     std::vector<std::string> names;
     for (size_t i = 0; i < it->size(); ++i) {
         const auto& e = (*it)[i];

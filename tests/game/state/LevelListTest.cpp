@@ -1,12 +1,11 @@
 // The level list as data: what a well-formed list gives the menu, and a clear error naming the
 // file and entry for each way a hand edit can break it.
-#include "game/state/LevelList.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "engine/data/DataError.h"
+#include "game/state/LevelList.h"
 
 namespace dragon {
 namespace {
