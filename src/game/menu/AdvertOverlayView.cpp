@@ -55,7 +55,8 @@ engine::Text& label(GameObject& go, std::string_view text, int size, Color color
 
 [[maybe_unused]] const bool kMaker = [] {
     platform::LocalAdvertService::setOverlayMaker(
-        [](engine::Engine& e, platform::AdvertOverlayActions actions) -> std::unique_ptr<platform::AdvertOverlay> {
+        [](engine::Engine& e,
+           platform::AdvertOverlayActions actions) -> std::unique_ptr<platform::AdvertOverlay> {
             return std::make_unique<AdvertOverlayView>(e, std::move(actions));
         });
     return true;
@@ -118,7 +119,8 @@ void AdvertOverlayView::show(float elapsed, float videoSeconds, float skippableA
     const float video = std::max(videoSeconds, 0.001f);
     if (auto* p = progress_.get()) p->setFillAmount(std::clamp(elapsed / video, 0.0f, 1.0f));
     if (auto* c = countdown_.get())
-        c->setText(fmt::format("Reward in {} s", static_cast<int>(std::ceil(std::max(0.0f, video - elapsed)))));
+        c->setText(
+            fmt::format("Reward in {} s", static_cast<int>(std::ceil(std::max(0.0f, video - elapsed)))));
     const float untilSkip = skippableAfter - elapsed;
     if (auto* b = skipButton_.get()) b->setInteractable(untilSkip <= 0);
     if (auto* l = skipLabel_.get())

@@ -8,7 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectPlacement.h"
 #include "engine/ui/Text.h"
-#include "game/menu/MainSceneControl.h"
+#include "game/menu/LevelsMenu.h"
 #include "game/state/LevelList.h"
 
 namespace dragon {
@@ -20,7 +20,7 @@ void LevelGrid::Awake() {
                            gameObject().path());
         return;
     }
-    auto* menu = gameObject().getComponent<MainSceneControl>();
+    auto* menu = gameObject().getComponent<LevelsMenu>();
     const auto levels = LevelList::read(engine().assets()).levels();
     const int count = static_cast<int>(levels.size());
     const int rows = (count + Columns - 1) / Columns;

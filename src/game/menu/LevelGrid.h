@@ -2,7 +2,7 @@
 // The level list's buttons, built when the menu wakes from the level list in data: one copy of
 // `ButtonTemplate` per level, named "Level<n>" under `Grid`, its number on its "Number" label, its
 // press calling PlayGames with that number on this object, laid out in rows of `Columns` centred on
-// the grid. Their locks and stars go to the menu (MainSceneControl on this object), which shows them.
+// the grid. Their locks and stars go to the LevelsMenu on this object, which shows them.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
 #include "engine/data/Template.h"

@@ -27,6 +27,7 @@ struct AdvertOverlayActions {
     std::function<void()> back;  // the back key while the overlay shows
 };
 
-using AdvertOverlayMaker = std::function<std::unique_ptr<AdvertOverlay>(engine::Engine&, AdvertOverlayActions)>;
+using AdvertOverlayMaker =
+    std::function<std::unique_ptr<AdvertOverlay>(engine::Engine&, AdvertOverlayActions)>;
 
 }  // namespace platform
