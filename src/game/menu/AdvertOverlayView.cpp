@@ -54,11 +54,7 @@ engine::Text& label(GameObject& go, std::string_view text, int size, Color color
 }
 
 [[maybe_unused]] const bool kMaker = [] {
-    platform::LocalAdvertService::setOverlayMaker(
-        [](engine::Engine& e,
-           platform::AdvertOverlayActions actions) -> std::unique_ptr<platform::AdvertOverlay> {
-            return std::make_unique<AdvertOverlayView>(e, std::move(actions));
-        });
+    platform::LocalAdvertService::setOverlayMaker(&AdvertOverlayView::make);
     return true;
 }();
 
@@ -109,6 +105,11 @@ AdvertOverlayView::AdvertOverlayView(engine::Engine& e, platform::AdvertOverlayA
     skipLabel_ = &label(skipText, "", 26, {0.11f, 0.14f, 0.22f, 1}, true);
 
     root_ = &root;
+}
+
+std::unique_ptr<platform::AdvertOverlay> AdvertOverlayView::make(engine::Engine& e,
+                                                                 platform::AdvertOverlayActions actions) {
+    return std::make_unique<AdvertOverlayView>(e, std::move(actions));
 }
 
 AdvertOverlayView::~AdvertOverlayView() {

@@ -4,6 +4,8 @@
 // counts down to when it may be pressed. It survives scene loads while its advert plays; the
 // advert service destroys it (by dropping this) when the advert ends. The menu sets it as the
 // service's overlay maker, so the service itself holds no UI.
+#include <memory>
+
 #include "engine/core/Object.h"
 #include "platform/services/AdvertOverlay.h"
 
@@ -18,6 +20,9 @@ namespace dragon {
 class AdvertOverlayView final : public platform::AdvertOverlay {
 public:
     AdvertOverlayView(engine::Engine& engine, platform::AdvertOverlayActions actions);
+    /// The local advert service's overlay maker (set when the game starts).
+    static std::unique_ptr<platform::AdvertOverlay> make(engine::Engine& engine,
+                                                         platform::AdvertOverlayActions actions);
     ~AdvertOverlayView() override;
     AdvertOverlayView(const AdvertOverlayView&) = delete;
     AdvertOverlayView& operator=(const AdvertOverlayView&) = delete;

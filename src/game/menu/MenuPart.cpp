@@ -7,7 +7,8 @@ namespace dragon {
 
 void MenuPart::Awake() {
     page_ = gameObject().getComponent<MainSceneControl>();
-    if (!page_) engine::Log::error("{}: a menu part needs a MainSceneControl on its object", gameObject().path());
+    if (!page_)
+        engine::Log::error("{}: a menu part needs a MainSceneControl on its object", gameObject().path());
 }
 
 void MenuPart::click() {

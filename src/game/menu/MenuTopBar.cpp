@@ -1,8 +1,8 @@
 #include "game/menu/MenuTopBar.h"
 
 #include "engine/core/Time.h"
-#include "engine/ui/Text.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/ui/Text.h"
 #include "game/menu/CountdownText.h"
 #include "game/menu/MainSceneControl.h"
 #include "game/state/GameData.h"

@@ -19,8 +19,8 @@ void UpgradeMenu::fillUpgradeLabels(int level) {
     MainSceneControl::setLabel(PlayerHealth, shownHealth(level));
     MainSceneControl::setLabel(PlayerAttack, shownAttack(level));
     // A save from before the button stopped at the top may hold a higher level: nothing to sell there either.
-    MainSceneControl::setLabel(PlayerUpCoins, level >= kMaxPlayerLevel ? std::string("Max")
-                                                                       : std::to_string(upgradePrice(level)));
+    MainSceneControl::setLabel(
+        PlayerUpCoins, level >= kMaxPlayerLevel ? std::string("Max") : std::to_string(upgradePrice(level)));
     MainSceneControl::setLabel(PlayerLevelNumber, level);
 }
 
