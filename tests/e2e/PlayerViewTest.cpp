@@ -451,7 +451,8 @@ TEST_F(PlayerViewTest, TheMenuShowsClearedLevelsFullHeartsAndTheDragonsLevel) {
     frames(15);
     EXPECT_EQ(label("Canvas/TopBar/HeartsChip/HeartTime"), "FULL");
     click("Canvas/ItemsPanel/PlayButton");
-    for (int level = 1; level <= 10; ++level) {
+    const int count = static_cast<int>(e2etest::shippedLevels().levels().size());
+    for (int level = 1; level <= count; ++level) {
         auto* stars = engine().find("Canvas/LevelsPanel/Grid/Level" + std::to_string(level) + "/Stars");
         ASSERT_NE(stars, nullptr);
         const float alpha = stars->getComponent<engine::Text>()->color().a;

@@ -14,6 +14,7 @@
 #include "game/menu/SettingsMenu.h"
 #include "game/menu/UpgradeMenu.h"
 #include "game/state/GameData.h"
+#include "game/state/LevelList.h"
 
 namespace dragon {
 namespace {
@@ -112,8 +113,12 @@ TEST_F(MainSceneDataTest, EachButtonCallsTheHandlerOfItsPanel) {
 }
 
 TEST_F(MainSceneDataTest, LevelButtonsPassTheirOwnNumberAndOwnTheMatchingLock) {
-    ASSERT_EQ(levels->LocksSprite.size(), 10u);
-    for (int n = 1; n <= 10; ++n) {
+    // One button for each level of the list, built when the menu wakes.
+    const size_t count = LevelList::read(engine().assets()).levels().size();
+    ASSERT_GT(count, 0u);
+    ASSERT_EQ(levels->LocksSprite.size(), count);
+    ASSERT_EQ(levels->LevelStars.size(), count);
+    for (int n = 1; n <= static_cast<int>(count); ++n) {
         SCOPED_TRACE(n);
         // The level list starts hidden, so its buttons are reached through their locks.
         ASSERT_TRUE(levels->LocksSprite[n - 1]);
