@@ -81,10 +81,6 @@ const std::vector<std::unique_ptr<StateMachineBehaviour>>& Animator::behaviours(
     return rt_ ? rt_->hooks : none;
 }
 
-void Animator::rebind() {
-    if (rt_) rt_->bound = false;
-}
-
 void Animator::OnEnable() {
     if (wasDisabled_ && !keepStateOnDisable && rt_) rt_->resetLayers();
     wasDisabled_ = false;

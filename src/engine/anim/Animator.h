@@ -102,7 +102,6 @@ public:
     int layerIndex(std::string_view name) const;  // -1 if none
     float layerWeight(int layer) const;
     void setLayerWeight(int layer, float weight);
-    bool hasState(int layer, int stateId) const;
     AnimatorStateInfo getCurrentAnimatorStateInfo(int layer) const;
     /// The state being blended into; all zero outside a transition.
     AnimatorStateInfo getNextAnimatorStateInfo(int layer) const;
@@ -129,7 +128,6 @@ public:
 
     // Root motion of the last update (world space).
     Vector3 deltaPosition() const { return deltaPosition_; }
-    Quaternion deltaRotation() const { return deltaRotation_; }
     Vector3 velocity() const { return velocity_; }
 
     /// This animator's instance of a hook class (the first, if several states carry one).
@@ -137,9 +135,6 @@ public:
     T* getBehaviour();
     const std::vector<std::unique_ptr<StateMachineBehaviour>>& behaviours();
 
-    /// Finds the clips' parts again (after parts were added or replaced) and takes their
-    /// current placement as the rest pose.
-    void rebind();
     /// Advances by `dt` seconds; the animator system calls it every frame.
     void update(float dt);
 
@@ -172,7 +167,6 @@ private:
     bool updating_ = false;
     mutable std::vector<int> warned_;
     Vector3 deltaPosition_{0};
-    Quaternion deltaRotation_{1, 0, 0, 0};
     Vector3 velocity_{0};
     bool wasDisabled_ = false;
     ListSlot systemSlot_;

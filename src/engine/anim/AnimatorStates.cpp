@@ -30,10 +30,6 @@ void Animator::setLayerWeight(int layer, float weight) {
     if (layer > 0 && layer < layerCount()) rt_->layers[layer].weight = weight;
 }
 
-bool Animator::hasState(int layer, int stateId) const {
-    return layer >= 0 && layer < layerCount() && rt_->controller->layers[layer].findState(stateId) >= 0;
-}
-
 AnimatorStateInfo Animator::getCurrentAnimatorStateInfo(int layer) const {
     if (layer < 0 || layer >= layerCount()) return {};
     return rt_->info(layer, rt_->layers[layer].current);

@@ -418,7 +418,6 @@ void Animator::update(float dt) {
         step.samplePose();
         Transform& self = transform();
         deltaPosition_ = self.rotation() * rt.rootDelta;
-        deltaRotation_ = rt.rootTurn;
         velocity_ = deltaPosition_ / frameDt;
         if (applyRootMotion) {
             if (deltaPosition_ != Vector3(0)) self.setPosition(self.position() + deltaPosition_);

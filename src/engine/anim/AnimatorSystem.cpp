@@ -42,6 +42,4 @@ void AnimatorSystem::add(LegacyAnimation& a) { legacy_.add(a); }
 
 void AnimatorSystem::remove(LegacyAnimation& a) { legacy_.remove(a); }
 
-size_t AnimatorSystem::animatorCount() const { return animators_.count(); }
-
 }  // namespace engine

@@ -27,7 +27,6 @@ public:
     void remove(Animator& a);
     void add(LegacyAnimation& a);
     void remove(LegacyAnimation& a);
-    size_t animatorCount() const;
 
 private:
     Engine& engine_;

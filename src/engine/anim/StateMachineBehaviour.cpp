@@ -13,7 +13,6 @@ const StateHookField* StateHookType::findField(std::string_view field) const {
 std::unique_ptr<StateMachineBehaviour> StateHookType::create(const nlohmann::json& values,
                                                              LoadContext& ctx) const {
     auto hook = construct();
-    hook->type_ = this;
     const std::string outer = ctx.field;
     for (auto it = values.begin(); it != values.end(); ++it) {
         if (it.key() == "type") continue;

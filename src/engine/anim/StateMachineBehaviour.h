@@ -35,13 +35,6 @@ public:
     virtual void OnStateUpdate(Animator&, const AnimatorStateInfo&, int /*layerIndex*/) {}
     virtual void OnStateExit(Animator&, const AnimatorStateInfo&, int /*layerIndex*/) {}
     virtual void OnStateMachineEnter(Animator&, int /*stateMachinePathHash*/) {}
-
-    /// The registered class this hook was made from (null for one made in code).
-    const StateHookType* hookType() const { return type_; }
-
-private:
-    friend struct StateHookType;
-    const StateHookType* type_ = nullptr;
 };
 
 struct StateHookField {

@@ -82,7 +82,6 @@ public:
     /// What the player would hear: the voice's volume times the listener's (0 when unknown).
     float audibleVolume(VoiceId voice) const;
     float masterVolume() const { return masterVolume_; }
-    bool masterPaused() const { return masterPaused_; }
 
 private:
     struct Voice {

@@ -158,7 +158,6 @@ public:
     // Used by GameObject and Component.
     void componentEnabledChanged(Component& c);
     void activationChanged(GameObject& root);
-    int sceneGeneration() const { return sceneGeneration_; }
 
 private:
     friend class GameObject;
@@ -276,7 +275,6 @@ private:
     std::string activeScene_;
     std::string pendingScene_;
     bool scenePending_ = false;
-    int sceneGeneration_ = 0;
     std::vector<std::pair<int, std::function<void(const std::string&)>>> sceneLoaded_;
     int nextSceneLoadedId_ = 0;
     bool started_ = false;

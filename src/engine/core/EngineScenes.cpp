@@ -53,7 +53,6 @@ bool Engine::replaceScene(std::string_view name) {
     byName_.prune();
     byTag_.prune();
     activeScene_ = std::string(name);
-    ++sceneGeneration_;
     forEachSystem([&](System& s) { s.sceneChanged(); });
     const size_t destroysBefore = pendingDestroys_.size();
     commitStaged(b.built());

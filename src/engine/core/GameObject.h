@@ -54,8 +54,6 @@ public:
     std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
     template <class T>
     T* getComponentInParent() const;
-    template <class T>
-    std::vector<T*> getComponentsInParent() const;
     Component* getComponent(std::string_view typeName) const;
 
     /// Calls the operation on every component of this object that has it ("SetActive" is also
@@ -146,14 +144,6 @@ T* GameObject::getComponentInParent() const {
     for (const Transform* t = transform_; t; t = t->parent())
         if (T* c = t->gameObject().getComponent<T>()) return c;
     return nullptr;
-}
-
-template <class T>
-std::vector<T*> GameObject::getComponentsInParent() const {
-    std::vector<T*> out;
-    for (const Transform* t = transform_; t; t = t->parent())
-        for (T* c : t->gameObject().getComponents<T>()) out.push_back(c);
-    return out;
 }
 
 template <class T>

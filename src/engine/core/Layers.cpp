@@ -40,13 +40,6 @@ const std::string& Layers::layerToName(int layer) {
     return layer >= 0 && layer < kCount ? names()[layer] : none;
 }
 
-uint32_t Layers::mask(std::initializer_list<std::string_view> list) {
-    uint32_t m = 0;
-    for (auto n : list)
-        if (int l = nameToLayer(n); l >= 0) m |= 1u << l;
-    return m;
-}
-
 void Layers::setName(int layer, std::string name) {
     if (layer >= 0 && layer < kCount) names()[layer] = std::move(name);
 }

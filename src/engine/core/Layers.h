@@ -23,7 +23,6 @@ public:
     /// -1 for an unknown name.
     static int nameToLayer(std::string_view name);
     static const std::string& layerToName(int layer);
-    static uint32_t mask(std::initializer_list<std::string_view> names);
     static void setName(int layer, std::string name);
     static void resetNames();
     /// The name a layer has before game.json names any ("" for the free ones).

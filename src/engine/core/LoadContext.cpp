@@ -21,11 +21,6 @@ void LoadContext::deferObject(const nlohmann::json& ref, std::function<std::stri
     pending.push_back(Pending{where(), file_, objectPath, field, ref, scope, std::move(assign)});
 }
 
-void LoadContext::deferCheck(std::function<void()> check) {
-    checks.emplace_back(Pending{where(), file_, objectPath, field, nullptr, scope, nullptr},
-                        std::move(check));
-}
-
 Assets& LoadContext::assets() const { return engine_.assets(); }
 
 nlohmann::json SaveContext::objectRef(const GameObject* target) {

@@ -33,8 +33,6 @@ public:
     /// `assign` gets the object, or null for a JSON null, and returns a problem text or "". A
     /// dangling path is a load error.
     void deferObject(const nlohmann::json& ref, std::function<std::string(GameObject*)> assign);
-    /// Runs `check` after references are resolved (validation that needs the whole tree).
-    void deferCheck(std::function<void()> check);
 
     Assets& assets() const;
     Engine& engine() const { return engine_; }

@@ -63,7 +63,6 @@ void Log::setFrame(int64_t frame, double gameSeconds) {
 }
 
 void Log::setLevel(LogLevel level) { state().level = level; }
-LogLevel Log::level() { return state().level; }
 
 LogCapture::LogCapture() {
     std::lock_guard lock(state().mutex);

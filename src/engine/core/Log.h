@@ -32,7 +32,6 @@ public:
     }
     /// Lines below this level are dropped from the console (captures still see them).
     static void setLevel(LogLevel level);
-    static LogLevel level();
     /// Console lines also name this frame and game time ("[frame 120, 2.000 s]"), so that a run
     /// that does not go at the wall clock's pace can be read against its frames; -1 stops it.
     /// Captured lines are the text alone.

@@ -57,11 +57,8 @@ Vector3 RandomSource::onUnitSphere() {
 
 RandomSource& Random::source() { return Engine::current().random(); }
 void Random::initState(uint64_t seed) { source().seed(seed); }
-float Random::value() { return source().value(); }
 int Random::range(int min, int max) { return source().range(min, max); }
 float Random::range(float min, float max) { return source().range(min, max); }
 Vector2 Random::insideUnitCircle() { return source().insideUnitCircle(); }
-Vector3 Random::insideUnitSphere() { return source().insideUnitSphere(); }
-Vector3 Random::onUnitSphere() { return source().onUnitSphere(); }
 
 }  // namespace engine

@@ -30,12 +30,9 @@ private:
 class Random {
 public:
     static void initState(uint64_t seed);
-    static float value();
     static int range(int min, int max);
     static float range(float min, float max);
     static Vector2 insideUnitCircle();
-    static Vector3 insideUnitSphere();
-    static Vector3 onUnitSphere();
     static RandomSource& source();
 };
 

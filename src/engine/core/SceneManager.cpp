@@ -8,9 +8,5 @@ void SceneManager::loadScene(std::string_view name) { Engine::current().loadScen
 void SceneManager::reloadActiveScene() { Engine::current().reloadActiveScene(); }
 const std::string& SceneManager::activeSceneName() { return Engine::current().activeSceneName(); }
 bool SceneManager::isLoading() { return Engine::current().sceneLoadPending(); }
-int SceneManager::onSceneLoaded(std::function<void(const std::string&)> cb) {
-    return Engine::current().onSceneLoaded(std::move(cb));
-}
-void SceneManager::removeSceneLoaded(int id) { Engine::current().removeSceneLoaded(id); }
 
 }  // namespace engine

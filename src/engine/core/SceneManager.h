@@ -14,9 +14,6 @@ public:
     static const std::string& activeSceneName();
     /// True while a load asked for this frame waits for the frame's end.
     static bool isLoading();
-    /// Called after each scene load with the new scene's name; returns an id for removeSceneLoaded.
-    static int onSceneLoaded(std::function<void(const std::string&)> callback);
-    static void removeSceneLoaded(int id);
 };
 
 }  // namespace engine

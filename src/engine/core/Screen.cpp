@@ -11,7 +11,6 @@ struct ScreenState {
     int sleepTimeout = -2;  // system setting
     Orientation orientation = Orientation::Any;
     bool quit = false;
-    int targetFrameRate = -1;
     std::vector<std::string> helpLines;
     bool debug = false;
     bool extraActionKeys = true;
@@ -46,8 +45,6 @@ void Screen::turnToOrientation() {
 void Application::quit() { s().quit = true; }
 bool Application::quitRequested() { return s().quit; }
 void Application::clearQuit() { s().quit = false; }
-int Application::targetFrameRate() { return s().targetFrameRate; }
-void Application::setTargetFrameRate(int fps) { s().targetFrameRate = fps; }
 const std::vector<std::string>& Application::helpLines() { return s().helpLines; }
 void Application::setHelpLines(std::vector<std::string> lines) { s().helpLines = std::move(lines); }
 bool Application::debugMode() { return s().debug; }

@@ -34,8 +34,6 @@ public:
     static bool quitRequested();
     /// Forgets a quit request (a host that runs the game again in the same process).
     static void clearQuit();
-    static int targetFrameRate();
-    static void setTargetFrameRate(int fps);
     /// Lines of the controls overlay a scene wants instead of the front end's own ("keys<TAB>what
     /// they do", the first line the title); empty for the front end's own.
     static const std::vector<std::string>& helpLines();

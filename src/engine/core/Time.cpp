@@ -10,7 +10,6 @@ TimeState& t() { return Engine::current().time(); }
 float Time::deltaTime() { return t().inFixedStep ? t().fixedDeltaTime : t().deltaTime; }
 float Time::unscaledDeltaTime() { return t().unscaledDeltaTime; }
 float Time::fixedDeltaTime() { return t().fixedDeltaTime; }
-void Time::setFixedDeltaTime(float dt) { t().fixedDeltaTime = dt > 0.0001f ? dt : 0.0001f; }
 float Time::time() { return static_cast<float>(t().inFixedStep ? t().fixedTime : t().time); }
 float Time::unscaledTime() { return static_cast<float>(t().unscaledTime); }
 float Time::timeScale() { return t().timeScale; }

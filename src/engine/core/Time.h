@@ -24,7 +24,6 @@ public:
     static float deltaTime();
     static float unscaledDeltaTime();
     static float fixedDeltaTime();
-    static void setFixedDeltaTime(float dt);
     static float time();
     static float unscaledTime();
     static float timeScale();

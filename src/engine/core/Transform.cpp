@@ -100,20 +100,9 @@ Vector3 Transform::inverseTransformDirection(const Vector3& d) const { return gl
 Vector3 Transform::transformVector(const Vector3& v) const {
     return Vector3(localToWorldMatrix() * Vector4(v, 0));
 }
-Vector3 Transform::inverseTransformVector(const Vector3& v) const {
-    return Vector3(worldToLocalMatrix() * Vector4(v, 0));
-}
 
 void Transform::translate(const Vector3& d, Space space) {
     setPosition(position() + (space == Space::Self ? transformDirection(d) : d));
-}
-
-void Transform::rotate(const Vector3& e, Space space) {
-    const Quaternion q = math::euler(e);
-    if (space == Space::Self)
-        setLocalRotation(localRotation_ * q);
-    else
-        setRotation(q * rotation());
 }
 
 void Transform::rotate(const Vector3& axis, float degrees, Space space) {
@@ -122,12 +111,6 @@ void Transform::rotate(const Vector3& axis, float degrees, Space space) {
         setLocalRotation(localRotation_ * q);
     else
         setRotation(q * rotation());
-}
-
-void Transform::rotateAround(const Vector3& point, const Vector3& axis, float degrees) {
-    const Quaternion q = math::angleAxis(degrees, axis);
-    setPosition(point + q * (position() - point));
-    setRotation(q * rotation());
 }
 
 void Transform::lookAt(const Vector3& worldPoint, const Vector3& worldUp) {
@@ -231,13 +214,6 @@ void Transform::setSiblingIndex(int index) {
     Transform* p = parent_;
     detach();
     attach(p, std::clamp(index, 0, p->childCount()));
-}
-
-void Transform::setAsLastSibling() { setSiblingIndex(parent_ ? parent_->childCount() : 0); }
-
-void Transform::detachChildren() {
-    auto kids = children_;
-    for (Transform* c : kids) c->setParent(nullptr, true);
 }
 
 }  // namespace engine

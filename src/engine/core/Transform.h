@@ -39,7 +39,6 @@ public:
     Vector3 forward() const { return rotation() * vec3::forward; }
     Vector3 right() const { return rotation() * vec3::right; }
     Vector3 up() const { return rotation() * vec3::up; }
-    void setForward(const Vector3& f) { setRotation(math::lookRotation(f)); }
 
     const Matrix4& localToWorldMatrix() const;
     Matrix4 worldToLocalMatrix() const;
@@ -48,13 +47,10 @@ public:
     Vector3 transformDirection(const Vector3& d) const;
     Vector3 inverseTransformDirection(const Vector3& d) const;
     Vector3 transformVector(const Vector3& v) const;
-    Vector3 inverseTransformVector(const Vector3& v) const;
 
     enum class Space { Self, World };
     void translate(const Vector3& d, Space space = Space::Self);
-    void rotate(const Vector3& eulerDegrees, Space space = Space::Self);
     void rotate(const Vector3& axis, float degrees, Space space = Space::Self);
-    void rotateAround(const Vector3& point, const Vector3& axis, float degrees);
     void lookAt(const Vector3& worldPoint, const Vector3& worldUp = vec3::up);
     void lookAt(const Transform& target, const Vector3& worldUp = vec3::up) {
         lookAt(target.position(), worldUp);
@@ -77,8 +73,6 @@ public:
     int siblingIndex() const;
     void setSiblingIndex(int index);
     void setAsFirstSibling() { setSiblingIndex(0); }
-    void setAsLastSibling();
-    void detachChildren();
 
     /// Increases whenever this transform's world placement may have changed.
     uint64_t version() const { return version_; }

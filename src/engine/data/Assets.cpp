@@ -124,12 +124,6 @@ std::string Assets::whyNoScene(std::string_view sceneName) const {
     return it != unreadableScenes_.end() ? it->second : "it is not in the asset catalogue";
 }
 
-std::vector<std::string> Assets::sceneNames() const {
-    std::vector<std::string> out;
-    for (const auto& [n, f] : scenes_) out.push_back(n);
-    return out;
-}
-
 std::optional<std::string> Assets::loadText(std::string_view assetPath) const {
     for (const char* suffix : {".txt", ".xml", ".json"}) {
         if (auto f = file(assetPath, suffix)) {

@@ -43,7 +43,6 @@ public:
     std::vector<std::string> list(std::string_view prefix, std::string_view suffix) const;
     /// Scenes are "<Name>.scene.json" anywhere under assets/; looked up by name.
     std::optional<std::filesystem::path> sceneFile(std::string_view sceneName) const;
-    std::vector<std::string> sceneNames() const;
     /// Why `sceneFile(sceneName)` has no file ("" when it has one).
     std::string whyNoScene(std::string_view sceneName) const;
     /// A text resource by path without extension (.txt, .xml or .json).

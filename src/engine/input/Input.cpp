@@ -33,10 +33,6 @@ bool Input::getKey(KeyCode key) { return bit(state().keys, key); }
 bool Input::getKeyDown(KeyCode key) { return bit(state().keysDown, key); }
 bool Input::getKeyUp(KeyCode key) { return bit(state().keysUp, key); }
 bool Input::getKey(std::string_view name) { return getKey(named(name)); }
-bool Input::getKeyDown(std::string_view name) { return getKeyDown(named(name)); }
-bool Input::getKeyUp(std::string_view name) { return getKeyUp(named(name)); }
-bool Input::anyKey() { return state().keys.any() || state().mouse.any(); }
-bool Input::anyKeyDown() { return state().keysDown.any() || state().mouseDown.any(); }
 
 bool Input::getMouseButton(int button) { return mouseBit(state().mouse, button); }
 bool Input::getMouseButtonDown(int button) { return mouseBit(state().mouseDown, button); }

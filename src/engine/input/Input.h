@@ -21,10 +21,6 @@ public:
     static bool getKeyUp(KeyCode key);
     /// By name ("Space", "LeftArrow", "q"); an unknown name reads as not pressed.
     static bool getKey(std::string_view name);
-    static bool getKeyDown(std::string_view name);
-    static bool getKeyUp(std::string_view name);
-    static bool anyKey();
-    static bool anyKeyDown();
 
     /// 0 left, 1 right, 2 middle.
     static bool getMouseButton(int button);

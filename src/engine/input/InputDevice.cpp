@@ -38,17 +38,6 @@ const ButtonControl& InputDevice::action(int number) const {
     return number >= 1 && number <= 4 ? actions_[number - 1] : never;
 }
 
-bool InputDevice::anyWasPressed() const {
-    if (stick_.wasPressed()) return true;
-    for (const auto& a : actions_)
-        if (a.wasPressed()) return true;
-    return false;
-}
-
-void InputDevice::bindActionKey(int number, KeyCode key) {
-    if (number >= 1 && number <= 4) keys_[number - 1] = key;
-}
-
 KeyCode InputDevice::actionKey(int number) const {
     return number >= 1 && number <= 4 ? keys_[number - 1] : KeyCode::None;
 }

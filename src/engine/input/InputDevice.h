@@ -60,13 +60,8 @@ public:
     const ButtonControl& action1() const { return actions_[0]; }
     const ButtonControl& action2() const { return actions_[1]; }
     const ButtonControl& action3() const { return actions_[2]; }
-    const ButtonControl& action4() const { return actions_[3]; }
-    /// True when the stick or any action button went down this frame.
-    bool anyWasPressed() const;
 
-    /// Keys that drive the device for desktop play. The stick follows the arrows and W, A, S, D;
-    /// the action buttons 1..4 follow J, K, L and I unless rebound here.
-    void bindActionKey(int number, KeyCode key);
+    /// The desktop key of action button 1..4: J, K, L and I.
     KeyCode actionKey(int number) const;
 
     /// One frame: what the touch controls, the controller and the keys give together.

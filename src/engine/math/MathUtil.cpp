@@ -7,35 +7,12 @@
 
 namespace engine {
 
-bool Bounds::contains(const Vector3& p) const {
-    const Vector3 mn = min(), mx = max();
-    return p.x >= mn.x && p.x <= mx.x && p.y >= mn.y && p.y <= mx.y && p.z >= mn.z && p.z <= mx.z;
-}
-
-bool Bounds::intersects(const Bounds& o) const {
-    const Vector3 a0 = min(), a1 = max(), b0 = o.min(), b1 = o.max();
-    return a0.x <= b1.x && a1.x >= b0.x && a0.y <= b1.y && a1.y >= b0.y && a0.z <= b1.z && a1.z >= b0.z;
-}
-
-void Bounds::encapsulate(const Vector3& p) { *this = fromMinMax(glm::min(min(), p), glm::max(max(), p)); }
-
-void Bounds::encapsulate(const Bounds& b) {
-    *this = fromMinMax(glm::min(min(), b.min()), glm::max(max(), b.max()));
-}
-
 namespace math {
 
 float clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-int clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 float clamp01(float v) { return clamp(v, 0.0f, 1.0f); }
 float lerp(float a, float b, float t) { return a + (b - a) * clamp01(t); }
-float lerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-float inverseLerp(float a, float b, float v) { return a != b ? clamp01((v - a) / (b - a)) : 0.0f; }
 Vector3 lerp(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * clamp01(t); }
-Color lerp(const Color& a, const Color& b, float t) {
-    t = clamp01(t);
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
 
 float moveTowards(float current, float target, float maxDelta) {
     if (std::fabs(target - current) <= maxDelta) return target;
@@ -50,10 +27,6 @@ Vector3 moveTowards(const Vector3& current, const Vector3& target, float maxDist
 }
 
 float repeat(float t, float length) { return clamp(t - std::floor(t / length) * length, 0.0f, length); }
-float pingPong(float t, float length) {
-    t = repeat(t, length * 2.0f);
-    return length - std::fabs(t - length);
-}
 
 float deltaAngle(float current, float target) {
     float d = repeat(target - current, 360.0f);
@@ -62,12 +35,6 @@ float deltaAngle(float current, float target) {
 }
 
 float lerpAngle(float a, float b, float t) { return a + deltaAngle(a, b) * clamp01(t); }
-
-float moveTowardsAngle(float current, float target, float maxDelta) {
-    const float d = deltaAngle(current, target);
-    if (-maxDelta < d && d < maxDelta) return target;
-    return moveTowards(current, current + d, maxDelta);
-}
 
 float smoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime,
                  float maxSpeed) {
@@ -111,9 +78,6 @@ Vector3 smoothDamp(const Vector3& current, const Vector3& target, Vector3& veloc
     return result;
 }
 
-bool approximately(float a, float b) {
-    return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), 1e-6f);
-}
 int sign(float v) { return v >= 0.0f ? 1 : -1; }
 
 float magnitude(const Vector3& v) { return glm::length(v); }
@@ -216,24 +180,6 @@ Quaternion lerp(const Quaternion& a, const Quaternion& b, float t) {
 float angle(const Quaternion& a, const Quaternion& b) {
     const float d = std::min(std::fabs(glm::dot(a, b)), 1.0f);
     return d > 1.0f - 1e-6f ? 0.0f : std::acos(d) * 2.0f * kRad2Deg;
-}
-
-Quaternion rotateTowards(const Quaternion& from, const Quaternion& to, float maxDegrees) {
-    const float a = angle(from, to);
-    if (a == 0.0f) return to;
-    return slerp(from, to, std::min(1.0f, maxDegrees / a));
-}
-
-Vector3 slerp(const Vector3& a, const Vector3& b, float t) {
-    t = clamp01(t);
-    const float la = glm::length(a), lb = glm::length(b);
-    if (la < 1e-6f || lb < 1e-6f) return lerp(a, b, t);
-    const Vector3 na = a / la, nb = b / lb;
-    const float theta = angle(na, nb);
-    Quaternion r = fromToRotation(na, nb);
-    const Vector3 axis = theta > 1e-4f ? glm::axis(r) : vec3::up;
-    const Vector3 dir = glm::angleAxis(theta * t * kDeg2Rad, axis) * na;
-    return dir * (la + (lb - la) * t);
 }
 
 Matrix4 trs(const Vector3& t, const Quaternion& r, const Vector3& s) {

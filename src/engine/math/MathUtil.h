@@ -13,28 +13,21 @@ inline constexpr float kEpsilon = std::numeric_limits<float>::denorm_min();
 inline constexpr float kMaxFloat = std::numeric_limits<float>::max();
 
 float clamp(float v, float lo, float hi);
-int clamp(int v, int lo, int hi);
 float clamp01(float v);
 /// a + (b - a) * clamp01(t)
 float lerp(float a, float b, float t);
-float lerpUnclamped(float a, float b, float t);
-float inverseLerp(float a, float b, float v);
 Vector3 lerp(const Vector3& a, const Vector3& b, float t);
-Color lerp(const Color& a, const Color& b, float t);
 float moveTowards(float current, float target, float maxDelta);
 Vector3 moveTowards(const Vector3& current, const Vector3& target, float maxDistance);
 /// Shortest-way angle lerp in degrees.
 float lerpAngle(float a, float b, float t);
 float deltaAngle(float current, float target);
-float moveTowardsAngle(float current, float target, float maxDelta);
 /// Critically damped spring toward target; velocity is carried between calls.
 float smoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime,
                  float maxSpeed = kMaxFloat);
 Vector3 smoothDamp(const Vector3& current, const Vector3& target, Vector3& velocity, float smoothTime,
                    float deltaTime, float maxSpeed = kMaxFloat);
 float repeat(float t, float length);
-float pingPong(float t, float length);
-bool approximately(float a, float b);
 int sign(float v);  // 1 for v >= 0, -1 otherwise
 
 float magnitude(const Vector3& v);
@@ -64,10 +57,7 @@ Quaternion lookRotation(const Vector3& forward, const Vector3& up = vec3::up);
 Quaternion fromToRotation(const Vector3& from, const Vector3& to);
 Quaternion slerp(const Quaternion& a, const Quaternion& b, float t);
 Quaternion lerp(const Quaternion& a, const Quaternion& b, float t);
-Quaternion rotateTowards(const Quaternion& from, const Quaternion& to, float maxDegrees);
 float angle(const Quaternion& a, const Quaternion& b);
-/// Spherical blend of directions (magnitudes lerped).
-Vector3 slerp(const Vector3& a, const Vector3& b, float t);
 
 Matrix4 trs(const Vector3& t, const Quaternion& r, const Vector3& s);
 

@@ -46,10 +46,6 @@ struct Bounds {
     Vector3 min() const { return center - extents; }
     Vector3 max() const { return center + extents; }
     Vector3 size() const { return extents * 2.0f; }
-    bool contains(const Vector3& p) const;
-    bool intersects(const Bounds& o) const;
-    void encapsulate(const Vector3& p);
-    void encapsulate(const Bounds& b);
     static Bounds fromMinMax(const Vector3& mn, const Vector3& mx) {
         return {(mn + mx) * 0.5f, (mx - mn) * 0.5f};
     }

@@ -13,7 +13,6 @@ PhysicsWorld& currentWorld() { return Engine::current().system<PhysicsWorld>(); 
 
 Vector3 Physics::gravity() { return currentWorld().gravity(); }
 void Physics::setGravity(const Vector3& g) { currentWorld().setGravity(g); }
-void Physics::syncTransforms() { currentWorld().syncTransforms(); }
 
 bool Physics::raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
                       uint32_t layerMask, QueryTriggers triggers) {

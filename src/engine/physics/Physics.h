@@ -55,8 +55,6 @@ public:
     static std::vector<Collider*> overlapSphere(const Vector3& center, float radius,
                                                 uint32_t layerMask = Layers::kAll,
                                                 QueryTriggers triggers = QueryTriggers::Collide);
-    /// Makes the world follow transforms moved since the last step (queries do this themselves).
-    static void syncTransforms();
 };
 
 }  // namespace engine

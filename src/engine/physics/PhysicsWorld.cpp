@@ -254,16 +254,16 @@ void PhysicsWorld::Impl::step(float dt) {
     processDirty(true);  // bodies added this frame can take their first move
     // A scene without colliders (a menu) has nothing to step, and no pair is owed an exit.
     if (world.getNumCollisionObjects() == 0 && pairs.empty()) return;
-    // movePosition/moveRotation: a kinematic body gets there through Bullet, which infers the
-    // velocity that pushes others; a dynamic one is placed there.
+    // movePosition: a kinematic body gets there through Bullet, which infers the velocity that
+    // pushes others; a dynamic one is placed there.
     for (PhysicsEntry* ep : bodies) {
         PhysicsEntry& e = *ep;
         Rigidbody& rb = *e.body;
-        if (!rb.hasMovePosition_ && !rb.hasMoveRotation_) continue;
-        const Vector3 p = rb.hasMovePosition_ ? rb.movePosition_ : e.transform->position();
-        const Quaternion q = rb.hasMoveRotation_ ? rb.moveRotation_ : e.transform->rotation();
-        rb.hasMovePosition_ = rb.hasMoveRotation_ = false;
-        e.transform->setPositionAndRotation(p, q);
+        if (!rb.hasMovePosition_) continue;
+        const Vector3 p = rb.movePosition_;
+        const Quaternion q = e.transform->rotation();
+        rb.hasMovePosition_ = false;
+        e.transform->setPosition(p);
         if (e.kinematic && !e.shapeDirty) {
             e.rigid->setWorldTransform(bt::pose(p, q));
             e.syncedVersion = e.transform->version();

@@ -133,28 +133,6 @@ void Rigidbody::addForce(const Vector3& force, ForceMode mode) {
     b.activate(true);
 }
 
-void Rigidbody::addTorque(const Vector3& torque, ForceMode mode) {
-    ensureEntry();
-    if (!entry_ || entry_->kinematic) return;
-    btRigidBody& b = *entry_->rigid;
-    const btVector3 t = bt::vec(torque);
-    switch (mode) {
-        case ForceMode::Force:
-            b.applyTorque(t);
-            break;
-        case ForceMode::Acceleration:
-            b.applyTorque(b.getInvInertiaTensorWorld().inverse() * t);
-            break;
-        case ForceMode::Impulse:
-            b.applyTorqueImpulse(t);
-            break;
-        case ForceMode::VelocityChange:
-            b.setAngularVelocity(b.getAngularVelocity() + t * b.getAngularFactor());
-            break;
-    }
-    b.activate(true);
-}
-
 void Rigidbody::addExplosionForce(float force, const Vector3& centre, float radius, float upwardsModifier,
                                   ForceMode mode) {
     ensureEntry();
@@ -177,11 +155,6 @@ void Rigidbody::movePosition(const Vector3& p) {
     hasMovePosition_ = true;
 }
 
-void Rigidbody::moveRotation(const Quaternion& q) {
-    moveRotation_ = glm::normalize(q);
-    hasMoveRotation_ = true;
-}
-
 Vector3 Rigidbody::position() const {
     return entry_ ? bt::vec(entry_->rigid->getWorldTransform().getOrigin()) : transform().position();
 }
@@ -197,14 +170,6 @@ bool Rigidbody::isSleeping() const {
 void Rigidbody::wakeUp() {
     ensureEntry();
     if (entry_) entry_->rigid->activate(true);
-}
-
-void Rigidbody::sleep() {
-    ensureEntry();
-    if (!entry_ || entry_->kinematic) return;
-    entry_->rigid->setLinearVelocity(btVector3(0, 0, 0));
-    entry_->rigid->setAngularVelocity(btVector3(0, 0, 0));
-    entry_->rigid->setActivationState(ISLAND_SLEEPING);
 }
 
 void Rigidbody::OnEnable() {

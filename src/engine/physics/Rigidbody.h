@@ -60,7 +60,6 @@ public:
     void setAngularVelocity(const Vector3& w);
 
     void addForce(const Vector3& force, ForceMode mode = ForceMode::Force);
-    void addTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);
     /// A push away from `centre`, fading to nothing at `radius` (0: no fade, any distance). An
     /// upwards modifier lowers the centre for the direction, which lifts the body.
     void addExplosionForce(float force, const Vector3& centre, float radius, float upwardsModifier = 0,
@@ -68,13 +67,11 @@ public:
 
     /// Moves the body in the next step; a kinematic one sweeps there, pushing what it meets.
     void movePosition(const Vector3& p);
-    void moveRotation(const Quaternion& q);
     Vector3 position() const;
     Quaternion rotation() const;
 
     bool isSleeping() const;
     void wakeUp();
-    void sleep();
 
     void OnEnable() override;
     void OnDisable() override;
@@ -99,9 +96,7 @@ private:
     Vector3 velocity_{0};  // kept while the body is out of the world
     Vector3 angularVelocity_{0};
     bool hasMovePosition_ = false;
-    bool hasMoveRotation_ = false;
     Vector3 movePosition_{0};
-    Quaternion moveRotation_{1, 0, 0, 0};
 };
 
 }  // namespace engine

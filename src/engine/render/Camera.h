@@ -63,8 +63,6 @@ public:
 
     /// The rect in pixels (clamped to the screen).
     Rect pixelRect() const;
-    float pixelWidth() const { return pixelRect().width; }
-    float pixelHeight() const { return pixelRect().height; }
     /// Width over height of the pixel rect.
     float aspect() const;
 

@@ -23,10 +23,4 @@ bool Frustum::intersects(const Bounds& box) const {
     return true;
 }
 
-bool Frustum::contains(const Vector3& point) const {
-    for (const Vector4& p : planes)
-        if (glm::dot(Vector3(p), point) + p.w < 0) return false;
-    return true;
-}
-
 }  // namespace engine

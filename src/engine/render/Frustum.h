@@ -15,7 +15,6 @@ struct Frustum {
     static Frustum fromViewProjection(const Matrix4& m);
     /// True when the box touches or lies inside the volume (a box near a corner may pass).
     bool intersects(const Bounds& box) const;
-    bool contains(const Vector3& point) const;
 };
 
 }  // namespace engine

@@ -11,12 +11,6 @@ namespace engine {
 
 std::string_view meshName(PrimitiveMesh mesh) { return detail::enumName(mesh, kPrimitiveMeshNames); }
 
-std::optional<PrimitiveMesh> meshFromName(std::string_view name) {
-    for (size_t i = 0; i < kPrimitiveMeshNames.size(); ++i)
-        if (kPrimitiveMeshNames[i] == name) return static_cast<PrimitiveMesh>(i);
-    return std::nullopt;
-}
-
 Bounds meshBounds(PrimitiveMesh mesh) {
     switch (mesh) {
         case PrimitiveMesh::Capsule:

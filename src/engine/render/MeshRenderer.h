@@ -22,7 +22,6 @@ enum class PrimitiveMesh { Cube, Sphere, Capsule, Cylinder, Plane, Quad, Cone };
 inline constexpr std::array<std::string_view, 7> kPrimitiveMeshNames = {
     "Cube", "Sphere", "Capsule", "Cylinder", "Plane", "Quad", "Cone"};
 std::string_view meshName(PrimitiveMesh mesh);
-std::optional<PrimitiveMesh> meshFromName(std::string_view name);
 /// Bounds of the unit mesh in its own space.
 Bounds meshBounds(PrimitiveMesh mesh);
 

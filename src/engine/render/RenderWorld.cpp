@@ -33,8 +33,6 @@ const std::vector<MeshRenderer*>& RenderWorld::renderers() {
     return snapshot_;
 }
 
-const std::vector<Camera*>& RenderWorld::cameras() { return cameras_.compacted(); }
-
 const std::vector<Camera*>& RenderWorld::camerasByDepth() {
     const auto& all = cameras_.compacted();
     byDepth_.assign(all.begin(), all.end());

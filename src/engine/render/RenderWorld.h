@@ -37,8 +37,6 @@ public:
     const std::vector<MeshRenderer*>& renderers();
     /// Number of renderers seen by at least one camera at the last check.
     int visibleCount() const { return visibleCount_; }
-    /// Enabled cameras in the order they were switched on.
-    const std::vector<Camera*>& cameras();
     /// Enabled cameras, lowest depth first (equal depths keep their order): the draw order.
     const std::vector<Camera*>& camerasByDepth();
     const std::vector<Light*>& lights();

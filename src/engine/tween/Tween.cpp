@@ -352,12 +352,6 @@ bool TweenSystem::cancel(TweenId id) {
     return true;
 }
 
-void TweenSystem::cancelAll() {
-    for (uint32_t index : active_) records_[index].dead_ = true;
-    for (PathTween* p : paths_.items())
-        if (p) p->pause();
-}
-
 bool TweenSystem::isTweening(const GameObject& target) const {
     for (uint32_t index : active_) {
         const Tween& t = records_[index];

@@ -136,7 +136,6 @@ public:
     /// Stops every tween and path tween of the object; returns how many tweens were dropped.
     int cancel(const GameObject& target);
     bool cancel(TweenId id);
-    void cancelAll();
     bool isTweening(const GameObject& target) const;
     bool isTweening(TweenId id) const;
     /// Running tweens (for tests and benchmarks).

@@ -34,18 +34,11 @@ Rect Canvas::localRect() const {
     return {-s.x * 0.5f, -s.y * 0.5f, s.x, s.y};
 }
 
-Rect Canvas::screenRect() const {
-    return {0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
-}
-
 bool Canvas::isRootCanvas() const {
     for (const Transform* p = transform().parent(); p; p = p->parent())
         if (p->gameObject().getComponent<Canvas>()) return false;
     return true;
 }
-
-Vector2 Canvas::screenToCanvas(const Vector2& screenPx) const { return screenPx / scaleFactor(); }
-Vector2 Canvas::canvasToScreen(const Vector2& canvasPoint) const { return canvasPoint * scaleFactor(); }
 
 void Canvas::applyScreenPlacement() {
     if (!isRootCanvas()) return;

@@ -31,14 +31,8 @@ public:
     Vector2 size() const;
     /// Rect in the canvas's local units (centred on its Transform).
     Rect localRect() const;
-    /// Screen rect in pixels: the whole screen.
-    Rect screenRect() const;
     /// True for a canvas with no Canvas above it (nested canvases draw as part of their root).
     bool isRootCanvas() const;
-
-    /// Screen pixels (lower-left origin) ↔ canvas units measured from the canvas's lower left.
-    Vector2 screenToCanvas(const Vector2& screenPx) const;
-    Vector2 canvasToScreen(const Vector2& canvasPoint) const;
 
     /// Places the Transform at the screen centre with the canvas scale (done by the UI system
     /// each frame; exposed for code that needs it right away).

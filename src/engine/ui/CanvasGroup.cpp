@@ -46,23 +46,12 @@ void CanvasGroup::setBlocksRaycasts(bool on) {
 void CanvasGroup::OnEnable() { notifyUi(*this, true); }
 void CanvasGroup::OnDisable() { notifyUi(*this, true); }
 
-float CanvasGroup::effectiveAlpha(const GameObject& go) {
-    float a = 1;
-    forEachGroup(go, [&](const CanvasGroup& g) { a *= g.alpha_; });
-    return a;
-}
-
 bool CanvasGroup::effectiveInteractable(const GameObject& go) {
     bool on = true;
     forEachGroup(go, [&](const CanvasGroup& g) { on = on && g.interactable_; });
     return on;
 }
 
-bool CanvasGroup::effectiveBlocksRaycasts(const GameObject& go) {
-    bool on = true;
-    forEachGroup(go, [&](const CanvasGroup& g) { on = on && g.blocksRaycasts_; });
-    return on;
-}
 ENGINE_REGISTER(CanvasGroup, "CanvasGroup") {
     t.property<float>(
         "alpha", [](const CanvasGroup& g) { return g.alpha(); },

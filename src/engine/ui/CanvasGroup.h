@@ -21,10 +21,8 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    /// Alpha, interactable and blocksRaycasts folded over every enabled group from `go` up.
-    static float effectiveAlpha(const GameObject& go);
+    /// Interactable folded over every enabled group from `go` up.
     static bool effectiveInteractable(const GameObject& go);
-    static bool effectiveBlocksRaycasts(const GameObject& go);
 
 private:
     friend struct CanvasGroupAccess;

@@ -33,11 +33,6 @@ void Graphic::setTint(const Color& c) {
     markChanged();
 }
 
-Color Graphic::finalColor() const {
-    return {color_.r * tint_.r, color_.g * tint_.g, color_.b * tint_.b,
-            color_.a * tint_.a * CanvasGroup::effectiveAlpha(gameObject())};
-}
-
 void Graphic::setRaycastTarget(bool on) {
     if (on == raycastTarget_) return;
     raycastTarget_ = on;
@@ -58,16 +53,6 @@ Rect Graphic::screenRect() const {
     if (r.width < 0) r.x += r.width, r.width = -r.width;
     if (r.height < 0) r.y += r.height, r.height = -r.height;
     return r;
-}
-
-bool Graphic::containsScreenPoint(const Vector2& screenPx) const {
-    if (RectPlacement* rp = placement()) return rp->containsScreenPoint(screenPx);
-    syncUiChain(gameObject());
-    const Vector3 s = transform().lossyScale();
-    if (s.x == 0 || s.y == 0) return false;
-    const Vector3 local =
-        transform().inverseTransformPoint({screenPx.x, screenPx.y, transform().position().z});
-    return uiLocalRect(gameObject()).contains({local.x, local.y});
 }
 
 void Graphic::OnEnable() { markChanged(true); }

@@ -18,8 +18,6 @@ public:
     /// Multiplied onto the colour when drawn (a button's state tint).
     const Color& tint() const { return tint_; }
     void setTint(const Color& c);
-    /// Colour as drawn: colour × tint, alpha also × every CanvasGroup above.
-    Color finalColor() const;
 
     bool raycastTarget() const { return raycastTarget_; }
     void setRaycastTarget(bool on);
@@ -27,7 +25,6 @@ public:
     RectPlacement* placement() const;
     /// Screen rect in pixels (see RectPlacement::screenRect; a plain object covers its parent).
     Rect screenRect() const;
-    bool containsScreenPoint(const Vector2& screenPx) const;
 
     Color tweenColor() const override { return color_; }
     void setTweenColor(const Color& c) override { setColor(c); }

@@ -22,11 +22,6 @@ Image* ProgressBar::fillImage() const {
     return getComponent<Image>();
 }
 
-void ProgressBar::setFillImage(Image* img) {
-    fillImage_ = img;
-    updateVisuals();
-}
-
 void ProgressBar::updateVisuals() {
     Image* img = fillImage();
     if (!img) return;

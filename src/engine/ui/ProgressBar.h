@@ -18,7 +18,6 @@ public:
     /// The filled image (defaults to an Image on the same object); its fill method is made
     /// horizontal if it had none.
     Image* fillImage() const;
-    void setFillImage(Image* img);
 
     void Awake() override;
 

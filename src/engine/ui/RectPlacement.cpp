@@ -35,11 +35,6 @@ Rect RectPlacement::localRectIn(const Rect& p) const {
     return {-pivot_.x * sz.x, -pivot_.y * sz.y, sz.x, sz.y};
 }
 
-Vector2 RectPlacement::size() const {
-    const Rect r = localRectIn(parentRectOf(gameObject()));
-    return {r.width, r.height};
-}
-
 Rect RectPlacement::localRect() const { return localRectIn(parentRectOf(gameObject())); }
 
 Vector2 RectPlacement::referenceIn(const Rect& p) const {
@@ -134,11 +129,6 @@ void RectPlacement::setSizeDelta(const Vector2& v) { RECT_CHANGE(sizeDelta_ = v)
 
 #undef RECT_CHANGE
 
-void RectPlacement::setSize(const Vector2& s) {
-    const Rect p = parentRectOf(gameObject());
-    setSizeDelta(s - Vector2{p.width, p.height} * (anchorMax_ - anchorMin_));
-}
-
 void RectPlacement::stretchToParent() {
     setAnchors({0, 0}, {1, 1});
     setPivot({0.5f, 0.5f});
@@ -179,8 +169,6 @@ bool RectPlacement::containsScreenPoint(const Vector2& screenPx) const {
     if (!std::isfinite(local.x) || !std::isfinite(local.y)) return false;
     return localRect().contains({local.x, local.y});
 }
-
-Canvas* RectPlacement::canvas() const { return gameObject().getComponentInParent<Canvas>(); }
 
 void RectPlacement::Awake() { ensureInit(); }
 

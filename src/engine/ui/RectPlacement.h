@@ -32,14 +32,10 @@ public:
     void setPivot(const Vector2& v);
     void setSizeDelta(const Vector2& v);
     void setAnchoredPosition(const Vector2& p);
-    /// Sets the size in canvas units whatever the anchors are (by adjusting sizeDelta).
-    void setSize(const Vector2& size);
 
     /// Stretch over the whole parent rect (anchors 0..1, no size delta, centred pivot).
     void stretchToParent();
 
-    /// Size in the element's own canvas units (before its Transform scale).
-    Vector2 size() const;
     /// Rect in the element's local canvas units, relative to its pivot.
     Rect localRect() const;
     /// Final rectangle on screen in pixels (lower-left origin), with the canvas scale and every
@@ -47,9 +43,6 @@ public:
     Rect screenRect() const;
     /// True if the screen point lies inside the rect (rotation and scale respected).
     bool containsScreenPoint(const Vector2& screenPx) const;
-
-    /// The screen-space canvas this element belongs to (nearest Canvas above, itself included).
-    Canvas* canvas() const;
 
     void Awake() override;
 

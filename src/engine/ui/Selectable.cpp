@@ -23,8 +23,6 @@ bool Selectable::isInteractable() const {
     return interactable_ && isActiveAndEnabled() && CanvasGroup::effectiveInteractable(gameObject());
 }
 
-Graphic* Selectable::targetGraphic() const { return targetGraphic_.get(); }
-
 void Selectable::setTargetGraphic(Graphic* g) {
     if (Graphic* old = targetGraphic_.get(); old && old != g) old->setTint(Color::white());
     targetGraphic_ = g;

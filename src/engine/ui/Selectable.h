@@ -22,8 +22,6 @@ public:
     /// Interactable, active and enabled, and no CanvasGroup above forbids it.
     bool isInteractable() const;
 
-    /// The graphic that shows the state tint (defaults to a Graphic on the same object).
-    Graphic* targetGraphic() const;
     void setTargetGraphic(Graphic* g);
     const ColorBlock& colors() const { return colors_; }
     void setColors(const ColorBlock& c);

@@ -54,11 +54,6 @@ void Slider::setWholeNumbers(bool on) {
     set(value_, false);
 }
 
-void Slider::setDirection(SliderDirection d) {
-    direction_ = d;
-    updateVisuals();
-}
-
 float Slider::normalizedValue() const {
     if (maxValue_ == minValue_) return 0;
     return std::clamp((value_ - minValue_) / (maxValue_ - minValue_), 0.0f, 1.0f);
@@ -68,17 +63,8 @@ void Slider::setNormalizedValue(float t) {
     setValue(minValue_ + (maxValue_ - minValue_) * std::clamp(t, 0.0f, 1.0f));
 }
 
-Image* Slider::fillImage() const { return fillImage_.get(); }
-
 void Slider::setFillImage(Image* img) {
     fillImage_ = img;
-    updateVisuals();
-}
-
-RectPlacement* Slider::handle() const { return handle_.get(); }
-
-void Slider::setHandle(RectPlacement* h) {
-    handle_ = h;
     updateVisuals();
 }
 

@@ -21,7 +21,6 @@ public:
     bool wholeNumbers() const { return wholeNumbers_; }
     void setWholeNumbers(bool on);
     SliderDirection direction() const { return direction_; }
-    void setDirection(SliderDirection d);
 
     float value() const { return value_; }
     /// Clamps (and rounds for whole numbers); fires onValueChanged when the value changes.
@@ -31,12 +30,7 @@ public:
     float normalizedValue() const;
     void setNormalizedValue(float t);
 
-    /// Filled image showing the value (its fillAmount follows normalizedValue).
-    Image* fillImage() const;
     void setFillImage(Image* img);
-    /// Handle moved along the slider (its anchors follow normalizedValue).
-    RectPlacement* handle() const;
-    void setHandle(RectPlacement* h);
 
     FloatEvent onValueChanged;
 

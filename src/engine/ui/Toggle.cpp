@@ -19,8 +19,6 @@ void Toggle::set(bool on, bool notify) {
 void Toggle::setIsOn(bool on) { set(on, true); }
 void Toggle::setIsOnWithoutNotify(bool on) { set(on, false); }
 
-Graphic* Toggle::checkGraphic() const { return checkGraphic_.get(); }
-
 void Toggle::setCheckGraphic(Graphic* g) {
     checkGraphic_ = g;
     updateVisuals();

@@ -15,8 +15,6 @@ public:
     void setIsOn(bool on);
     void setIsOnWithoutNotify(bool on);
 
-    /// Shown (enabled) while on.
-    Graphic* checkGraphic() const;
     void setCheckGraphic(Graphic* g);
 
     BoolEvent onValueChanged;

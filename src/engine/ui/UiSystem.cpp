@@ -14,8 +14,6 @@
 
 namespace engine {
 
-UiSystem& uiSystem() { return Engine::current().system<UiSystem>(); }
-
 UiSystem::UiSystem(Engine& engine) : engine_(engine), canvases_(&Canvas::systemSlot_) {
     // Hidden panels get no Awake until shown; placing them now means game code or a tween that
     // moves one before it is first shown is not undone by its first Awake.
@@ -40,11 +38,6 @@ void UiSystem::addCanvas(Canvas& c) {
 void UiSystem::removeCanvas(Canvas& c) {
     canvases_.remove(c);
     markChanged();
-}
-
-const std::vector<Canvas*>& UiSystem::canvases() {
-    refreshLayout();
-    return sortedCanvases_;
 }
 
 void UiSystem::placeCanvases() {
@@ -480,11 +473,6 @@ bool UiSystem::click(std::string_view objectPath) {
 Vector2 UiSystem::screenToLocal(const Transform& parent, const Vector2& screenPx) {
     const Vector3 l = parent.inverseTransformPoint({screenPx.x, screenPx.y, parent.position().z});
     return {l.x, l.y};
-}
-
-Vector2 UiSystem::localToScreen(const Transform& parent, const Vector2& local) {
-    const Vector3 w = parent.transformPoint({local.x, local.y, 0});
-    return {w.x, w.y};
 }
 
 }  // namespace engine

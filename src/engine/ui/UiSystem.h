@@ -89,8 +89,6 @@ public:
     std::span<const UiDrawItem> drawList();
     /// Changes whenever the draw list is rebuilt (the contents may be the same).
     uint64_t drawListVersion();
-    /// Root canvases in draw order.
-    const std::vector<Canvas*>& canvases();
 
     // Pointer routing (screen pixels). With readInput on, the input module's mouse and touches
     // are fed in at the start of each frame, so handlers run before that frame's FixedUpdate and
@@ -131,7 +129,6 @@ public:
     /// A screen point in the local canvas units of a UI object (relative to its pivot), e.g. to
     /// place a child of `parent` under a finger.
     static Vector2 screenToLocal(const Transform& parent, const Vector2& screenPx);
-    static Vector2 localToScreen(const Transform& parent, const Vector2& local);
 
     // Used by the UI components.
     void addCanvas(Canvas& c);
@@ -207,8 +204,5 @@ private:
     bool rebuilding_ = false;
     int sceneLoadedId_ = 0;
 };
-
-/// The running engine's UI system.
-UiSystem& uiSystem();
 
 }  // namespace engine

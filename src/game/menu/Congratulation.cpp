@@ -66,10 +66,6 @@ int Congratulation::getSurplusTime() {
     return static_cast<int>(std::clamp<int64_t>(period - elapsed, INT32_MIN, INT32_MAX));
 }
 
-int Congratulation::giftPeriod() const {
-    return static_cast<int>(std::clamp<int64_t>(int64_t{every_con_time} * 60, INT32_MIN, INT32_MAX));
-}
-
 std::string Congratulation::getHeartTime() const {
     return PlayerPrefs::GetString(GameData::kCongratulationTime, "0");
 }

@@ -33,8 +33,6 @@ public:
     int getSurplusTime();
     std::string getHeartTime() const;
     int timeChangeToSecond(int day, int hour, int minute, int second) const;
-    /// every_con_time in seconds, held to the whole-number range.
-    int giftPeriod() const;
 
 private:
     void showReady(bool ready);

@@ -127,11 +127,4 @@ void SdlAudio::setVolume(int channel, float volume) {
 
 bool SdlAudio::playing(int channel) const { return channel >= 0 && Mix_Playing(channel) != 0; }
 
-void SdlAudio::pauseAll(bool paused) {
-    if (paused)
-        Mix_Pause(-1);
-    else
-        Mix_Resume(-1);
-}
-
 }  // namespace platform

@@ -41,9 +41,6 @@ public:
     void pause(int channel, bool paused);
     void setVolume(int channel, float volume);
     bool playing(int channel) const;
-    /// Every channel at once (the listener's pause).
-    void pauseAll(bool paused);
-    int deviceRate() const { return rate_; }
     /// Stops or restarts the output device itself, so that a game in the background costs no
     /// mixing at all (pausing channels alone keeps the device's thread mixing silence).
     void suspendDevice(bool suspended);

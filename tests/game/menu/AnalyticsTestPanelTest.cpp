@@ -2,9 +2,9 @@
 // that leads to it.
 #include <fstream>
 
-#include "DragonFixture.h"
 #include "engine/core/Screen.h"
 #include "engine/ui/Text.h"
+#include "game/dragon/DragonFixture.h"
 #include "game/menu/AnalyticsTestPanel.h"
 #include "game/menu/SceneEntry.h"
 #include "platform/services/AnalyticsLocal.h"

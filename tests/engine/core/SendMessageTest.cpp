@@ -20,8 +20,8 @@ struct Bystander : Component {
     void Vanish() { ++calls; }
 };
 
-ENGINE_REGISTER(SelfDestroyer, "AnimCoreFixes.SelfDestroyer") { t.op("Vanish", &SelfDestroyer::Vanish); }
-ENGINE_REGISTER(Bystander, "AnimCoreFixes.Bystander") { t.op("Vanish", &Bystander::Vanish); }
+ENGINE_REGISTER(SelfDestroyer, "SendMessage.SelfDestroyer") { t.op("Vanish", &SelfDestroyer::Vanish); }
+ENGINE_REGISTER(Bystander, "SendMessage.Bystander") { t.op("Vanish", &Bystander::Vanish); }
 
 TEST(SendMessage, AnOperationThatDestroysItsObjectEndsTheDelivery) {
     for (const bool broadcast : {false, true}) {
