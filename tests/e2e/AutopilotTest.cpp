@@ -19,6 +19,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/data/Template.h"
+#include "engine/ui/RectPlacement.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/state/GameData.h"
@@ -142,6 +143,17 @@ TEST(AddedLevelTest, GetsAMenuButtonAndIsPlayedToTheGoalFlag) {
     EXPECT_EQ(added->transform().find("Number")->gameObject().getComponent<engine::Text>()->text(),
               std::to_string(number));
     EXPECT_EQ(e.find("Canvas/LevelsPanel/Grid/Level" + std::to_string(number + 1)), nullptr);
+    // A third row: the buttons are drawn smaller and all stay on the grid.
+    const engine::Rect grid =
+        e.find("Canvas/LevelsPanel/Grid")->getComponent<engine::RectPlacement>()->screenRect();
+    for (int n : {1, number}) {
+        const engine::Rect at = e.find("Canvas/LevelsPanel/Grid/Level" + std::to_string(n))
+                                    ->getComponent<engine::RectPlacement>()
+                                    ->screenRect();
+        EXPECT_TRUE(at.x >= grid.x && at.y >= grid.y && at.x + at.width <= grid.x + grid.width &&
+                    at.y + at.height <= grid.y + grid.height)
+            << "level " << n << " off the grid";
+    }
     ASSERT_TRUE(e.system<engine::UiSystem>().click(button));
     frames(2);
     ASSERT_EQ(e.activeSceneName(), "Orchard");

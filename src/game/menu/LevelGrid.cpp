@@ -1,5 +1,6 @@
 #include "game/menu/LevelGrid.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -24,6 +25,13 @@ void LevelGrid::Awake() {
     const auto levels = LevelList::read(engine().assets()).levels();
     const int count = static_cast<int>(levels.size());
     const int rows = (count + Columns - 1) / Columns;
+    // More rows (or columns) than the grid holds are drawn smaller, so every button stays on it.
+    float fit = 1;
+    if (const auto* area = grid->getComponent<engine::RectPlacement>(); area && rows > 0) {
+        const engine::Rect r = area->localRect();
+        fit = std::min({1.0f, (r.width - 2 * Margin) / (Columns * Spacing.x),
+                        (r.height - 2 * Margin) / (rows * Spacing.y)});
+    }
     for (int i = 0; i < count; ++i) {
         engine::GameObject* button = engine().instantiate(*ButtonTemplate, &grid->transform());
         if (!button) return;  // the template's own error is in the log
@@ -31,8 +39,9 @@ void LevelGrid::Awake() {
         button->setName("Level" + number);
         const int row = i / Columns, column = i % Columns;
         if (auto* rect = button->getComponent<engine::RectPlacement>())
-            rect->setAnchoredPosition(
-                {(column - (Columns - 1) * 0.5f) * Spacing.x, ((rows - 1) * 0.5f - row) * Spacing.y});
+            rect->setAnchoredPosition({(column - (Columns - 1) * 0.5f) * Spacing.x * fit,
+                                       ((rows - 1) * 0.5f - row) * Spacing.y * fit});
+        if (fit < 1) button->transform().setLocalScale({fit, fit, 1});
         if (auto* label = button->transform().find("Number"))
             if (auto* text = label->gameObject().getComponent<engine::Text>()) text->setText(number);
         if (auto* press = button->getComponent<engine::Button>()) {
@@ -55,6 +64,7 @@ ENGINE_REGISTER(LevelGrid, "LevelGrid") {
     t.field("Grid", &LevelGrid::Grid);
     t.field("Columns", &LevelGrid::Columns);
     t.field("Spacing", &LevelGrid::Spacing);
+    t.field("Margin", &LevelGrid::Margin);
 }
 
 }  // namespace dragon
