@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "AppOptionsForTests.h"
+#include "ShippedLevels.h"
 #include "app/runner/GameApp.h"
 #include "e2e/FreshGameState.h"
 #include "engine/anim/Animator.h"
@@ -280,12 +281,13 @@ protected:
 // A new player's first quick plays: no tutorial and no health, whichever scene the draw picks.
 TEST_F(PlayerViewTest, QuickScenesFromANewSaveShowNoGuideAndNoHealth) {
     launch("fresh");
+    const auto& quick = e2etest::shippedLevels().quickScenes();
     std::set<std::string> seen;
-    for (int play = 0; play < 12 && seen.size() < 2; ++play) {
+    for (int play = 0; play < 12 && seen.size() < quick.size(); ++play) {
         click("Canvas/ItemsPanel/QuickPlayButton");
         frames(2);
         const std::string scene = engine().activeSceneName();
-        ASSERT_TRUE(scene == "QuickScene1" || scene == "QuickScene2") << scene;
+        ASSERT_NE(std::find(quick.begin(), quick.end(), scene), quick.end()) << scene;
         start();
         frames(2);
         SCOPED_TRACE(scene);
@@ -301,20 +303,22 @@ TEST_F(PlayerViewTest, QuickScenesFromANewSaveShowNoGuideAndNoHealth) {
         frames(2);
         ASSERT_EQ(engine().activeSceneName(), "MainScene");
     }
-    EXPECT_EQ(seen.size(), 2u) << "both quick scenes were drawn";
+    EXPECT_EQ(seen.size(), quick.size()) << "every quick scene was drawn";
 }
 
 // Every numbered level from the level list at dragon level 5 (health 55): the guide in level 1
 // only, the real health on the chip, and each placed monster moving as its type says.
 TEST_F(PlayerViewTest, NumberedLevelsShowTheGuideOnlyInLevelOneAndTheRealHealth) {
-    launch("levels", {{"GameCurrentLevel", 11}, {"PlayerLevel1", 5}});
-    for (int level = 1; level <= 10; ++level) {
+    const auto& levels = e2etest::shippedLevels().levels();
+    const int count = static_cast<int>(levels.size());
+    launch("levels", {{"GameCurrentLevel", count + 1}, {"PlayerLevel1", 5}});
+    for (int level = 1; level <= count; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         GameData::SetHeartNumber(GameData::kMaxHearts);  // a heart for every level, five at most
         click("Canvas/ItemsPanel/PlayButton");
         click("Canvas/LevelsPanel/Grid/Level" + std::to_string(level));
         frames(2);
-        ASSERT_EQ(engine().activeSceneName(), "Scene" + std::to_string(level));
+        ASSERT_EQ(engine().activeSceneName(), levels[level - 1]);
         start();
         frames(2);
         expectHud(/*guide=*/level == 1, /*quick=*/false, 55);
@@ -447,7 +451,8 @@ TEST_F(PlayerViewTest, TheMenuShowsClearedLevelsFullHeartsAndTheDragonsLevel) {
     frames(15);
     EXPECT_EQ(label("Canvas/TopBar/HeartsChip/HeartTime"), "FULL");
     click("Canvas/ItemsPanel/PlayButton");
-    for (int level = 1; level <= 10; ++level) {
+    const int count = static_cast<int>(e2etest::shippedLevels().levels().size());
+    for (int level = 1; level <= count; ++level) {
         auto* stars = engine().find("Canvas/LevelsPanel/Grid/Level" + std::to_string(level) + "/Stars");
         ASSERT_NE(stars, nullptr);
         const float alpha = stars->getComponent<engine::Text>()->color().a;

@@ -1,28 +1,22 @@
 #include "platform/services/AdvertLocal.h"
 
 #include <algorithm>
-#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/System.h"
 #include "engine/data/GameSettings.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectPlacement.h"
-#include "engine/ui/Text.h"
-#include "platform/services/AdvertBackKey.h"
 
 namespace platform {
 namespace {
 
-using engine::Color;
-using engine::GameObject;
-using engine::Vector2;
-
 // Never freed: the process-wide service may outlive every other static at exit.
+AdvertOverlayMaker& overlayMaker() {
+    static auto* m = new AdvertOverlayMaker;
+    return *m;
+}
+
 std::vector<LocalAdvertService*>& liveServices() {
     static auto* s = new std::vector<LocalAdvertService*>;
     return *s;
@@ -49,38 +43,6 @@ private:
 
 bool isGameId(std::string_view id) {
     return id.size() == 7 && std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-GameObject& uiChild(engine::Engine& e, std::string name, GameObject& parent, Vector2 anchorMin,
-                    Vector2 anchorMax, Vector2 size, Vector2 at) {
-    GameObject& go = e.createObject(std::move(name), &parent);
-    auto& rp = go.addComponent<engine::RectPlacement>();
-    rp.setAnchors(anchorMin, anchorMax);
-    rp.setSizeDelta(size);
-    rp.setAnchoredPosition(at);
-    return go;
-}
-
-engine::Image& panel(GameObject& go, Color color, float radius) {
-    auto& img = go.addComponent<engine::Image>();
-    img.setColor(color);
-    if (radius > 0) {
-        img.setShape(engine::ImageShape::RoundedRectangle);
-        img.setCornerRadius(radius);
-    }
-    return img;
-}
-
-engine::Text& label(GameObject& go, std::string_view text, int size, Color color, bool bold,
-                    engine::TextAlignment align = engine::TextAlignment::MiddleCenter) {
-    auto& t = go.addComponent<engine::Text>();
-    t.setText(text);
-    t.setFontSize(size);
-    t.setColor(color);
-    t.setBold(bold);
-    t.setAlignment(align);
-    t.setRaycastTarget(false);
-    return t;
 }
 
 }  // namespace
@@ -128,8 +90,9 @@ LocalAdvertService::LocalAdvertService() { liveServices().push_back(this); }
 LocalAdvertService::~LocalAdvertService() {
     *alive_ = false;
     std::erase(liveServices(), this);
-    if (GameObject* o = overlay_.get()) o->engine().destroy(o);
 }
+
+void LocalAdvertService::setOverlayMaker(AdvertOverlayMaker maker) { overlayMaker() = std::move(maker); }
 
 void LocalAdvertService::configure(const LocalAdvertSettings& s) {
     settings_ = s;
@@ -198,7 +161,18 @@ void LocalAdvertService::show(std::string_view placement) {
     showing_ = true;
     elapsed_ = 0;
     backPressed_ = false;
-    buildOverlay();
+    engine::Engine* e = engine::Engine::currentOrNull();
+    if (e && overlayMaker()) {
+        std::weak_ptr<bool> alive = alive_;
+        auto ifAlive = [this, alive](void (LocalAdvertService::*act)()) {
+            return [this, alive, act] {
+                if (auto a = alive.lock(); a && *a) (this->*act)();
+            };
+        };
+        overlay_ =
+            overlayMaker()(*e, {ifAlive(&LocalAdvertService::skip), ifAlive(&LocalAdvertService::back)});
+        updateOverlay();
+    }
     queue(Event::Start, p);
 }
 
@@ -213,7 +187,6 @@ void LocalAdvertService::back() {
 
 void LocalAdvertService::finish(AdvertResult result) {
     showing_ = false;
-    if (GameObject* o = overlay_.get()) o->engine().destroy(o);
     overlay_.reset();
     queue(Event::Finish, placement_, result);
     reload();
@@ -229,7 +202,7 @@ void LocalAdvertService::tick(float dt) {
         }
     }
     if (showing_) {
-        if (!overlay_) {
+        if (overlay_ && !overlay_->root()) {
             queue(Event::Error, "adverts: the advert overlay went away before the advert ended");
             finish(AdvertResult::Failed);
         } else if (backPressed_) {
@@ -310,74 +283,8 @@ void LocalAdvertService::deliver() {
     }
 }
 
-// ---------------------------------------------------------------- overlay
-
-void LocalAdvertService::buildOverlay() {
-    engine::Engine* e = engine::Engine::currentOrNull();
-    if (!e) return;
-    GameObject& root = e->createObject("AdvertOverlay");
-    e->dontDestroyOnLoad(root);
-    auto& canvas = root.addComponent<engine::Canvas>();
-    canvas.referenceResolution = {1280, 720};
-    canvas.matchWidthOrHeight = 0.5f;
-    canvas.sortingOrder = 1000;
-
-    GameObject& backdrop = e->createObject("Backdrop", &root);
-    backdrop.addComponent<engine::RectPlacement>().stretchToParent();
-    panel(backdrop, {0.02f, 0.03f, 0.06f, 0.94f}, 0);  // catches every press meant for the game
-    std::weak_ptr<bool> alive = alive_;
-    root.addComponent<AdvertBackKey>().pressed = [this, alive] {
-        if (auto a = alive.lock(); a && *a) back();
-    };
-
-    GameObject& card = uiChild(*e, "Card", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {820, 500}, {0, 0});
-    panel(card, {0.11f, 0.14f, 0.22f, 1}, 28);
-
-    GameObject& header = uiChild(*e, "Header", card, {0, 1}, {1, 1}, {-60, 60}, {0, -46});
-    label(header, "Sponsored video", 30, {0.85f, 0.89f, 1, 1}, true, engine::TextAlignment::MiddleLeft);
-
-    GameObject& screen = uiChild(*e, "Screen", card, {0.5f, 0.5f}, {0.5f, 0.5f}, {740, 280}, {0, 20});
-    panel(screen, {0.16f, 0.42f, 0.86f, 1}, 18);
-    GameObject& caption = uiChild(*e, "Caption", screen, {0, 0}, {1, 1}, {-40, -40}, {0, 0});
-    label(caption, "Your reward is on its way", 38, Color::white(), true);
-
-    GameObject& track = uiChild(*e, "ProgressTrack", card, {0.5f, 0.5f}, {0.5f, 0.5f}, {740, 14}, {0, -140});
-    panel(track, {0.05f, 0.07f, 0.12f, 1}, 7);
-    GameObject& fill = uiChild(*e, "Fill", track, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-    auto& fillImg = panel(fill, {1, 0.78f, 0.2f, 1}, 7);
-    fillImg.setFillMethod(engine::FillMethod::Horizontal);
-    fillImg.setFillAmount(0);
-    progress_ = &fillImg;
-
-    GameObject& count = uiChild(*e, "Countdown", card, {0, 0}, {0, 0}, {420, 60}, {250, 60});
-    countdown_ = &label(count, "", 26, {0.85f, 0.89f, 1, 1}, false, engine::TextAlignment::MiddleLeft);
-
-    GameObject& skipObj = uiChild(*e, "SkipButton", card, {1, 0}, {1, 0}, {200, 64}, {-130, 62});
-    auto& skipImg = panel(skipObj, {0.95f, 0.95f, 0.98f, 1}, 32);
-    auto& button = skipObj.addComponent<engine::Button>();
-    button.setTargetGraphic(&skipImg);
-    button.onClick.addListener([this, alive] {
-        if (auto a = alive.lock(); a && *a) skip();
-    });
-    skipButton_ = &button;
-    GameObject& skipText = uiChild(*e, "Label", skipObj, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-    skipLabel_ = &label(skipText, "", 26, {0.11f, 0.14f, 0.22f, 1}, true);
-
-    overlay_ = &root;
-    updateOverlay();
-}
-
 void LocalAdvertService::updateOverlay() {
-    const float video = std::max(settings_.videoSeconds, 0.001f);
-    if (auto* p = progress_.get()) p->setFillAmount(std::clamp(elapsed_ / video, 0.0f, 1.0f));
-    if (auto* c = countdown_.get())
-        c->setText(
-            fmt::format("Reward in {} s", static_cast<int>(std::ceil(std::max(0.0f, video - elapsed_)))));
-    const float untilSkip = settings_.skippableAfterSeconds - elapsed_;
-    if (auto* b = skipButton_.get()) b->setInteractable(untilSkip <= 0);
-    if (auto* l = skipLabel_.get())
-        l->setText(untilSkip <= 0 ? std::string("Skip")
-                                  : fmt::format("Skip in {}", static_cast<int>(std::ceil(untilSkip))));
+    if (overlay_) overlay_->show(elapsed_, settings_.videoSeconds, settings_.skippableAfterSeconds);
 }
 
 }  // namespace platform

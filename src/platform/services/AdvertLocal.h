@@ -1,9 +1,9 @@
 #pragma once
 // An advert service that needs no network: it becomes ready a moment after initialisation, and
-// showing a placement covers the screen with an overlay that counts down, offers a skip button after
-// a few seconds and reports Finished, Skipped or Failed. The back key skips it where the skip
-// button would, and is swallowed before that. Its timings (and a switch that makes it fail
-// or never become ready) come from "services.adverts" in game.json or from configure().
+// showing a placement covers the screen with an overlay (made by the game, see AdvertOverlay) that
+// counts down, offers a skip button after a few seconds and reports Finished, Skipped or Failed.
+// The back key skips it where the skip button would, and is swallowed before that. Its timings (and a switch
+// that makes it fail or never become ready) come from "services.adverts" in game.json or from configure().
 #include <deque>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -11,15 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Object.h"
+#include "platform/services/AdvertOverlay.h"
 #include "platform/services/AdvertService.h"
 
 namespace engine {
 class Engine;
 class GameObject;
-class Text;
-class Image;
-class Button;
 }  // namespace engine
 
 namespace platform {
@@ -54,8 +51,10 @@ public:
     const LocalAdvertSettings& settings() const { return settings_; }
     const std::string& gameId() const { return gameId_; }
     bool testMode() const { return testMode_; }
+    /// How every local service builds its overlay from now on (the game's UI sets it once).
+    static void setOverlayMaker(AdvertOverlayMaker maker);
     /// The overlay's root object while an advert shows ("AdvertOverlay").
-    engine::GameObject* overlay() const { return overlay_.get(); }
+    engine::GameObject* overlay() const { return overlay_ ? overlay_->root() : nullptr; }
     /// What the overlay's skip button does; ignored before the advert may be skipped.
     void skip();
     /// The back key while the advert shows: as the skip button once the advert may be skipped,
@@ -80,7 +79,6 @@ private:
     void queue(Event::Kind kind, std::string text, AdvertResult result = AdvertResult::Failed);
     void deliver();
     void finish(AdvertResult result);
-    void buildOverlay();
     void updateOverlay();
     void reload();
 
@@ -96,11 +94,7 @@ private:
     std::string placement_;
     float elapsed_ = 0;
     bool backPressed_ = false;
-    engine::Handle<engine::GameObject> overlay_;
-    engine::Handle<engine::Text> countdown_;
-    engine::Handle<engine::Image> progress_;
-    engine::Handle<engine::Button> skipButton_;
-    engine::Handle<engine::Text> skipLabel_;
+    std::unique_ptr<AdvertOverlay> overlay_;
 
     std::vector<AdvertListener*> listeners_;
     std::deque<Event> events_;

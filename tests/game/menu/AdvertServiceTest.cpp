@@ -4,6 +4,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/dragon/DragonFixture.h"
+#include "game/menu/AdvertOverlayView.h"
 #include "platform/input/InputFeed.h"
 #include "platform/services/AdvertLocal.h"
 
@@ -175,6 +176,24 @@ TEST_F(AdvertServiceTest, AnAdvertWhoseEngineEndsFailsInTheNextEngine) {
     seconds(0.1f);  // a new engine
     EXPECT_EQ(rec.results, std::vector<AdvertResult>{AdvertResult::Failed});
     EXPECT_FALSE(ads.isShowing());
+}
+
+// The service holds no UI of its own: with no overlay maker an advert runs its course unseen.
+TEST_F(AdvertServiceTest, WithoutAnOverlayMakerAnAdvertPlaysUnseenToItsEnd) {
+    struct MenuMakerBack {
+        ~MenuMakerBack() { platform::LocalAdvertService::setOverlayMaker(&AdvertOverlayView::make); }
+    } back;
+    platform::LocalAdvertService::setOverlayMaker({});
+    auto& ads = start();
+    seconds(1);
+    ads.show("video");
+    EXPECT_EQ(ads.overlay(), nullptr);
+    EXPECT_EQ(engine().find("AdvertOverlay"), nullptr);
+    seconds(5);
+    EXPECT_TRUE(ads.isShowing());
+    seconds(5.2f);
+    EXPECT_EQ(rec.results, std::vector<AdvertResult>{AdvertResult::Finished});
+    EXPECT_TRUE(rec.errors.empty());
 }
 
 TEST_F(AdvertServiceTest, AListenerMayLeaveDuringACallback) {

@@ -16,6 +16,7 @@ using platform::Adverts;
 using platform::PlayerPrefs;
 using platform::WallClock;
 using testing_support::at;
+using testing_support::MenuParts;
 using testing_support::MenuTest;
 
 class MainSceneControlTest : public MenuTest {};
@@ -27,42 +28,42 @@ TEST_F(MainSceneControlTest, StartShowsSavedValuesLocksAndKeepsTheScreenAwake) {
     PlayerPrefs::SetInt("GameCurrentLevel", 3);
     engine::Screen::setSleepTimeout(30);
     auto& m = makeMenu(5);
-    m.LocksSprite[0]->setActive(true);  // locks are never hidden by the menu
+    m.levels.LocksSprite[0]->setActive(true);  // locks are never hidden by the menu
     frames(1);
-    EXPECT_EQ(text(m.CoinNumber), "1234");
-    EXPECT_EQ(text(m.DiamondNumber), "56");
-    EXPECT_EQ(text(m.HeartNumber), "3");
+    EXPECT_EQ(text(m.topBar.CoinNumber), "1234");
+    EXPECT_EQ(text(m.topBar.DiamondNumber), "56");
+    EXPECT_EQ(text(m.topBar.HeartNumber), "3");
     const bool expected[] = {true, false, false, true, true};
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(shown(m.LocksSprite[i]), expected[i]) << "lock " << i + 1;
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(shown(m.levels.LocksSprite[i]), expected[i]) << "lock " << i + 1;
     EXPECT_EQ(engine::Screen::sleepTimeout(), -1);
-    EXPECT_TRUE(shown(m.ItemsPanel));
-    EXPECT_FALSE(shown(m.LevelsPanel));
+    EXPECT_TRUE(shown(m.page.ItemsPanel));
+    EXPECT_FALSE(shown(m.page.LevelsPanel));
 }
 
 TEST_F(MainSceneControlTest, ComingBackFromAWonLevelOpensTheLevelList) {
     GameData::IsNext = true;
     auto& m = makeMenu();
     frames(1);
-    EXPECT_FALSE(shown(m.ItemsPanel));
-    EXPECT_TRUE(shown(m.LevelsPanel));
+    EXPECT_FALSE(shown(m.page.ItemsPanel));
+    EXPECT_TRUE(shown(m.page.LevelsPanel));
     // Once: a reward's refresh of the labels later leaves the home page where the player is.
     EXPECT_FALSE(GameData::IsNext);
-    m.HideLevelPanel();
-    m.ShowDailyReward();
-    m.ClickDailyReward();
-    EXPECT_TRUE(shown(m.ItemsPanel));
-    EXPECT_FALSE(shown(m.LevelsPanel));
+    m.levels.HideLevelPanel();
+    m.rewards.ShowDailyReward();
+    m.rewards.ClickDailyReward();
+    EXPECT_TRUE(shown(m.page.ItemsPanel));
+    EXPECT_FALSE(shown(m.page.LevelsPanel));
 }
 
 TEST_F(MainSceneControlTest, LevelPanelButtonsSwapHomeAndListWithAClick) {
     auto& m = makeMenu();
     frames(1);
-    m.ShowLevelPanel();
-    EXPECT_TRUE(shown(m.LevelsPanel));
-    EXPECT_FALSE(shown(m.ItemsPanel));
-    m.HideLevelPanel();
-    EXPECT_FALSE(shown(m.LevelsPanel));
-    EXPECT_TRUE(shown(m.ItemsPanel));
+    m.levels.ShowLevelPanel();
+    EXPECT_TRUE(shown(m.page.LevelsPanel));
+    EXPECT_FALSE(shown(m.page.ItemsPanel));
+    m.levels.HideLevelPanel();
+    EXPECT_FALSE(shown(m.page.LevelsPanel));
+    EXPECT_TRUE(shown(m.page.ItemsPanel));
     EXPECT_EQ(clicks(), 2);
 }
 
@@ -70,60 +71,61 @@ TEST_F(MainSceneControlTest, APanelOpenedFromAnotherReplacesIt) {
     PlayerPrefs::SetInt("GameCoins", 10);
     auto& m = makeMenu();
     frames(1);
-    m.ShowUpgradePanel();
-    m.ClickUpgradeButton();  // too few coins: the coins panel takes the upgrade panel's place
-    EXPECT_TRUE(shown(m.GetCoinsPanel));
-    EXPECT_FALSE(shown(m.UpgradePanel));
-    m.ShowSettingPanel();
-    m.RateUs();
-    EXPECT_TRUE(shown(m.RatePanel));
+    m.upgrades.ShowUpgradePanel();
+    m.upgrades.ClickUpgradeButton();  // too few coins: the coins panel takes the upgrade panel's place
+    EXPECT_TRUE(shown(m.page.GetCoinsPanel));
+    EXPECT_FALSE(shown(m.page.UpgradePanel));
+    m.settings.ShowSettingPanel();
+    m.settings.RateUs();
+    EXPECT_TRUE(shown(m.page.RatePanel));
     int open = 0;
-    for (auto* p : {&m.SettingPanel, &m.DailyReward, &m.UpgradePanel, &m.NoHeartPanel, &m.GetCoinsPanel,
-                    &m.GetDiamondsPanel, &m.RatePanel, &m.QuitPanel})
+    for (auto* p : {&m.page.SettingPanel, &m.page.DailyReward, &m.page.UpgradePanel, &m.page.NoHeartPanel,
+                    &m.page.GetCoinsPanel, &m.page.GetDiamondsPanel, &m.page.RatePanel, &m.page.QuitPanel})
         open += shown(*p);
     EXPECT_EQ(open, 1);
-    m.HideRatePanel();
-    EXPECT_FALSE(shown(m.RatePanel));
+    m.settings.HideRatePanel();
+    EXPECT_FALSE(shown(m.page.RatePanel));
 }
 
 TEST_F(MainSceneControlTest, BackClosesWhatIsOnTopAndOnTheHomePageAsksToQuit) {
     struct Case {
         const char* name;
-        void (MainSceneControl::*open)();  // null: the home page as it is
+        std::function<void(MenuParts&)> open;
         engine::Handle<engine::GameObject> MainSceneControl::*closed;
     };
     const Case cases[] = {
-        {"settings", &MainSceneControl::ShowSettingPanel, &MainSceneControl::SettingPanel},
-        {"upgrades", &MainSceneControl::ShowUpgradePanel, &MainSceneControl::UpgradePanel},
-        {"daily reward", &MainSceneControl::ShowDailyReward, &MainSceneControl::DailyReward},
-        {"coins", &MainSceneControl::ShowGetCoinsPanel, &MainSceneControl::GetCoinsPanel},
-        {"diamonds", &MainSceneControl::ShowGetDiamondsPanel, &MainSceneControl::GetDiamondsPanel},
-        {"out of hearts", &MainSceneControl::ShowNoHeartPanel, &MainSceneControl::NoHeartPanel},
-        {"thank-you card", &MainSceneControl::RateUs, &MainSceneControl::RatePanel},
-        {"level list", &MainSceneControl::ShowLevelPanel, &MainSceneControl::LevelsPanel},
+        {"settings", [](MenuParts& m) { m.settings.ShowSettingPanel(); }, &MainSceneControl::SettingPanel},
+        {"upgrades", [](MenuParts& m) { m.upgrades.ShowUpgradePanel(); }, &MainSceneControl::UpgradePanel},
+        {"daily reward", [](MenuParts& m) { m.rewards.ShowDailyReward(); }, &MainSceneControl::DailyReward},
+        {"coins", [](MenuParts& m) { m.rewards.ShowGetCoinsPanel(); }, &MainSceneControl::GetCoinsPanel},
+        {"diamonds", [](MenuParts& m) { m.rewards.ShowGetDiamondsPanel(); },
+         &MainSceneControl::GetDiamondsPanel},
+        {"out of hearts", [](MenuParts& m) { m.levels.ShowNoHeartPanel(); }, &MainSceneControl::NoHeartPanel},
+        {"thank-you card", [](MenuParts& m) { m.settings.RateUs(); }, &MainSceneControl::RatePanel},
+        {"level list", [](MenuParts& m) { m.levels.ShowLevelPanel(); }, &MainSceneControl::LevelsPanel},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto& m = makeMenu();
         frames(1);
-        (m.*c.open)();
-        ASSERT_TRUE(shown(m.*c.closed));
-        m.OnBack();
-        EXPECT_FALSE(shown(m.*c.closed));
-        EXPECT_FALSE(shown(m.QuitPanel));
-        EXPECT_TRUE(shown(m.ItemsPanel));
+        c.open(m);
+        ASSERT_TRUE(shown(m.page.*c.closed));
+        m.page.OnBack();
+        EXPECT_FALSE(shown(m.page.*c.closed));
+        EXPECT_FALSE(shown(m.page.QuitPanel));
+        EXPECT_TRUE(shown(m.page.ItemsPanel));
         EXPECT_EQ(GameData::GetHeart(), GameData::kMaxHearts) << "closing the hearts card gives no heart";
         resetEngine();
     }
     auto& m = makeMenu();
     frames(1);
-    m.OnBack();
-    EXPECT_TRUE(shown(m.QuitPanel));
-    m.OnBack();  // back again: stay
-    EXPECT_FALSE(shown(m.QuitPanel));
+    m.page.OnBack();
+    EXPECT_TRUE(shown(m.page.QuitPanel));
+    m.page.OnBack();  // back again: stay
+    EXPECT_FALSE(shown(m.page.QuitPanel));
     EXPECT_FALSE(engine::Application::quitRequested());
-    m.OnBack();
-    m.QuitGame();
+    m.page.OnBack();
+    m.page.QuitGame();
     EXPECT_TRUE(engine::Application::quitRequested());
     engine::Application::clearQuit();
 }
@@ -133,29 +135,29 @@ TEST_F(MainSceneControlTest, BackClosesWhatIsOnTopAndOnTheHomePageAsksToQuit) {
 TEST_F(MainSceneControlTest, BackWhileAnAdvertShowsLeavesTheMenuAlone) {
     struct Case {
         const char* name;
-        void (MainSceneControl::*open)();  // null: the home page as it is
+        std::function<void(MenuParts&)> open;  // null: the home page as it is
         bool advert;
         bool coinsPanel, quitPanel;  // after the press
     };
     const Case cases[] = {
         {"home page", nullptr, false, false, true},
         {"home page, advert", nullptr, true, false, false},
-        {"panel", &MainSceneControl::ShowGetCoinsPanel, false, false, false},
-        {"panel, advert", &MainSceneControl::ShowGetCoinsPanel, true, true, false},
-        {"quit prompt", &MainSceneControl::OnBack, false, false, false},
-        {"quit prompt, advert", &MainSceneControl::OnBack, true, false, true},
+        {"panel", [](MenuParts& m) { m.rewards.ShowGetCoinsPanel(); }, false, false, false},
+        {"panel, advert", [](MenuParts& m) { m.rewards.ShowGetCoinsPanel(); }, true, true, false},
+        {"quit prompt", [](MenuParts& m) { m.page.OnBack(); }, false, false, false},
+        {"quit prompt, advert", [](MenuParts& m) { m.page.OnBack(); }, true, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto& m = menuWithAdverts();
-        if (c.open) (m.*c.open)();
+        if (c.open) c.open(m);
         if (c.advert) Adverts::local().show(MobileAdsManager::kPlacement);
         frames(1);
         EXPECT_EQ(platform::sendBack(engine()), c.advert ? 2 : 1) << "the menu and the advert both hear it";
         frames(1);
-        EXPECT_EQ(shown(m.GetCoinsPanel), c.coinsPanel);
-        EXPECT_EQ(shown(m.QuitPanel), c.quitPanel);
-        EXPECT_TRUE(shown(m.ItemsPanel));
+        EXPECT_EQ(shown(m.page.GetCoinsPanel), c.coinsPanel);
+        EXPECT_EQ(shown(m.page.QuitPanel), c.quitPanel);
+        EXPECT_TRUE(shown(m.page.ItemsPanel));
         EXPECT_EQ(Adverts::local().isShowing(), c.advert) << "too early to skip";
         resetEngine();
         Adverts::resetLocal();
@@ -166,19 +168,19 @@ TEST_F(MainSceneControlTest, BackWhileAnAdvertShowsLeavesTheMenuAlone) {
 // press is the menu's again.
 TEST_F(MainSceneControlTest, BackSkipsAnAdvertThatMayBeSkippedWithoutReachingTheMenu) {
     auto& m = menuWithAdverts();
-    m.ShowGetDiamondsPanel();
-    m.ClickWatchTvDiamond();
+    m.rewards.ShowGetDiamondsPanel();
+    m.rewards.ClickWatchTvDiamond();
     ASSERT_TRUE(Adverts::local().isShowing());
     seconds(1.1f);
     platform::sendBack(engine());
-    EXPECT_TRUE(shown(m.GetDiamondsPanel)) << "not closed by the press";
+    EXPECT_TRUE(shown(m.page.GetDiamondsPanel)) << "not closed by the press";
     frames(1);
     EXPECT_FALSE(Adverts::local().isShowing());
     EXPECT_EQ(GameData::GetDiamonds(), 5) << "a skipped advert still pays";
-    EXPECT_FALSE(shown(m.GetDiamondsPanel)) << "closed by the payout";
-    EXPECT_FALSE(shown(m.QuitPanel));
+    EXPECT_FALSE(shown(m.page.GetDiamondsPanel)) << "closed by the payout";
+    EXPECT_FALSE(shown(m.page.QuitPanel));
     platform::sendBack(engine());
-    EXPECT_TRUE(shown(m.QuitPanel));
+    EXPECT_TRUE(shown(m.page.QuitPanel));
 }
 
 TEST_F(MainSceneControlTest, PlayGamesTable) {
@@ -203,10 +205,11 @@ TEST_F(MainSceneControlTest, PlayGamesTable) {
         {"button text not a number", "two", 3, 5, false, "", 5, false, 1, "\"two\""},
         {"button text that looks like a path", "../Scene2", 3, 5, true, "", 5, false, 1, "\"../Scene2\""},
         {"number with trailing text", "2 ", 3, 5, true, "", 5, false, 1, "\"2 \""},
-        // Numbers no level has are still numbers: the heart goes and the catalogue reports the scene.
-        {"level 0", "0", 3, 5, false, "", 4, false, 0, "'Scene0'"},
-        {"negative level", "-1", 3, 5, false, "", 4, false, -1, "'Scene-1'"},
-        {"leading zeros keep the button's text", "02", 3, 5, false, "", 4, false, 2, "'Scene02'"},
+        // A number the level list has no level for is refused before a heart is spent.
+        {"level 0", "0", 3, 5, false, "", 5, false, 1, "level 0 is not in the level list"},
+        {"negative level", "-1", 3, 5, false, "", 5, false, 1, "level -1 is not in the level list"},
+        {"past the list's end", "11", 3, 5, true, "", 5, false, 1, "level 11 is not in the level list"},
+        {"leading zeros are the same number", "02", 3, 5, false, "Scene2", 4, false, 2, ""},
         {"too large for a number", "99999999999", 3, 5, true, "", 5, false, 1, "\"99999999999\""},
     };
     for (const auto& c : cases) {
@@ -216,10 +219,10 @@ TEST_F(MainSceneControlTest, PlayGamesTable) {
         GameData::CurrentLevelNumber = 1;
         GameData::IsQuickMode = true;
         auto& m = makeMenu();
-        m.IsDebug = c.debug;
+        m.levels.IsDebug = c.debug;
         frames(1);
         engine::LogCapture log;
-        m.PlayGames(c.button);
+        m.levels.PlayGames(c.button);
         frames(1);
         EXPECT_EQ(engine().activeSceneName(), c.loaded);
         EXPECT_EQ(GameData::GetHeart(), c.heartsAfter);
@@ -227,7 +230,7 @@ TEST_F(MainSceneControlTest, PlayGamesTable) {
         EXPECT_EQ(GameData::CurrentLevelNumber, c.levelAfter);
         EXPECT_EQ(clicks(), 1);
         if (!*c.loaded) {
-            EXPECT_EQ(shown(m.NoHeartPanel), c.noHeartPanel);
+            EXPECT_EQ(shown(m.page.NoHeartPanel), c.noHeartPanel);
         }
         if (*c.logged) {
             EXPECT_TRUE(log.contains(engine::LogLevel::Error, c.logged));
@@ -247,7 +250,7 @@ TEST_F(MainSceneControlTest, QuickPlayIsFreeAndPicksEitherQuickScene) {
         config.seed = seed;
         auto& m = makeMenu();
         frames(1);
-        m.QuickPlay();
+        m.levels.QuickPlay();
         frames(1);
         seen.insert(engine().activeSceneName());
         EXPECT_TRUE(GameData::IsQuickMode);
@@ -263,15 +266,18 @@ TEST_F(MainSceneControlTest, QuickPlayIsFreeAndPicksEitherQuickScene) {
 TEST_F(MainSceneControlTest, PressesWhileALoadIsUnderWayAreIgnored) {
     struct Case {
         const char* name;
-        std::function<void(MainSceneControl&)> presses;
+        std::function<void(MenuParts&)> presses;
         int hearts;
         std::set<std::string> scenes;
     };
     const Case cases[] = {
-        {"a level twice", [](MainSceneControl& m) { m.PlayGames("2"), m.PlayGames("2"); }, 4, {"Scene2"}},
-        {"two levels", [](MainSceneControl& m) { m.PlayGames("2"), m.PlayGames("4"); }, 4, {"Scene2"}},
+        {"a level twice",
+         [](MenuParts& m) { m.levels.PlayGames("2"), m.levels.PlayGames("2"); },
+         4,
+         {"Scene2"}},
+        {"two levels", [](MenuParts& m) { m.levels.PlayGames("2"), m.levels.PlayGames("4"); }, 4, {"Scene2"}},
         {"quick play, then a level",
-         [](MainSceneControl& m) { m.QuickPlay(), m.PlayGames("2"); },
+         [](MenuParts& m) { m.levels.QuickPlay(), m.levels.PlayGames("2"); },
          5,
          {"QuickScene1", "QuickScene2"}},
     };
@@ -293,14 +299,14 @@ TEST_F(MainSceneControlTest, NoHeartPanelGivesOneHeartWithoutAnAdvert) {
     PlayerPrefs::SetInt("GameHeart", 0);
     auto& m = makeMenu();
     frames(1);
-    m.PlayGames("1");
-    ASSERT_TRUE(shown(m.NoHeartPanel));
-    m.ClickNoHeartPanel();
-    EXPECT_FALSE(shown(m.NoHeartPanel));
+    m.levels.PlayGames("1");
+    ASSERT_TRUE(shown(m.page.NoHeartPanel));
+    m.levels.ClickNoHeartPanel();
+    EXPECT_FALSE(shown(m.page.NoHeartPanel));
     EXPECT_EQ(GameData::GetHeart(), 1);
-    m.ShowNoHeartPanel();
-    m.CloseNoHeartPanel();
-    EXPECT_FALSE(shown(m.NoHeartPanel));
+    m.levels.ShowNoHeartPanel();
+    m.levels.CloseNoHeartPanel();
+    EXPECT_FALSE(shown(m.page.NoHeartPanel));
     EXPECT_EQ(GameData::GetHeart(), 1);
     EXPECT_EQ(clicks(), 1);  // only PlayGames clicks
 }
@@ -327,29 +333,29 @@ TEST_F(MainSceneControlTest, HeartLabelsFollowTheRefillClockFiveTimesASecond) {
     auto& m = makeMenu();
     frames(1);
     GameData::SetHeart(-1);  // a level started elsewhere: 4 hearts, the wait begins now
-    m.initData();
+    m.topBar.initData();
     // Frame times that are exact in binary keep the 0.2 s throttle away from rounding.
     engine().step(0.125f);
-    EXPECT_EQ(text(m.HeartTimeNumber), "");
+    EXPECT_EQ(text(m.topBar.HeartTimeNumber), "");
     engine().step(0.125f);
-    EXPECT_EQ(text(m.HeartNumber), "4");
-    EXPECT_EQ(text(m.HeartTimeNumber), "05:00");
+    EXPECT_EQ(text(m.topBar.HeartNumber), "4");
+    EXPECT_EQ(text(m.topBar.HeartTimeNumber), "05:00");
 
     WallClock::advance(100);
     engine().step(0.25f);
-    EXPECT_EQ(text(m.HeartTimeNumber), "03:20");
+    EXPECT_EQ(text(m.topBar.HeartTimeNumber), "03:20");
 
     // Due: the update that refills keeps the text, the next shows the full count and FULL.
     WallClock::advance(200);
     engine().step(0.25f);
     EXPECT_EQ(GameData::GetHeart(), 5);
-    EXPECT_EQ(text(m.HeartTimeNumber), "03:20");
+    EXPECT_EQ(text(m.topBar.HeartTimeNumber), "03:20");
     engine().step(0.25f);
-    EXPECT_EQ(text(m.HeartNumber), "5");
-    EXPECT_EQ(text(m.HeartTimeNumber), "FULL");
-    m.HeartTimeNumber->setText("untouched");
+    EXPECT_EQ(text(m.topBar.HeartNumber), "5");
+    EXPECT_EQ(text(m.topBar.HeartTimeNumber), "FULL");
+    m.topBar.HeartTimeNumber->setText("untouched");
     engine().runFrames(8, 0.25f);
-    EXPECT_EQ(text(m.HeartTimeNumber), "untouched");
+    EXPECT_EQ(text(m.topBar.HeartTimeNumber), "untouched");
 }
 
 TEST_F(MainSceneControlTest, LongRefillShowsHoursAndMinutes) {
@@ -358,39 +364,39 @@ TEST_F(MainSceneControlTest, LongRefillShowsHoursAndMinutes) {
     PlayerPrefs::SetString("HeartTime", formatClockText(clockStampNow()));
     auto& m = makeMenu();
     frames(13);
-    EXPECT_EQ(text(m.HeartTimeNumber), "10:00");  // 36 000 s: ten hours
+    EXPECT_EQ(text(m.topBar.HeartTimeNumber), "10:00");  // 36 000 s: ten hours
 }
 
 TEST_F(MainSceneControlTest, SoundSwitchClicksOnlyWhenTurningSoundOn) {
     auto& m = makeMenu();
     frames(1);
-    m.SetAudio();
+    m.settings.SetAudio();
     EXPECT_EQ(GameData::GetAudio(), 1);
-    EXPECT_FALSE(shown(m.AudioButton[0]));
-    EXPECT_TRUE(shown(m.AudioButton[1]));
+    EXPECT_FALSE(shown(m.settings.AudioButton[0]));
+    EXPECT_TRUE(shown(m.settings.AudioButton[1]));
     EXPECT_EQ(clicks(), 0);
-    m.ShowSettingPanel();  // sound off: handlers are silent
+    m.settings.ShowSettingPanel();  // sound off: handlers are silent
     EXPECT_EQ(clicks(), 0);
-    m.SetAudio();
+    m.settings.SetAudio();
     EXPECT_EQ(GameData::GetAudio(), 0);
-    EXPECT_TRUE(shown(m.AudioButton[0]));
-    EXPECT_FALSE(shown(m.AudioButton[1]));
+    EXPECT_TRUE(shown(m.settings.AudioButton[0]));
+    EXPECT_FALSE(shown(m.settings.AudioButton[1]));
     EXPECT_EQ(clicks(), 1);
 }
 
 TEST_F(MainSceneControlTest, MusicSwitchPausesAndReplaysTheMenuMusic) {
     auto& m = makeMenu();
     frames(1);
-    ASSERT_TRUE(m.AudioMusic->isPlaying());
-    m.SetMusic();
+    ASSERT_TRUE(m.settings.AudioMusic->isPlaying());
+    m.settings.SetMusic();
     EXPECT_EQ(GameData::GetMusic(), 1);
-    EXPECT_FALSE(m.AudioMusic->isPlaying());
-    EXPECT_FALSE(shown(m.MusicButton[0]));
-    EXPECT_TRUE(shown(m.MusicButton[1]));
-    m.SetMusic();
+    EXPECT_FALSE(m.settings.AudioMusic->isPlaying());
+    EXPECT_FALSE(shown(m.settings.MusicButton[0]));
+    EXPECT_TRUE(shown(m.settings.MusicButton[1]));
+    m.settings.SetMusic();
     EXPECT_EQ(GameData::GetMusic(), 0);
-    EXPECT_TRUE(m.AudioMusic->isPlaying());
-    EXPECT_TRUE(shown(m.MusicButton[0]));
+    EXPECT_TRUE(m.settings.AudioMusic->isPlaying());
+    EXPECT_TRUE(shown(m.settings.MusicButton[0]));
     EXPECT_EQ(clicks(), 2);  // before each switch, with sound on
 }
 
@@ -399,12 +405,12 @@ TEST_F(MainSceneControlTest, SavedSwitchesAreShownAtStart) {
     GameData::SetMusic(1);
     auto& m = makeMenu();
     frames(1);
-    EXPECT_FALSE(shown(m.AudioButton[0]));
-    EXPECT_TRUE(shown(m.AudioButton[1]));
-    EXPECT_FALSE(shown(m.MusicButton[0]));
-    EXPECT_TRUE(shown(m.MusicButton[1]));
-    EXPECT_FALSE(m.AudioMusic->isPlaying());
-    m.RateUs();
+    EXPECT_FALSE(shown(m.settings.AudioButton[0]));
+    EXPECT_TRUE(shown(m.settings.AudioButton[1]));
+    EXPECT_FALSE(shown(m.settings.MusicButton[0]));
+    EXPECT_TRUE(shown(m.settings.MusicButton[1]));
+    EXPECT_FALSE(m.settings.AudioMusic->isPlaying());
+    m.settings.RateUs();
     EXPECT_EQ(clicks(), 0);
 }
 

@@ -7,9 +7,14 @@
 #include "engine/ui/Button.h"
 #include "game/dragon/DragonFixture.h"
 #include "game/menu/Congratulation.h"
+#include "game/menu/LevelsMenu.h"
 #include "game/menu/MainSceneControl.h"
+#include "game/menu/MenuTopBar.h"
 #include "game/menu/MobileAdsManager.h"
+#include "game/menu/SettingsMenu.h"
+#include "game/menu/UpgradeMenu.h"
 #include "game/state/GameData.h"
+#include "game/state/LevelList.h"
 
 namespace dragon {
 namespace {
@@ -26,6 +31,11 @@ protected:
         EXPECT_EQ(log.count(engine::LogLevel::Error), 0);
         menu = engine().findObjectOfType<MainSceneControl>();
         ASSERT_NE(menu, nullptr);
+        levels = menu->gameObject().getComponent<LevelsMenu>();
+        topBar = menu->gameObject().getComponent<MenuTopBar>();
+        upgrades = menu->gameObject().getComponent<UpgradeMenu>();
+        settings = menu->gameObject().getComponent<SettingsMenu>();
+        ASSERT_TRUE(levels && topBar && upgrades && settings) << "the menu's parts sit beside its page";
     }
     /// Reaches objects inside closed panels too: the root is found, the rest is walked.
     engine::GameObject* object(std::string_view path) {
@@ -36,6 +46,10 @@ protected:
         return t ? &t->gameObject() : nullptr;
     }
     MainSceneControl* menu = nullptr;
+    LevelsMenu* levels = nullptr;
+    MenuTopBar* topBar = nullptr;
+    UpgradeMenu* upgrades = nullptr;
+    SettingsMenu* settings = nullptr;
 };
 
 TEST_F(MainSceneDataTest, EveryButtonIsWired) {
@@ -99,12 +113,16 @@ TEST_F(MainSceneDataTest, EachButtonCallsTheHandlerOfItsPanel) {
 }
 
 TEST_F(MainSceneDataTest, LevelButtonsPassTheirOwnNumberAndOwnTheMatchingLock) {
-    ASSERT_EQ(menu->LocksSprite.size(), 10u);
-    for (int n = 1; n <= 10; ++n) {
+    // One button for each level of the list, built when the menu wakes.
+    const size_t count = LevelList::read(engine().assets()).levels().size();
+    ASSERT_GT(count, 0u);
+    ASSERT_EQ(levels->LocksSprite.size(), count);
+    ASSERT_EQ(levels->LevelStars.size(), count);
+    for (int n = 1; n <= static_cast<int>(count); ++n) {
         SCOPED_TRACE(n);
         // The level list starts hidden, so its buttons are reached through their locks.
-        ASSERT_TRUE(menu->LocksSprite[n - 1]);
-        auto* level = &menu->LocksSprite[n - 1]->transform().parent()->gameObject();
+        ASSERT_TRUE(levels->LocksSprite[n - 1]);
+        auto* level = &levels->LocksSprite[n - 1]->transform().parent()->gameObject();
         EXPECT_EQ(level->path(), "Canvas/LevelsPanel/Grid/Level" + std::to_string(n));
         const auto& listeners = level->getComponent<engine::Button>()->onClick.persistent();
         ASSERT_EQ(listeners.size(), 1u);
@@ -119,12 +137,13 @@ TEST_F(MainSceneDataTest, FieldsTheMenuNeedsAreAllSet) {
                     &menu->LevelsPanel, &menu->NoHeartPanel, &menu->GetDiamondsPanel, &menu->GetCoinsPanel,
                     &menu->RatePanel, &menu->QuitPanel, &menu->AdvertNotReady})
         EXPECT_TRUE(*h);
-    for (auto* h : {&menu->HeartNumber, &menu->HeartTimeNumber, &menu->DiamondNumber, &menu->CoinNumber,
-                    &menu->PlayerHealth, &menu->PlayerAttack, &menu->PlayerUpCoins, &menu->PlayerLevelNumber})
+    for (auto* h : {&topBar->HeartNumber, &topBar->HeartTimeNumber, &topBar->DiamondNumber,
+                    &topBar->CoinNumber, &upgrades->PlayerHealth, &upgrades->PlayerAttack,
+                    &upgrades->PlayerUpCoins, &upgrades->PlayerLevelNumber})
         EXPECT_TRUE(*h);
-    EXPECT_EQ(menu->AudioButton.size(), 2u);
-    EXPECT_EQ(menu->MusicButton.size(), 2u);
-    EXPECT_TRUE(menu->AudioSet && menu->AudioMusic && menu->ClickButton);
+    EXPECT_EQ(settings->AudioButton.size(), 2u);
+    EXPECT_EQ(settings->MusicButton.size(), 2u);
+    EXPECT_TRUE(menu->AudioSet && settings->AudioMusic && menu->ClickButton);
     auto* gift = engine().findObjectOfType<Congratulation>();
     ASSERT_NE(gift, nullptr);
     EXPECT_TRUE(gift->CongraButton && gift->CongraLebal && gift->CongratulationTime);

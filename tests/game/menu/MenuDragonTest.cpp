@@ -14,7 +14,7 @@
 #include "engine/ui/RectPlacement.h"
 #include "engine/ui/Text.h"
 #include "game/dragon/DragonFixture.h"
-#include "game/menu/MainSceneControl.h"
+#include "game/menu/LevelsMenu.h"
 #include "game/menu/MenuDragon.h"
 
 namespace dragon {
@@ -150,7 +150,7 @@ TEST_F(MenuDragonTest, TakesOffFliesAndLandsOnItsSpotThenRestsBeforeTheNextFligh
 
 TEST_F(MenuDragonTest, LeavesWithTheHomePageAndComesBackWithIt) {
     open({"16:9", 1920, 1080});
-    auto* menu = engine().findObjectOfType<MainSceneControl>();
+    auto* menu = engine().findObjectOfType<LevelsMenu>();
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(dragon->model->activeInHierarchy());
     menu->ShowLevelPanel();

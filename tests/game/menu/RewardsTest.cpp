@@ -13,6 +13,7 @@ namespace {
 using platform::AdvertResult;
 using platform::Adverts;
 using platform::PlayerPrefs;
+using testing_support::MenuParts;
 using testing_support::MenuTest;
 
 class RewardsTest : public MenuTest {
@@ -22,8 +23,8 @@ protected:
         bool operator==(const Labels&) const = default;
     };
     Labels labels() const {
-        return {text(menu->PlayerHealth), text(menu->PlayerAttack), text(menu->PlayerUpCoins),
-                text(menu->PlayerLevelNumber)};
+        return {text(menu->upgrades.PlayerHealth), text(menu->upgrades.PlayerAttack),
+                text(menu->upgrades.PlayerUpCoins), text(menu->upgrades.PlayerLevelNumber)};
     }
     void setLevel(int level) { PlayerPrefs::SetInt("PlayerLevel1", level); }
 };
@@ -42,12 +43,12 @@ TEST_F(RewardsTest, UpgradePanelShowsTheDragonLevelsNumbers) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.level);
         setLevel(c.level);
-        m.ShowUpgradePanel();
-        EXPECT_TRUE(shown(m.UpgradePanel));
+        m.upgrades.ShowUpgradePanel();
+        EXPECT_TRUE(shown(m.page.UpgradePanel));
         EXPECT_EQ(labels(), c.shown);
     }
-    m.HideUpgradePanel();
-    EXPECT_FALSE(shown(m.UpgradePanel));
+    m.upgrades.HideUpgradePanel();
+    EXPECT_FALSE(shown(m.page.UpgradePanel));
 }
 
 TEST_F(RewardsTest, UpgradeTable) {
@@ -98,15 +99,16 @@ TEST_F(RewardsTest, UpgradeTable) {
         PlayerPrefs::SetInt("GameCoins", c.coins);
         auto& m = makeMenu();
         frames(1);
-        for (auto* l : {&m.PlayerHealth, &m.PlayerAttack, &m.PlayerUpCoins, &m.PlayerLevelNumber})
+        for (auto* l : {&m.upgrades.PlayerHealth, &m.upgrades.PlayerAttack, &m.upgrades.PlayerUpCoins,
+                        &m.upgrades.PlayerLevelNumber})
             (*l)->setText("before");
-        m.ClickUpgradeButton();
+        m.upgrades.ClickUpgradeButton();
         EXPECT_EQ(GameData::GetCoins(), c.coinsAfter);
         EXPECT_EQ(GameData::GetPlayerLevel(), c.levelAfter);
         EXPECT_EQ(labels(), c.after);
-        EXPECT_EQ(shown(m.GetCoinsPanel), c.coinsPanel);
+        EXPECT_EQ(shown(m.page.GetCoinsPanel), c.coinsPanel);
         if (!c.coinsPanel && c.levelAfter != c.level) {
-            EXPECT_EQ(text(m.CoinNumber), std::to_string(c.coinsAfter));
+            EXPECT_EQ(text(m.topBar.CoinNumber), std::to_string(c.coinsAfter));
         }
         // The press itself is silent; only the coins panel it may open clicks.
         EXPECT_EQ(clicks(), c.coinsPanel ? 1 : 0);
@@ -120,44 +122,47 @@ TEST_F(RewardsTest, TwoUpgradesFromLevelOneCostWhatTheFirstLeaves) {
     PlayerPrefs::SetInt("GameCoins", 1200);
     auto& m = makeMenu();
     frames(1);
-    m.ClickUpgradeButton();
-    m.ClickUpgradeButton();
+    m.upgrades.ClickUpgradeButton();
+    m.upgrades.ClickUpgradeButton();
     EXPECT_EQ(GameData::GetCoins(), 100);
     EXPECT_EQ(GameData::GetPlayerLevel(), 2);
-    EXPECT_TRUE(shown(m.GetCoinsPanel));
+    EXPECT_TRUE(shown(m.page.GetCoinsPanel));
 }
 
 TEST_F(RewardsTest, PlainDailyClaimPaysAndClosesWithTwoClicks) {
     PlayerPrefs::SetInt("GameCoins", 10);
     auto& m = makeMenu();
     frames(1);
-    m.ShowDailyReward();
-    ASSERT_TRUE(shown(m.DailyReward));
+    m.rewards.ShowDailyReward();
+    ASSERT_TRUE(shown(m.page.DailyReward));
     const int before = clicks();
-    m.ClickDailyReward();
+    m.rewards.ClickDailyReward();
     EXPECT_EQ(GameData::GetCoins(), 60);
     EXPECT_EQ(GameData::GetDiamonds(), 2);
     EXPECT_EQ(GameData::GetHealthSyrup(), 6);
-    EXPECT_EQ(text(m.CoinNumber), "60");
-    EXPECT_EQ(text(m.DiamondNumber), "2");
-    EXPECT_FALSE(shown(m.DailyReward));
+    EXPECT_EQ(text(m.topBar.CoinNumber), "60");
+    EXPECT_EQ(text(m.topBar.DiamondNumber), "2");
+    EXPECT_FALSE(shown(m.page.DailyReward));
     EXPECT_EQ(clicks() - before, 2);
 }
 
 TEST_F(RewardsTest, EachAdvertButtonPaysItsOwnPurposeEvenWhenSkipped) {
     struct Case {
         const char* name;
-        std::function<void(MainSceneControl&)> open, press;
-        std::function<engine::GameObject*(MainSceneControl&)> panel;
+        std::function<void(MenuParts&)> open, press;
+        std::function<engine::GameObject*(MenuParts&)> panel;
         int coins, diamonds, syrups;
     };
     const Case cases[] = {
-        {"coins panel", &MainSceneControl::ShowGetCoinsPanel, &MainSceneControl::ClickWatchTvCoins,
-         [](MainSceneControl& m) { return m.GetCoinsPanel.get(); }, 50, 0, 0},
-        {"diamonds panel", &MainSceneControl::ShowGetDiamondsPanel, &MainSceneControl::ClickWatchTvDiamond,
-         [](MainSceneControl& m) { return m.GetDiamondsPanel.get(); }, 0, 5, 0},
-        {"doubled daily reward", &MainSceneControl::ShowDailyReward, &MainSceneControl::DoubleDailyReward,
-         [](MainSceneControl& m) { return m.DailyReward.get(); }, 100, 4, 0},
+        {"coins panel", [](MenuParts& m) { m.rewards.ShowGetCoinsPanel(); },
+         [](MenuParts& m) { m.rewards.ClickWatchTvCoins(); },
+         [](MenuParts& m) { return m.page.GetCoinsPanel.get(); }, 50, 0, 0},
+        {"diamonds panel", [](MenuParts& m) { m.rewards.ShowGetDiamondsPanel(); },
+         [](MenuParts& m) { m.rewards.ClickWatchTvDiamond(); },
+         [](MenuParts& m) { return m.page.GetDiamondsPanel.get(); }, 0, 5, 0},
+        {"doubled daily reward", [](MenuParts& m) { m.rewards.ShowDailyReward(); },
+         [](MenuParts& m) { m.rewards.DoubleDailyReward(); },
+         [](MenuParts& m) { return m.page.DailyReward.get(); }, 100, 4, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,52 +178,52 @@ TEST_F(RewardsTest, EachAdvertButtonPaysItsOwnPurposeEvenWhenSkipped) {
         EXPECT_EQ(GameData::GetCoins(), c.coins);
         EXPECT_EQ(GameData::GetDiamonds(), c.diamonds);
         EXPECT_EQ(GameData::GetHealthSyrup(), 5 + c.syrups);
-        EXPECT_EQ(text(m.CoinNumber), std::to_string(c.coins));
-        EXPECT_EQ(text(m.DiamondNumber), std::to_string(c.diamonds));
+        EXPECT_EQ(text(m.topBar.CoinNumber), std::to_string(c.coins));
+        EXPECT_EQ(text(m.topBar.DiamondNumber), std::to_string(c.diamonds));
         EXPECT_FALSE(c.panel(m)->activeSelf());
-        EXPECT_FALSE(m.RewardAds || m.DiamondAds || m.CoinAds);
+        EXPECT_FALSE(m.rewards.RewardAds || m.rewards.DiamondAds || m.rewards.CoinAds);
         resetEngine();
     }
 }
 
 TEST_F(RewardsTest, ButtonPressedWhileNoAdvertIsReadySetsNoPurpose) {
     auto& m = menuWithAdverts();
-    m.ClickWatchTvDiamond();  // this one plays
+    m.rewards.ClickWatchTvDiamond();  // this one plays
     ASSERT_TRUE(Adverts::local().isShowing());
-    m.ShowGetCoinsPanel();
-    m.ClickWatchTvCoins();  // not ready while another shows
-    EXPECT_FALSE(m.CoinAds);
+    m.rewards.ShowGetCoinsPanel();
+    m.rewards.ClickWatchTvCoins();  // not ready while another shows
+    EXPECT_FALSE(m.rewards.CoinAds);
     seconds(4.2f);  // watched to the end
     EXPECT_EQ(GameData::GetDiamonds(), 5);
     EXPECT_EQ(GameData::GetCoins(), 0);
-    EXPECT_TRUE(shown(m.GetCoinsPanel));
+    EXPECT_TRUE(shown(m.page.GetCoinsPanel));
 }
 
 TEST_F(RewardsTest, WithoutAManagerAdvertButtonsClickAndSayTheVideoIsNotReady) {
     auto& m = makeMenu();
     frames(1);
-    m.ClickWatchTvCoins();
-    EXPECT_TRUE(shown(m.AdvertNotReady));
-    seconds(m.noticeSeconds * 0.75f);
-    m.DoubleDailyReward();  // a second press keeps the note up for its own while
-    seconds(m.noticeSeconds * 0.75f);
-    EXPECT_TRUE(shown(m.AdvertNotReady));
-    seconds(m.noticeSeconds * 0.5f);
-    EXPECT_FALSE(shown(m.AdvertNotReady));
-    EXPECT_FALSE(m.CoinAds || m.RewardAds);
+    m.rewards.ClickWatchTvCoins();
+    EXPECT_TRUE(shown(m.page.AdvertNotReady));
+    seconds(m.rewards.noticeSeconds * 0.75f);
+    m.rewards.DoubleDailyReward();  // a second press keeps the note up for its own while
+    seconds(m.rewards.noticeSeconds * 0.75f);
+    EXPECT_TRUE(shown(m.page.AdvertNotReady));
+    seconds(m.rewards.noticeSeconds * 0.5f);
+    EXPECT_FALSE(shown(m.page.AdvertNotReady));
+    EXPECT_FALSE(m.rewards.CoinAds || m.rewards.RewardAds);
     EXPECT_FALSE(Adverts::local().isShowing());
     EXPECT_EQ(clicks(), 2);
 }
 
 TEST_F(RewardsTest, FailedAdvertStillPaysAndBothListenersWarn) {
     auto& m = menuWithAdverts();
-    m.ShowGetCoinsPanel();
-    m.CoinAds = true;  // as a press would leave it
+    m.rewards.ShowGetCoinsPanel();
+    m.rewards.CoinAds = true;  // as a press would leave it
     engine::LogCapture log;
-    m.onAdvertFinish("video", AdvertResult::Failed);
+    m.rewards.onAdvertFinish("video", AdvertResult::Failed);
     MobileAdsManager::Instance()->onAdvertFinish("video", AdvertResult::Failed);
     EXPECT_EQ(GameData::GetCoins(), 50);
-    EXPECT_FALSE(shown(m.GetCoinsPanel));
+    EXPECT_FALSE(shown(m.page.GetCoinsPanel));
     int warnings = 0;
     for (const auto& line : log.lines())
         warnings +=
@@ -228,8 +233,8 @@ TEST_F(RewardsTest, FailedAdvertStillPaysAndBothListenersWarn) {
 
 TEST_F(RewardsTest, TheMenuStopsListeningWhenItGoes) {
     auto& m = menuWithAdverts();
-    m.ClickWatchTvCoins();
-    engine().destroy(&m.gameObject());
+    m.rewards.ClickWatchTvCoins();
+    engine().destroy(&m.page.gameObject());
     seconds(4.2f);  // the result arrives after the menu has gone
     EXPECT_EQ(GameData::GetCoins(), 0);
 }

@@ -22,7 +22,11 @@
 #include "engine/ui/RectPlacement.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "game/menu/LevelsMenu.h"
 #include "game/menu/MainSceneControl.h"
+#include "game/menu/RewardsMenu.h"
+#include "game/menu/SettingsMenu.h"
+#include "game/menu/UpgradeMenu.h"
 #include "game/state/GameData.h"
 #include "platform/sdl/Font.h"
 #include "platform/sdl/Letterbox.h"
@@ -180,28 +184,37 @@ protected:
     LayoutProbe probe_;
     std::unique_ptr<app::GameApp> app_;
     dragon::MainSceneControl* menu_ = nullptr;
+
+    /// A part of the menu beside its page.
+    template <class Part>
+    Part& part() {
+        return *menu_->gameObject().getComponent<Part>();
+    }
 };
 
 TEST_P(MenuLayoutTest, HomeLevelListAndEveryPanelFitWithoutOverlaps) {
-    using M = dragon::MainSceneControl;
+    auto& levels = part<dragon::LevelsMenu>();
+    auto& rewards = part<dragon::RewardsMenu>();
+    auto& settings = part<dragon::SettingsMenu>();
+    auto& upgrades = part<dragon::UpgradeMenu>();
     expectClean("home page", nullptr);
-    menu_->ShowLevelPanel();
+    levels.ShowLevelPanel();
     expectClean("level list", nullptr);
-    menu_->HideLevelPanel();
+    levels.HideLevelPanel();
     struct Panel {
         const char* name;
         std::function<void()> open;
         std::function<engine::GameObject*()> panel;
     };
-    M& m = *menu_;
+    dragon::MainSceneControl& m = *menu_;
     const Panel panels[] = {
-        {"settings", [&] { m.ShowSettingPanel(); }, [&] { return m.SettingPanel.get(); }},
-        {"upgrades", [&] { m.ShowUpgradePanel(); }, [&] { return m.UpgradePanel.get(); }},
-        {"daily reward", [&] { m.ShowDailyReward(); }, [&] { return m.DailyReward.get(); }},
-        {"coins", [&] { m.ShowGetCoinsPanel(); }, [&] { return m.GetCoinsPanel.get(); }},
-        {"diamonds", [&] { m.ShowGetDiamondsPanel(); }, [&] { return m.GetDiamondsPanel.get(); }},
-        {"out of hearts", [&] { m.ShowNoHeartPanel(); }, [&] { return m.NoHeartPanel.get(); }},
-        {"thank-you card", [&] { m.RateUs(); }, [&] { return m.RatePanel.get(); }},
+        {"settings", [&] { settings.ShowSettingPanel(); }, [&] { return m.SettingPanel.get(); }},
+        {"upgrades", [&] { upgrades.ShowUpgradePanel(); }, [&] { return m.UpgradePanel.get(); }},
+        {"daily reward", [&] { rewards.ShowDailyReward(); }, [&] { return m.DailyReward.get(); }},
+        {"coins", [&] { rewards.ShowGetCoinsPanel(); }, [&] { return m.GetCoinsPanel.get(); }},
+        {"diamonds", [&] { rewards.ShowGetDiamondsPanel(); }, [&] { return m.GetDiamondsPanel.get(); }},
+        {"out of hearts", [&] { levels.ShowNoHeartPanel(); }, [&] { return m.NoHeartPanel.get(); }},
+        {"thank-you card", [&] { settings.RateUs(); }, [&] { return m.RatePanel.get(); }},
         {"quit card", [&] { m.OnBack(); }, [&] { return m.QuitPanel.get(); }},
     };
     for (const Panel& p : panels) {
@@ -212,8 +225,8 @@ TEST_P(MenuLayoutTest, HomeLevelListAndEveryPanelFitWithoutOverlaps) {
         m.OnBack();
     }
     // The note of an advert that is not ready shows over the coins panel.
-    menu_->ShowGetCoinsPanel();
-    menu_->ClickWatchTvCoins();
+    rewards.ShowGetCoinsPanel();
+    rewards.ClickWatchTvCoins();
     app_->iterate();
     ASSERT_TRUE(menu_->AdvertNotReady->activeInHierarchy());
     std::vector<Box> page = boxes(menu_->GetCoinsPanel.get());

@@ -1,8 +1,8 @@
-#include "platform/services/AdvertBackKey.h"
+#include "game/menu/AdvertBackKey.h"
 
 #include "engine/core/TypeRegistry.h"
 
-namespace platform {
+namespace dragon {
 
 void AdvertBackKey::OnBack() {
     if (pressed) pressed();
@@ -10,4 +10,4 @@ void AdvertBackKey::OnBack() {
 
 ENGINE_REGISTER(AdvertBackKey, "AdvertBackKey") { t.op("OnBack", &AdvertBackKey::OnBack); }
 
-}  // namespace platform
+}  // namespace dragon
