@@ -22,8 +22,8 @@
 #include "game/tiles/core/BrixAIController.h"
 #include "game/tiles/core/BrixCharacterController.h"
 #include "game/tiles/core/GroundCollider.h"
+#include "game/tiles/core/PatternSettings.h"
 #include "game/tiles/modes/Game3.h"
-#include "game/tiles/patterns/PatternSettings.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include "game/tiles/core/BrixObjectPool.h"
 #include "game/tiles/core/BrixPlayerController.h"
 #include "game/tiles/core/LevelTiles.h"
+#include "game/tiles/core/PatternSettings.h"
 #include "game/tiles/modes/SmoothFollowCamera2D.h"
 #include "game/tiles/objects/Coin.h"
 #include "game/tiles/objects/FloatingText.h"
@@ -22,7 +23,6 @@
 #include "game/tiles/patterns/BoardManager.h"
 #include "game/tiles/patterns/Pattern.h"
 #include "game/tiles/patterns/PatternLoader.h"
-#include "game/tiles/patterns/PatternSettings.h"
 #include "platform/services/PlayerPrefs.h"
 
 namespace Brix {

@@ -13,10 +13,10 @@
 #include "engine/ui/Text.h"
 #include "game/tiles/core/BrixCharacterController.h"
 #include "game/tiles/core/BrixManager.h"
+#include "game/tiles/core/PatternSettings.h"
 #include "game/tiles/objects/FloatingText.h"
 #include "game/tiles/patterns/BoardManager.h"
 #include "game/tiles/patterns/PatternLoader.h"
-#include "game/tiles/patterns/PatternSettings.h"
 #include "platform/services/PlayerPrefs.h"
 
 namespace Brix {

@@ -23,13 +23,13 @@
 #include "game/tiles/core/BrixPlayerController.h"
 #include "game/tiles/core/GroundCollider.h"
 #include "game/tiles/core/LevelTiles.h"
+#include "game/tiles/core/PatternSettings.h"
 #include "game/tiles/modes/ScreenFader.h"
 #include "game/tiles/objects/Bullet.h"
 #include "game/tiles/objects/FloatingText.h"
 #include "game/tiles/patterns/BoardManager.h"
 #include "game/tiles/patterns/Pattern.h"
 #include "game/tiles/patterns/PatternLoader.h"
-#include "game/tiles/patterns/PatternSettings.h"
 #include "platform/services/PlayerPrefs.h"
 
 namespace Brix {
@@ -452,11 +452,6 @@ void Game3::CreateFloatingText(Vector3 position, std::string_view text) {
 
 // ---- floor assembly -----------------------------------------------------------------------------
 
-int Game3::EnemyBudget(int floorNumber) {
-    if (floorNumber <= 0) return 0;  // the logarithm of nothing is no budget
-    return static_cast<int>(std::log2(static_cast<float>(floorNumber)));
-}
-
 bool Game3::PlacePattern(const engine::TemplateRef& tpl) {
     engine::Transform* container = currentContainer();
     if (!tpl || !container) {
@@ -522,7 +517,7 @@ void Game3::CreateFloor() {
     if (!loader || !container) return;
     container->setLocalPosition(Vector3(0, 0, patternTransitionAmount * PatternSettings::tiledSize));
     newPatternStartZ = 0;
-    float b = static_cast<float>(EnemyBudget(floor));
+    float b = static_cast<float>(BoardManager::EnemyBudget(floor));
     int rows = 0;
     int laid = 0;
     bool first = true;

@@ -132,8 +132,6 @@ public:
     /// Places a copy of `tpl` at the next free rows of the current container; false when there is
     /// no template or the copy has no Pattern (the floor is then left short, with an error).
     bool PlacePattern(const engine::TemplateRef& tpl);
-    /// The enemy budget of a floor: floor(log2(floor)), 0 for floor <= 1.
-    static int EnemyBudget(int floorNumber);
 
     bool floorChangeRunning() const { return interFloorTransition; }
     /// Floor, lives, gold and the game-over menu, for a tester's state dump.

@@ -9,9 +9,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "game/tiles/core/PatternSettings.h"
 #include "game/tiles/modes/Game3Fixture.h"
+#include "game/tiles/patterns/BoardManager.h"
 #include "game/tiles/patterns/Pattern.h"
-#include "game/tiles/patterns/PatternSettings.h"
 
 namespace Brix::testing_support {
 namespace {
@@ -132,7 +133,7 @@ TEST_F(Game3Test, EnemyPatternsSpendTheBudget) {
     };
     for (Budget k :
          {Budget{-3, 0}, {0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {7, 2}, {8, 3}, {15, 3}, {16, 4}, {31, 4}})
-        EXPECT_EQ(Game3::EnemyBudget(k.floor), k.b) << k.floor;
+        EXPECT_EQ(BoardManager::EnemyBudget(k.floor), k.b) << k.floor;
 }
 
 TEST_F(Game3Test, ALongFloorIsFramedFromItsStartToItsEndAndTheCameraFollows) {

@@ -8,8 +8,8 @@
 #include "game/tiles/core/BrixAIController.h"
 #include "game/tiles/core/BrixManager.h"
 #include "game/tiles/core/GroundCollider.h"
+#include "game/tiles/core/PatternSettings.h"
 #include "game/tiles/modes/Game3Fixture.h"
-#include "game/tiles/patterns/PatternSettings.h"
 
 namespace Brix::testing_support {
 namespace {
