@@ -169,7 +169,7 @@ protected:
 };
 
 TEST_F(Game1LabelsTest, ThePoolHoldsAScoreLabelForEachPickupOnScreenAndGivesThemBackWithTheRun) {
-    const engine::TemplateRef label = mode().floatingTextTemplate;
+    const engine::TemplateRef label = mode().purse.floatingTextTemplate;
     ASSERT_TRUE(label);
     BrixObjectPool& pool = *BrixObjectPool::instance();
     auto pickupsOnScreen = [&] {
