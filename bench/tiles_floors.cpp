@@ -80,16 +80,17 @@ void BM_CreateFloorAndSetupCamera(benchmark::State& state) {
     Brix::Game3& g = *run.game;
     int64_t patterns = 0;
     for (auto _ : state) {
-        g.currentPatternContainer = (g.currentPatternContainer + 1) % 2;
-        const size_t before = g.spawnedPatterns.size();
+        g.floors.currentPatternContainer = (g.floors.currentPatternContainer + 1) % 2;
+        const size_t before = g.floors.spawnedPatterns.size();
         g.CreateFloor();
         g.interFloorTransition = true;
         g.SetupCamera();
         state.PauseTiming();
-        patterns += static_cast<int64_t>(g.spawnedPatterns.size() - before);
-        g.currentPatternContainer = (g.currentPatternContainer + 1) % 2;  // retire the one just built
+        patterns += static_cast<int64_t>(g.floors.spawnedPatterns.size() - before);
+        g.floors.currentPatternContainer =
+            (g.floors.currentPatternContainer + 1) % 2;  // retire the one just built
         g.ClearPrevPattern();
-        g.currentPatternContainer = (g.currentPatternContainer + 1) % 2;
+        g.floors.currentPatternContainer = (g.floors.currentPatternContainer + 1) % 2;
         g.interFloorTransition = false;
         run.engine->step(kFrame);
         state.ResumeTiming();

@@ -21,7 +21,7 @@
 #include "game/tiles/core/BrixAIController.h"
 #include "game/tiles/core/BrixObjectPool.h"
 #include "game/tiles/core/GroundCollider.h"
-#include "game/tiles/patterns/PatternSettings.h"
+#include "game/tiles/core/PatternSettings.h"
 #include "support/AllocationCounter.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "game/tiles/core/BrixAIController.h"
 #include "game/tiles/core/GroundCollider.h"
 #include "game/tiles/core/IDriveableTile.h"
-#include "game/tiles/patterns/PatternSettings.h"
+#include "game/tiles/core/PatternSettings.h"
 
 namespace e2etest {
 

@@ -22,8 +22,8 @@
 #include "game/tiles/core/BrixAIController.h"
 #include "game/tiles/core/BrixCharacterController.h"
 #include "game/tiles/core/GroundCollider.h"
+#include "game/tiles/core/PatternSettings.h"
 #include "game/tiles/modes/Game3.h"
-#include "game/tiles/patterns/PatternSettings.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -41,7 +41,7 @@ protected:
     // The next cell on a shortest walk to the goal, avoiding what hurts when it can.
     std::optional<Cell> nextStep(Brix::Game3& g, const e2etest::TileWalk& walk, const Cell& from) {
         engine::GameObject* container =
-            g.patternContainers[static_cast<size_t>(g.currentPatternContainer)].get();
+            g.floors.patternContainers[static_cast<size_t>(g.floors.currentPatternContainer)].get();
         std::set<Cell> goals;
         for (Brix::GroundCollider* ground : container->getComponentsInChildren<Brix::GroundCollider>(false))
             if (ground->gameObject().compareTag("Goal"))
@@ -106,7 +106,8 @@ TEST_F(TilesFloorsAutopilot, FromTheSplashToFloorSix) {
         }
         const Cell at = cellOf(hero->transform().position());
         const e2etest::TileWalk walk(
-            *app_->engine(), *g.patternContainers[static_cast<size_t>(g.currentPatternContainer)], at);
+            *app_->engine(),
+            *g.floors.patternContainers[static_cast<size_t>(g.floors.currentPatternContainer)], at);
         // On ice the slide has the say until it ends.
         if (walk.onIce(at)) {
             frame();
@@ -137,7 +138,7 @@ TEST_F(TilesFloorsAutopilot, FromTheSplashToFloorSix) {
     EXPECT_EQ(floors["floor"], 6);
     EXPECT_EQ(floors["started"], true);
     EXPECT_EQ(floors["gameOverMenu"], false);
-    EXPECT_EQ(floors["gold"], game()->gold);
+    EXPECT_EQ(floors["gold"], game()->purse.gold);
     EXPECT_GE(floors["lives"], 1);
 }
 

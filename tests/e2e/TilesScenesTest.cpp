@@ -21,12 +21,12 @@
 #include "engine/ui/UiSystem.h"
 #include "game/tiles/core/BrixCharacterController.h"
 #include "game/tiles/core/GroundCollider.h"
+#include "game/tiles/core/PatternSettings.h"
 #include "game/tiles/modes/Game1.h"
 #include "game/tiles/modes/Game2.h"
 #include "game/tiles/modes/Game3.h"
 #include "game/tiles/objects/Spikes.h"
 #include "game/tiles/patterns/BoardManager.h"
-#include "game/tiles/patterns/PatternSettings.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -104,25 +104,17 @@ public:
     template <class C, class F>
     TypeBuilder& field(std::string name, F C::*member) {
         static_assert(std::is_base_of_v<C, T>);
-        FieldInfo f;
-        f.name = std::move(name);
-        f.read = [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
-            FieldCodec<F>::read(j, static_cast<T&>(c).*member, ctx);
-        };
-        f.write = [member](const Component& c, SaveContext& ctx) {
-            return FieldCodec<F>::write(static_cast<const T&>(c).*member, ctx);
-        };
-        using Copy = fieldcopy::Traits<F>;
-        if constexpr (Copy::copyable)
-            f.copy = [member](Component& to, const Component& from) {
-                static_cast<T&>(to).*member = static_cast<const T&>(from).*member;
-            };
-        if constexpr (Copy::references)
-            f.remap = [member](Component& c, const CopyRemap& map) {
-                Copy::remap(static_cast<T&>(c).*member, map);
-            };
-        info_->fields.push_back(std::move(f));
-        return *this;
+        return fieldAt<F>(
+            std::move(name), [member](auto& object) -> auto& { return object.*member; });
+    }
+
+    /// A field of a part the component holds (`&Game::floors, &Floors::length`) under the name scene
+    /// data gives it on the component: the part is plain code and data, not a component of its own.
+    template <class C, class P, class F>
+    TypeBuilder& field(std::string name, P C::*part, F P::*member) {
+        static_assert(std::is_base_of_v<C, T>);
+        return fieldAt<F>(
+            std::move(name), [ part, member ](auto& object) -> auto& { return (object.*part).*member; });
     }
 
     /// A field reached through a setter and getter (for state that must react when set).
@@ -197,6 +189,28 @@ public:
     TypeInfo& info() { return *info_; }
 
 private:
+    /// `at` gives the field's storage in a component of the type (const or not).
+    template <class F, class Access>
+    TypeBuilder& fieldAt(std::string name, Access at) {
+        FieldInfo f;
+        f.name = std::move(name);
+        f.read = [at](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+            FieldCodec<F>::read(j, at(static_cast<T&>(c)), ctx);
+        };
+        f.write = [at](const Component& c, SaveContext& ctx) {
+            return FieldCodec<F>::write(at(static_cast<const T&>(c)), ctx);
+        };
+        using Copy = fieldcopy::Traits<F>;
+        if constexpr (Copy::copyable)
+            f.copy = [at](Component& to, const Component& from) {
+                at(static_cast<T&>(to)) = at(static_cast<const T&>(from));
+            };
+        if constexpr (Copy::references)
+            f.remap = [at](Component& c, const CopyRemap& map) { Copy::remap(at(static_cast<T&>(c)), map); };
+        info_->fields.push_back(std::move(f));
+        return *this;
+    }
+
     void add(std::string name, ArgKind kind, std::function<void(Component&, const Value&)> fn) {
         OperationInfo o;
         o.name = std::move(name);

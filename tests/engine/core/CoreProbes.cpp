@@ -117,4 +117,9 @@ ENGINE_REGISTER(Echo, "Echo") { t.op("Ping", &Echo::Ping); }
 
 ENGINE_REGISTER(Keeper, "Keeper") { t.field("serial", &Keeper::serial); }
 
+ENGINE_REGISTER(Holder, "Holder") {
+    t.field("count", &Holder::part, &HeldPart::count);
+    t.field("ref", &Holder::part, &HeldPart::ref);
+}
+
 }  // namespace coretest

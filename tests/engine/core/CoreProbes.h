@@ -86,6 +86,16 @@ public:
     void OnDestroy() override;
 };
 
+/// A component whose designer fields sit in a part it holds, registered under its own names.
+struct HeldPart {
+    int count = 0;
+    engine::Handle<engine::GameObject> ref;
+};
+class Holder : public engine::Behaviour {
+public:
+    HeldPart part;
+};
+
 /// An engine on a private asset folder, with the probes' record cleared.
 class CoreTest : public testsupport::EngineTest {
 protected:

@@ -346,6 +346,24 @@ TEST_F(SceneData, ACopyOfALiveObjectCopiesFieldsAndRemapsReferencesIntoTheCopy) 
     EXPECT_EQ(callsOf("Outside"), (Calls{"Ping"}));
 }
 
+TEST_F(SceneData, FieldsOfAPartReadCopyAndRemapAsTheComponentsOwn) {
+    writeScene("S", R"({"objects": [
+        {"name": "Src", "components": [{"type": "Holder", "count": 3, "ref": "Src/Kid"}],
+         "children": [{"name": "Kid"}]}]})");
+    ASSERT_TRUE(start("S"));
+    GameObject* src = engine().find("Src");
+    ASSERT_NE(src, nullptr);
+    const Holder& h = *src->getComponent<Holder>();
+    EXPECT_EQ(h.part.count, 3);
+    EXPECT_EQ(h.part.ref.get(), engine().find("Src/Kid"));
+
+    GameObject* copy = engine().instantiate(*src);
+    ASSERT_NE(copy, nullptr);
+    const Holder& c = *copy->getComponent<Holder>();
+    EXPECT_EQ(c.part.count, 3);
+    EXPECT_EQ(c.part.ref.get(), &copy->transform().find("Kid")->gameObject()) << "into the copy";
+}
+
 TEST_F(SceneData, ACopyUnderAParentKeepsItsLocalPlacement) {
     writeScene("S", kSource);
     ASSERT_TRUE(start("S"));

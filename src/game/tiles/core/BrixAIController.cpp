@@ -9,7 +9,8 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "game/tiles/core/GroundCollider.h"
-#include "game/tiles/objects/EnemySpawnPoint.h"
+#include "game/tiles/core/IEnemySpawner.h"
+#include "game/tiles/core/LevelTiles.h"
 
 namespace engine {
 namespace {
@@ -39,7 +40,7 @@ void BrixAIController::Start() {
 }
 
 void BrixAIController::OnDestroy() {
-    if (EnemySpawnPoint* spawner = mySpawnPoint.get()) spawner->forgetEnemy(gameObject());
+    if (auto* spawner = dynamic_cast<IEnemySpawner*>(mySpawnPoint.get())) spawner->forgetEnemy(gameObject());
     BrixCharacterController::OnDestroy();
 }
 

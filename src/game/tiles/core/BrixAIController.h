@@ -9,7 +9,7 @@
 
 namespace Brix {
 
-class EnemySpawnPoint;
+class LevelTiles;
 
 enum class TargetType { Type1 = 0, Type2 = 1, Type3 = 2 };
 
@@ -19,7 +19,8 @@ public:
     float movementDelay = 0.8f;
     float currentMovementDelay = 0.8f;
     engine::Handle<engine::GameObject> target;
-    engine::Handle<EnemySpawnPoint> mySpawnPoint;
+    /// The tile that made the enemy (an IEnemySpawner), told when the enemy goes.
+    engine::Handle<LevelTiles> mySpawnPoint;
     /// The target point of the current decision, world space.
     engine::Vector3 targetPosition{0};
 

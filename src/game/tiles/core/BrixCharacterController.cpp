@@ -20,8 +20,8 @@
 #include "game/tiles/core/ISmashable.h"
 #include "game/tiles/core/ISwitchable.h"
 #include "game/tiles/core/LevelTiles.h"
-#include "game/tiles/modes/TimedDestroy.h"
-#include "game/tiles/patterns/PatternSettings.h"
+#include "game/tiles/core/PatternSettings.h"
+#include "game/tiles/core/TimedDestroy.h"
 
 namespace Brix {
 

@@ -15,14 +15,13 @@
 #include "game/tiles/core/BrixObjectPool.h"
 #include "game/tiles/core/BrixPlayerController.h"
 #include "game/tiles/core/LevelTiles.h"
+#include "game/tiles/core/PatternSettings.h"
 #include "game/tiles/modes/SmoothFollowCamera2D.h"
 #include "game/tiles/objects/Coin.h"
-#include "game/tiles/objects/FloatingText.h"
 #include "game/tiles/objects/Pot.h"
 #include "game/tiles/patterns/BoardManager.h"
 #include "game/tiles/patterns/Pattern.h"
 #include "game/tiles/patterns/PatternLoader.h"
-#include "game/tiles/patterns/PatternSettings.h"
 #include "platform/services/PlayerPrefs.h"
 
 namespace Brix {
@@ -160,8 +159,8 @@ void Game1::placePattern(const engine::TemplateRef& tpl) {
 
 void Game1::holdLabels(int count) {
     BrixObjectPool* pool = BrixObjectPool::instance();
-    if (!pool || !floatingTextTemplate || count == 0) return;
-    pool->ReserveObjects(floatingTextTemplate, count);
+    if (!pool || !purse.floatingTextTemplate || count == 0) return;
+    pool->ReserveObjects(purse.floatingTextTemplate, count);
     heldLabels_ += count;
 }
 
@@ -256,7 +255,7 @@ void Game1::GameOver() {
 void Game1::reportState(nlohmann::json& mode) const {
     const BrixCharacterController* c = player();
     mode["rows"] = score;
-    mode["gold"] = gold;
+    mode["gold"] = purse.gold;
     mode["lives"] = c ? c->lives : 0;
     mode["started"] = gameStarted;
     mode["gameOver"] = gameOver;
@@ -382,29 +381,8 @@ void Game1::BackToTitle() {
 
 void Game1::Pause() { engine::Time::setTimeScale(std::fabs(engine::Time::timeScale()) < 1e-6f ? 1 : 0); }
 
-void Game1::SmashedPot(Vector3 position) {
-    gold += potScore;
-    if (engine::Text* t = goldText.get()) t->setText(std::to_string(gold));
-    CreateFloatingText(position, std::to_string(potScore));
-    if (engine::AudioSource* a = myAudio.get()) {
-        a->setClip(pickup2);
-        a->play();
-    }
-}
-
-void Game1::PickedUpCoin(Vector3 position) {
-    gold += coinScore;
-    if (engine::Text* t = goldText.get()) t->setText(std::to_string(gold));
-    CreateFloatingText(position, std::to_string(coinScore));
-    if (engine::AudioSource* a = myAudio.get()) {
-        a->setClip(pickup1);
-        a->play();
-    }
-}
-
-void Game1::CreateFloatingText(Vector3 position, std::string_view text) {
-    FloatingText::Show(engine(), floatingTextTemplate, uiCanvas.get(), position, text);
-}
+void Game1::SmashedPot(Vector3 position) { purse.SmashedPot(engine(), myAudio.get(), position); }
+void Game1::PickedUpCoin(Vector3 position) { purse.PickedUpCoin(engine(), myAudio.get(), position); }
 
 namespace {
 const bool kReported = engine::StateReport::add([](const engine::Engine& e, nlohmann::json& game) {
@@ -424,18 +402,18 @@ ENGINE_REGISTER(Game1, "Game1") {
     t.field("retireDistanceBehind", &Game1::retireDistanceBehind);
     t.field("maxPatternsOnScreen", &Game1::maxPatternsOnScreen);
     t.field("scoreText", &Game1::scoreText);
-    t.field("goldText", &Game1::goldText);
+    t.field("goldText", &Game1::purse, &GoldPurse::goldText);
     t.field("bestText", &Game1::bestText);
     t.field("gameOverScoreText", &Game1::gameOverScoreText);
-    t.field("potScore", &Game1::potScore);
-    t.field("coinScore", &Game1::coinScore);
-    t.field("uiCanvas", &Game1::uiCanvas);
+    t.field("potScore", &Game1::purse, &GoldPurse::potScore);
+    t.field("coinScore", &Game1::purse, &GoldPurse::coinScore);
+    t.field("uiCanvas", &Game1::purse, &GoldPurse::uiCanvas);
     t.field("gameOverPanel", &Game1::gameOverPanel);
-    t.field("floatingTextTemplate", &Game1::floatingTextTemplate);
+    t.field("floatingTextTemplate", &Game1::purse, &GoldPurse::floatingTextTemplate);
     t.field("numberOfEasyPatterns", &Game1::numberOfEasyPatterns);
     t.field("numberOfMediumPatterns", &Game1::numberOfMediumPatterns);
-    t.field("pickup1", &Game1::pickup1);
-    t.field("pickup2", &Game1::pickup2);
+    t.field("pickup1", &Game1::purse, &GoldPurse::coinClip);
+    t.field("pickup2", &Game1::purse, &GoldPurse::potClip);
     t.field("buttonClip", &Game1::buttonClip);
     t.field("myAudio", &Game1::myAudio);
     t.field("gameOverMenuDelay", &Game1::gameOverMenuDelay);

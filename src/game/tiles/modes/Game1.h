@@ -14,6 +14,7 @@
 #include "engine/data/Template.h"
 #include "engine/math/Vector.h"
 #include "game/tiles/core/BrixCharacterController.h"
+#include "game/tiles/modes/GoldPurse.h"
 
 namespace engine {
 class AudioSource;
@@ -54,19 +55,15 @@ public:
     float characterInitialPosition = 0;
     engine::Handle<engine::Text> scoreText;
     int score = 0;
-    engine::Handle<engine::Text> goldText;
-    int gold = 0;
     bool gameStarted = false;
     bool gameOver = false;
-    int potScore = 20;
-    int coinScore = 5;
-    engine::Handle<engine::GameObject> uiCanvas;
+    /// Gold, the pot and coin amounts, the gold label, the "+N" labels and the pickup sounds.
+    GoldPurse purse;
     engine::Handle<engine::GameObject> gameOverPanel;
-    engine::TemplateRef floatingTextTemplate;
     int numberOfPatternsAdded = 0;
     int numberOfEasyPatterns = 60;
     int numberOfMediumPatterns = 100;
-    std::shared_ptr<const engine::AudioClip> pickup1, pickup2, buttonClip;
+    std::shared_ptr<const engine::AudioClip> buttonClip;
     engine::Handle<engine::AudioSource> myAudio;
     float gameOverMenuDelay = 1;
     /// The best score shown on the game-over panel and the title, kept under "EndlessBest".
@@ -90,7 +87,6 @@ public:
     void BackToTitle();
     void SmashedPot(engine::Vector3 position);
     void PickedUpCoin(engine::Vector3 position);
-    void CreateFloatingText(engine::Vector3 position, std::string_view text);
     engine::Routine SpawnPattern();
 
     /// Which kind the pattern with this 1-based count takes: 0 start, 1 connector, 2 easy, 3 medium,

@@ -13,10 +13,9 @@
 #include "engine/ui/Text.h"
 #include "game/tiles/core/BrixCharacterController.h"
 #include "game/tiles/core/BrixManager.h"
-#include "game/tiles/objects/FloatingText.h"
+#include "game/tiles/core/PatternSettings.h"
 #include "game/tiles/patterns/BoardManager.h"
 #include "game/tiles/patterns/PatternLoader.h"
-#include "game/tiles/patterns/PatternSettings.h"
 #include "platform/services/PlayerPrefs.h"
 
 namespace Brix {
@@ -128,13 +127,13 @@ void Game2::InitGame() {
     if (board->activeCharacter || !board->spawnedPatterns.empty()) return;
     doingSetup = false;
     boardScript = board;
-    uiCanvas = e.find("UI");
+    purse.uiCanvas = e.find("UI");
     levelPanel = e.find("LevelPanel");
     gameOverPanel = e.find("GameOver");
     scoreText = textOf(e, "Text_Score");
-    goldText = textOf(e, "Text_Gold");
+    purse.goldText = textOf(e, "Text_Gold");
     if (engine::Text* t = scoreText.get()) t->setText(std::to_string(level));
-    if (engine::Text* t = goldText.get()) t->setText(std::to_string(gold));
+    purse.show();
     if (PatternLoader* loader = PatternLoader::instance()) loader->LoadPatterns();
     board->SetupScene(level);
     if (engine::GameObject* c = board->activeCharacter.get())
@@ -175,7 +174,7 @@ void Game2::RestartGame() {
     setLocalPosition(gameOverPanel.get(), engine::Vector3(0, -800, 0));
     gameOverShown_ = false;
     level = 0;
-    gold = 0;
+    purse.gold = 0;
     if (BoardManager* board = boardScript.get()) board->ClearBoard();
     boardScript.reset();
     doingSetup = true;
@@ -210,7 +209,7 @@ void Game2::reportState(nlohmann::json& mode) const {
     const engine::GameObject* hero = board ? board->activeCharacter.get() : nullptr;
     const auto* c = hero ? hero->getComponent<BrixCharacterController>() : nullptr;
     mode["level"] = level;
-    mode["gold"] = gold;
+    mode["gold"] = purse.gold;
     mode["lives"] = c ? c->lives : 0;
     mode["started"] = gameStarted;
     mode["gameOverMenu"] = gameOverShown_;
@@ -228,23 +227,8 @@ void Game2::BackToTitle() {
     engine().loadScene(titleScene);
 }
 
-void Game2::payGold(int amount, engine::Vector3 position,
-                    const std::shared_ptr<const engine::AudioClip>& clip) {
-    gold += amount;
-    if (engine::Text* t = goldText.get()) t->setText(std::to_string(gold));
-    CreateFloatingText(position, std::to_string(amount));
-    if (engine::AudioSource* a = myAudio.get()) {
-        a->setClip(clip);
-        a->play();
-    }
-}
-
-void Game2::SmashedPot(engine::Vector3 position) { payGold(potScore, position, pickup2); }
-void Game2::PickedUpCoin(engine::Vector3 position) { payGold(coinScore, position, pickup1); }
-
-void Game2::CreateFloatingText(engine::Vector3 position, std::string_view text) {
-    FloatingText::Show(engine(), floatingTextTemplate, uiCanvas.get(), position, text);
-}
+void Game2::SmashedPot(engine::Vector3 position) { purse.SmashedPot(engine(), myAudio.get(), position); }
+void Game2::PickedUpCoin(engine::Vector3 position) { purse.PickedUpCoin(engine(), myAudio.get(), position); }
 
 namespace {
 const bool kReported = engine::StateReport::add([](const engine::Engine& e, nlohmann::json& game) {
@@ -253,13 +237,13 @@ const bool kReported = engine::StateReport::add([](const engine::Engine& e, nloh
 }  // namespace
 
 ENGINE_REGISTER(Game2, "Game2") {
-    t.field("floatingTextTemplate", &Game2::floatingTextTemplate);
-    t.field("pickup1", &Game2::pickup1);
-    t.field("pickup2", &Game2::pickup2);
+    t.field("floatingTextTemplate", &Game2::purse, &GoldPurse::floatingTextTemplate);
+    t.field("pickup1", &Game2::purse, &GoldPurse::coinClip);
+    t.field("pickup2", &Game2::purse, &GoldPurse::potClip);
     t.field("buttonClip", &Game2::buttonClip);
     t.field("myAudio", &Game2::myAudio);
-    t.field("potScore", &Game2::potScore);
-    t.field("coinScore", &Game2::coinScore);
+    t.field("potScore", &Game2::purse, &GoldPurse::potScore);
+    t.field("coinScore", &Game2::purse, &GoldPurse::coinScore);
     t.field("titleScene", &Game2::titleScene);
     t.op("StartGame", &Game2::StartGame);
     t.op("InitGame", &Game2::InitGame);

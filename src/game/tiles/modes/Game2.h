@@ -16,6 +16,7 @@
 #include "engine/core/SingleInstance.h"
 #include "engine/data/Template.h"
 #include "engine/math/Vector.h"
+#include "game/tiles/modes/GoldPurse.h"
 
 namespace engine {
 class AudioSource;
@@ -29,18 +30,16 @@ class BoardManager;
 
 class Game2 : public engine::Behaviour, public engine::SingleInstance<Game2> {
 public:
-    engine::TemplateRef floatingTextTemplate;
-    std::shared_ptr<const engine::AudioClip> pickup1, pickup2, buttonClip;
+    std::shared_ptr<const engine::AudioClip> buttonClip;
     engine::Handle<engine::AudioSource> myAudio;
     engine::Handle<BoardManager> boardScript;
-    engine::Handle<engine::GameObject> uiCanvas;
     engine::Handle<engine::GameObject> menuPanel, levelPanel, gameOverPanel;
-    engine::Handle<engine::Text> levelText, goldText, scoreText;
+    engine::Handle<engine::Text> levelText, scoreText;
     int level = 1;
     bool doingSetup = true;
-    int gold = 0;
-    int potScore = 20;
-    int coinScore = 5;
+    /// Gold, the pot and coin amounts and the pickup sounds; the gold label and the canvas of the
+    /// "+N" labels are the scene's "Text_Gold" and "UI", found again on every load.
+    GoldPurse purse;
     bool gameStarted = false;
     engine::Vector3 initialCameraPosition{0};
     /// The scene the player goes back to from the menu or the game-over panel.
@@ -66,7 +65,6 @@ public:
     void PickedUpCoin(engine::Vector3 position);
     /// Wired to the hub: the HUD shows the lives left.
     void PlayerLifeLost(int currentLives);
-    void CreateFloatingText(engine::Vector3 position, std::string_view text);
     /// Board level, gold, lives and the game-over panel, for a tester's state dump.
     void reportState(nlohmann::json& mode) const;
 
@@ -76,7 +74,6 @@ private:
     void playButton();
     /// Hearts "UI/Hearts/Heart0" … shown for the first `lives`, the rest hidden.
     void showHearts(int lives);
-    void payGold(int amount, engine::Vector3 position, const std::shared_ptr<const engine::AudioClip>& clip);
 
     int sceneLoadedId_ = -1;
     bool reloadPending_ = false;

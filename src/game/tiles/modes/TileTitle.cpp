@@ -6,8 +6,8 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/Text.h"
 #include "game/tiles/core/BrixCharacterController.h"
+#include "game/tiles/core/PatternSettings.h"
 #include "game/tiles/modes/ScreenFader.h"
-#include "game/tiles/patterns/PatternSettings.h"
 #include "platform/services/PlayerPrefs.h"
 
 namespace Brix {

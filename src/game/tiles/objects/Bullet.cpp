@@ -4,7 +4,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/Collider.h"
 #include "game/tiles/core/BrixObjectPool.h"
-#include "game/tiles/patterns/PatternSettings.h"
+#include "game/tiles/core/PatternSettings.h"
 
 namespace Brix {
 

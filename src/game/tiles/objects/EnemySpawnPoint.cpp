@@ -10,8 +10,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/tiles/core/BrixAIController.h"
 #include "game/tiles/core/GroundCollider.h"
+#include "game/tiles/core/PatternSettings.h"
 #include "game/tiles/objects/ModelParts.h"
-#include "game/tiles/patterns/PatternSettings.h"
 
 namespace Brix {
 

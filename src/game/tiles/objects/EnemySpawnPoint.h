@@ -8,6 +8,7 @@
 
 #include "engine/data/Template.h"
 #include "engine/render/Material.h"
+#include "game/tiles/core/IEnemySpawner.h"
 #include "game/tiles/core/LevelTiles.h"
 
 namespace engine {
@@ -18,7 +19,7 @@ namespace Brix {
 
 class GroundCollider;
 
-class EnemySpawnPoint : public LevelTiles {
+class EnemySpawnPoint : public LevelTiles, public IEnemySpawner {
 public:
     engine::Handle<engine::GameObject> spawnPointTop;
     float moveUpAmount = 4;
@@ -49,7 +50,7 @@ public:
     /// Lowers the lift and restarts the countdown (for designers and tests).
     void ResetSpawner();
     /// Called by an enemy of this spawner when it is destroyed.
-    void forgetEnemy(const engine::GameObject& enemy);
+    void forgetEnemy(const engine::GameObject& enemy) override;
 
 private:
     void showLights(const std::shared_ptr<const engine::Material>& material);

@@ -4,8 +4,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
+#include "game/tiles/core/PatternSettings.h"
 #include "game/tiles/objects/ModelParts.h"
-#include "game/tiles/patterns/PatternSettings.h"
 
 namespace Brix {
 

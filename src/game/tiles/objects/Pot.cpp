@@ -4,7 +4,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/fx/ParticleSystem.h"
 #include "game/tiles/core/BrixManager.h"
-#include "game/tiles/modes/TimedDestroy.h"
+#include "game/tiles/core/TimedDestroy.h"
 
 namespace Brix {
 

@@ -5,9 +5,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
 #include "game/tiles/core/BrixObjectPool.h"
+#include "game/tiles/core/PatternSettings.h"
 #include "game/tiles/objects/Bullet.h"
 #include "game/tiles/objects/ModelParts.h"
-#include "game/tiles/patterns/PatternSettings.h"
 
 namespace Brix {
 

@@ -8,8 +8,8 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "game/tiles/core/BrixObjectPool.h"
+#include "game/tiles/core/PatternSettings.h"
 #include "game/tiles/objects/Bullet.h"
-#include "game/tiles/patterns/PatternSettings.h"
 
 namespace Brix {
 

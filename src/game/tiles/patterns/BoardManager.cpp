@@ -15,11 +15,10 @@
 #include "game/tiles/core/BrixPlayerController.h"
 #include "game/tiles/core/GroundCollider.h"
 #include "game/tiles/core/LevelTiles.h"
-#include "game/tiles/modes/Game3.h"
+#include "game/tiles/core/PatternSettings.h"
 #include "game/tiles/objects/Bullet.h"
 #include "game/tiles/patterns/Pattern.h"
 #include "game/tiles/patterns/PatternLoader.h"
-#include "game/tiles/patterns/PatternSettings.h"
 
 namespace Brix {
 
@@ -60,6 +59,11 @@ bool BoardManager::WantsMiddle(int rows, int laid, int minBoardLength) {
     return false;
 }
 
+int BoardManager::EnemyBudget(int level) {
+    if (level <= 0) return 0;  // the logarithm of nothing is no budget
+    return static_cast<int>(std::log2(static_cast<float>(level)));
+}
+
 void BoardManager::SetupScene(int level) {
     PatternLoader* loader = PatternLoader::instance();
     engine::Camera* cam = engine::Camera::main();
@@ -72,7 +76,7 @@ void BoardManager::SetupScene(int level) {
             "BoardManager: a catalogue and a pattern container are needed; no board for level {}", level);
         return;
     }
-    float budget = static_cast<float>(Game3::EnemyBudget(level));
+    float budget = static_cast<float>(EnemyBudget(level));
     int rows = 0;
     int laid = 0;
     bool first = true;

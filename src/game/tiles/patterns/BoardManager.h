@@ -56,6 +56,8 @@ public:
     /// Whether the next slot of a board is a start or middle pattern (else the end pattern), with
     /// `rows` laid in `laid` patterns so far.
     static bool WantsMiddle(int rows, int laid, int minBoardLength);
+    /// The enemy budget of a level or floor: floor(log2(level)), 0 for level <= 1.
+    static int EnemyBudget(int level);
 
     /// The middle pattern of a slot: an enemy pattern with probability 1 - 0.5 / budget while the
     /// budget lasts (charging it with the pattern's enemies), else a plain one of the level's tier.

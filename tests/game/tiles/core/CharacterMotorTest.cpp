@@ -10,7 +10,7 @@
 #include "game/tiles/core/BrixManager.h"
 #include "game/tiles/core/IDriveableTile.h"
 #include "game/tiles/core/ISwitchable.h"
-#include "game/tiles/modes/TimedDestroy.h"
+#include "game/tiles/core/TimedDestroy.h"
 #include "game/tiles/objects/Pot.h"
 
 namespace Brix {

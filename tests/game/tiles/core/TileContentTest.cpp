@@ -14,8 +14,8 @@
 #include "game/tiles/core/BrixObjectPool.h"
 #include "game/tiles/core/BrixPlayerController.h"
 #include "game/tiles/core/LevelTiles.h"
-#include "game/tiles/modes/TimedDestroy.h"
-#include "game/tiles/patterns/PatternSettings.h"
+#include "game/tiles/core/PatternSettings.h"
+#include "game/tiles/core/TimedDestroy.h"
 
 namespace Brix {
 namespace {

@@ -14,7 +14,7 @@
 #include "game/tiles/core/BrixPlayerController.h"
 #include "game/tiles/core/GroundCollider.h"
 #include "game/tiles/core/LevelTiles.h"
-#include "game/tiles/patterns/PatternSettings.h"
+#include "game/tiles/core/PatternSettings.h"
 #include "support/EngineTest.h"
 
 namespace Brix::testing_support {

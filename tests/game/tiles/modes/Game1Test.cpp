@@ -13,12 +13,12 @@
 #include "game/tiles/core/BrixAIController.h"
 #include "game/tiles/core/BrixObjectPool.h"
 #include "game/tiles/core/GroundCollider.h"
+#include "game/tiles/core/PatternSettings.h"
 #include "game/tiles/modes/BoardModesFixture.h"
 #include "game/tiles/modes/Game1.h"
 #include "game/tiles/objects/Coin.h"
 #include "game/tiles/objects/Pot.h"
 #include "game/tiles/patterns/Pattern.h"
-#include "game/tiles/patterns/PatternSettings.h"
 
 namespace Brix::testing_support {
 namespace {
@@ -169,7 +169,7 @@ protected:
 };
 
 TEST_F(Game1LabelsTest, ThePoolHoldsAScoreLabelForEachPickupOnScreenAndGivesThemBackWithTheRun) {
-    const engine::TemplateRef label = mode().floatingTextTemplate;
+    const engine::TemplateRef label = mode().purse.floatingTextTemplate;
     ASSERT_TRUE(label);
     BrixObjectPool& pool = *BrixObjectPool::instance();
     auto pickupsOnScreen = [&] {

@@ -67,7 +67,7 @@ TEST_F(Game2Test, TheGoalLoadsTheNextLevelWithTheGoldCarriedOver) {
     EXPECT_EQ(label("Text_LevelNumber"), "Level 1");
     EXPECT_EQ(engine().find("MenuPanel")->transform().localPosition().y, 0) << "the start menu is shown";
     mode().level = 3;
-    mode().gold = 40;
+    mode().purse.gold = 40;
     play();
     engine::Handle<Game2> first = &mode();
     EXPECT_EQ(label("Text_Score"), "3") << "the score label shows the level";
@@ -125,7 +125,7 @@ TEST_F(Game2Test, AGoalReportedTwiceLoadsOnce) {
 TEST_F(Game2Test, DeathShowsTheGameOverPanelAndARestartGoesBackToLevelOneWithNoGold) {
     mode().level = 5;
     play();
-    mode().gold = 100;
+    mode().purse.gold = 100;
     engine().destroy(builder()->activeCharacter.get());
     frames(2);
     EXPECT_EQ(gameOverY(), 0);
@@ -137,7 +137,7 @@ TEST_F(Game2Test, DeathShowsTheGameOverPanelAndARestartGoesBackToLevelOneWithNoG
     EXPECT_EQ(label("Text_LevelNumber"), "Level 1");
     seconds(1.2f);
     EXPECT_EQ(mode().level, 1);
-    EXPECT_EQ(mode().gold, 0);
+    EXPECT_EQ(mode().purse.gold, 0);
     EXPECT_EQ(label("Text_Gold"), "0");
     EXPECT_EQ(players(), 1u);
 }

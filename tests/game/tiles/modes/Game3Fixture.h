@@ -30,7 +30,7 @@ class Game3Test : public testsupport::EngineTest {
 protected:
     void SetUp() override {
         setScreenSize(1920, 1080);  // the portrait scene turns it
-        Game3::initialAudioListenerSound = -1;
+        ListenerVolume::initialAudioListenerSound = -1;
         engine::AudioListener::setVolume(1);
         openStore();
         writeAsset("game.json", R"({"games": {"tiles": {"firstScene": "Game3"}},
@@ -54,7 +54,7 @@ protected:
         EngineTest::TearDown();
         platform::PlayerPrefs::use(nullptr);
         store_.reset();
-        Game3::initialAudioListenerSound = -1;
+        ListenerVolume::initialAudioListenerSound = -1;
         BrixCharacterController::flipVerticalInput = false;
         BrixCharacterController::flipHorizontalInput = false;
     }
@@ -155,8 +155,9 @@ protected:
     /// Names of the placed patterns from index `from` on.
     std::vector<std::string> placed(size_t from = 0) {
         std::vector<std::string> out;
-        for (size_t i = from; i < game().spawnedPatterns.size(); ++i)
-            out.push_back(game().spawnedPatterns[i] ? game().spawnedPatterns[i]->name() : "gone");
+        for (size_t i = from; i < game().floors.spawnedPatterns.size(); ++i)
+            out.push_back(game().floors.spawnedPatterns[i] ? game().floors.spawnedPatterns[i]->name()
+                                                           : "gone");
         return out;
     }
 

@@ -9,9 +9,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "game/tiles/core/PatternSettings.h"
 #include "game/tiles/modes/Game3Fixture.h"
+#include "game/tiles/patterns/BoardManager.h"
 #include "game/tiles/patterns/Pattern.h"
-#include "game/tiles/patterns/PatternSettings.h"
 
 namespace Brix::testing_support {
 namespace {
@@ -41,17 +42,17 @@ TEST_F(Game3Test, AFloorIsAStartMiddlePatternsUpToItsRowsAndAnEnd) {
         basicCatalogue(c.startRows, c.middleRows, 2);
         startToMenu();
         Game3& g = game();
-        const size_t before = g.spawnedPatterns.size();
-        g.minBoardLength = c.minBoardLength;
-        g.currentPatternContainer = 1;
+        const size_t before = g.floors.spawnedPatterns.size();
+        g.floors.minBoardLength = c.minBoardLength;
+        g.floors.currentPatternContainer = 1;
         g.CreateFloor();
         EXPECT_THAT(placed(before), ElementsAreArray(c.names));
         std::vector<float> centres;
-        for (size_t i = before; i < g.spawnedPatterns.size(); ++i)
-            centres.push_back(g.spawnedPatterns[i]->transform().localPosition().z);
+        for (size_t i = before; i < g.floors.spawnedPatterns.size(); ++i)
+            centres.push_back(g.floors.spawnedPatterns[i]->transform().localPosition().z);
         EXPECT_THAT(centres, testing::Pointwise(testing::FloatNear(1e-4f), c.centres));
         // Each copy is named exactly as its template, under the current container, turned half a turn.
-        engine::GameObject* first = g.spawnedPatterns[before].get();
+        engine::GameObject* first = g.floors.spawnedPatterns[before].get();
         EXPECT_EQ(first->transform().parent(), &engine().find("FloorB")->transform());
         EXPECT_NEAR(first->transform().localEulerAngles().y, 180, 1e-3f);
     }
@@ -85,10 +86,10 @@ TEST_F(Game3Test, TheFloorNumberPicksTheTiersAndTheBossFloors) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "floor " << c.floor << " boss interval " << c.bossInterval);
         g.floor = c.floor;
-        g.floorIntervalTillBoss = c.bossInterval;
+        g.floors.floorIntervalTillBoss = c.bossInterval;
         std::map<std::string, int> seen;
         for (int run = 0; run < 4; ++run) {
-            const size_t before = g.spawnedPatterns.size();
+            const size_t before = g.floors.spawnedPatterns.size();
             g.CreateFloor();
             const auto names = placed(before);
             ASSERT_EQ(names.front(), "Start");
@@ -118,7 +119,7 @@ TEST_F(Game3Test, EnemyPatternsSpendTheBudget) {
         g.floor = 4;  // b = 2
         int most = 0;
         for (int run = 0; run < 10; ++run) {
-            const size_t before = g.spawnedPatterns.size();
+            const size_t before = g.floors.spawnedPatterns.size();
             g.CreateFloor();
             const auto names = placed(before);
             most =
@@ -132,7 +133,7 @@ TEST_F(Game3Test, EnemyPatternsSpendTheBudget) {
     };
     for (Budget k :
          {Budget{-3, 0}, {0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {7, 2}, {8, 3}, {15, 3}, {16, 4}, {31, 4}})
-        EXPECT_EQ(Game3::EnemyBudget(k.floor), k.b) << k.floor;
+        EXPECT_EQ(BoardManager::EnemyBudget(k.floor), k.b) << k.floor;
 }
 
 TEST_F(Game3Test, ALongFloorIsFramedFromItsStartToItsEndAndTheCameraFollows) {
@@ -140,59 +141,62 @@ TEST_F(Game3Test, ALongFloorIsFramedFromItsStartToItsEndAndTheCameraFollows) {
     startToMenu();
     Game3& g = game();
     // The x margins are widened for a portrait screen.
-    EXPECT_NEAR(g.camPadXMax, 0.125f * 1.33f / 0.5625f, 1e-4f);
-    EXPECT_NEAR(g.camPadXMin, 0.1f * 1.33f / 0.5625f, 1e-4f);
+    EXPECT_NEAR(g.cameraFit.camPadXMax, 0.125f * 1.33f / 0.5625f, 1e-4f);
+    EXPECT_NEAR(g.cameraFit.camPadXMin, 0.1f * 1.33f / 0.5625f, 1e-4f);
 
-    g.currentPatternContainer = 1;
+    g.floors.currentPatternContainer = 1;
     g.CreateFloor();  // 1 + 7 + 7 + 1 rows: 32 units along z
     g.SetupCamera();
-    ASSERT_TRUE(g.floorOverflowsCameraBounds);
+    ASSERT_TRUE(g.cameraFit.floorOverflowsCameraBounds);
     engine::Camera& cam = *engine::Camera::main();
     auto viewportY = [&](const engine::Vector3& camPos, const engine::Vector3& p) {
         cam.transform().setPosition(camPos);
         return cam.worldToViewportPoint(p).y;
     };
-    EXPECT_NEAR(viewportY(g.minCameraPosition, g.yMinPosition), g.camPadYMin, 1e-3f);
-    EXPECT_NEAR(viewportY(g.maxCameraPosition, g.yMaxPosition), 1 - g.camPadYMax, 1e-3f);
-    EXPECT_GT(g.maxCameraPosition.y, g.minCameraPosition.y);
+    EXPECT_NEAR(viewportY(g.cameraFit.minCameraPosition, g.cameraFit.yMinPosition), g.cameraFit.camPadYMin,
+                1e-3f);
+    EXPECT_NEAR(viewportY(g.cameraFit.maxCameraPosition, g.cameraFit.yMaxPosition),
+                1 - g.cameraFit.camPadYMax, 1e-3f);
+    EXPECT_GT(g.cameraFit.maxCameraPosition.y, g.cameraFit.minCameraPosition.y);
 
     // The follow: smoothed progress along the floor, clamped to the two ends.
     g.activeCharacter->transform().setParent(nullptr, true);
     g.initialCharacterZPosition = 0;
     g.activeCharacter->transform().setPosition({0, 0.5f, 0});
     frames(1);
-    EXPECT_NEAR(glm::distance(cam.transform().position(), g.minCameraPosition), 0, 1e-3f);
+    EXPECT_NEAR(glm::distance(cam.transform().position(), g.cameraFit.minCameraPosition), 0, 1e-3f);
     g.activeCharacter->transform().setPosition({0, 0.5f, 1000});
     frames(400);
-    EXPECT_NEAR(glm::distance(cam.transform().position(), g.maxCameraPosition), 0, 1e-3f);
+    EXPECT_NEAR(glm::distance(cam.transform().position(), g.cameraFit.maxCameraPosition), 0, 1e-3f);
 }
 
 TEST_F(Game3Test, ACameraLookingBackAlongTheFloorsStillFollowsFromTheStartToTheEnd) {
     basicCatalogue(1, 13, 1);  // 28 rows: far more than one view
     startToMenu(13, "", R"({"position": [0, 30.6, 25.7], "rotation": [50, 180, 0]})");
     Game3& g = game();
-    g.currentPatternContainer = 1;
+    g.floors.currentPatternContainer = 1;
     g.CreateFloor();
     g.SetupCamera();
-    ASSERT_TRUE(g.floorOverflowsCameraBounds);
+    ASSERT_TRUE(g.cameraFit.floorOverflowsCameraBounds);
     engine::Camera& cam = *engine::Camera::main();
-    const float end = g.newPatternStartZ * PatternSettings::tiledSize;
+    const float end = g.floors.newPatternStartZ * PatternSettings::tiledSize;
     auto seen = [&](const engine::Vector3& camPos, float z) {
         cam.transform().setPosition(camPos);
         const float y = cam.worldToViewportPoint(engine::Vector3(0, 0, z)).y;
         return y >= 0 && y <= 1;
     };
-    EXPECT_TRUE(seen(g.minCameraPosition, 0)) << "the follow begins away from the floor's start";
-    EXPECT_FALSE(seen(g.minCameraPosition, end));
-    EXPECT_TRUE(seen(g.maxCameraPosition, end));
+    EXPECT_TRUE(seen(g.cameraFit.minCameraPosition, 0)) << "the follow begins away from the floor's start";
+    EXPECT_FALSE(seen(g.cameraFit.minCameraPosition, end));
+    EXPECT_TRUE(seen(g.cameraFit.maxCameraPosition, end));
 }
 
 TEST_F(Game3Test, AShortFloorUnderTheOrthographicCameraStandsStillHoweverNarrowTheScreen) {
     basicCatalogue();
     startToMenu();  // the shipped camera on a 1080 x 1920 screen
     Game3& g = game();
-    ASSERT_LT(g.xMin, g.camPadXMin) << "the grid is wider than the widened x margins allow";
-    EXPECT_FALSE(g.floorOverflowsCameraBounds) << "moving along the floor cannot make it narrower";
+    ASSERT_LT(g.cameraFit.xMin, g.cameraFit.camPadXMin)
+        << "the grid is wider than the widened x margins allow";
+    EXPECT_FALSE(g.cameraFit.floorOverflowsCameraBounds) << "moving along the floor cannot make it narrower";
     engine::Camera& cam = *engine::Camera::main();
     const engine::Vector3 before = cam.transform().position();
     g.StartGame();
@@ -206,11 +210,11 @@ TEST_F(Game3Test, AFloorThatFitsIsSeenFromOverItsMiddleAlsoAfterAFloorChange) {
     basicCatalogue();
     startToMenu(60);  // a camera that sees everything
     Game3& g = game();
-    EXPECT_FALSE(g.floorOverflowsCameraBounds);
+    EXPECT_FALSE(g.cameraFit.floorOverflowsCameraBounds);
     engine::Camera& cam = *engine::Camera::main();
     const engine::Vector3 centred =
-        g.initialCameraPosition +
-        engine::Vector3(0, 0, g.newPatternStartZ * 0.5f * PatternSettings::tiledSize);
+        g.cameraFit.initialCameraPosition +
+        engine::Vector3(0, 0, g.floors.newPatternStartZ * 0.5f * PatternSettings::tiledSize);
     EXPECT_NEAR(glm::distance(cam.transform().position(), centred), 0, 1e-4f);
     frames(10);
     EXPECT_NEAR(glm::distance(cam.transform().position(), centred), 0, 1e-4f) << "the camera followed";
@@ -218,8 +222,8 @@ TEST_F(Game3Test, AFloorThatFitsIsSeenFromOverItsMiddleAlsoAfterAFloorChange) {
     g.NextLevel();
     seconds(1);
     const engine::Vector3 next =
-        g.initialCameraPosition +
-        engine::Vector3(0, 0, g.newPatternStartZ * 0.5f * PatternSettings::tiledSize);
+        g.cameraFit.initialCameraPosition +
+        engine::Vector3(0, 0, g.floors.newPatternStartZ * 0.5f * PatternSettings::tiledSize);
     EXPECT_NEAR(glm::distance(cam.transform().position(), next), 0, 1e-4f);
 }
 
@@ -257,7 +261,7 @@ TEST_F(Game3Test, WhatAFloorCannotBeBuiltWithoutKeepsTheTitle) {
         ASSERT_TRUE(start("Game3"));
         seconds(3);
         EXPECT_TRUE(log.contains(engine::LogLevel::Error, c.logged));
-        EXPECT_TRUE(game().spawnedPatterns.empty());
+        EXPECT_TRUE(game().floors.spawnedPatterns.empty());
         EXPECT_FALSE(game().activeCharacter);
         game().StartGame();  // nothing to start
         seconds(1);

@@ -8,8 +8,8 @@
 #include "game/tiles/core/BrixAIController.h"
 #include "game/tiles/core/BrixManager.h"
 #include "game/tiles/core/GroundCollider.h"
+#include "game/tiles/core/PatternSettings.h"
 #include "game/tiles/modes/Game3Fixture.h"
-#include "game/tiles/patterns/PatternSettings.h"
 
 namespace Brix::testing_support {
 namespace {
@@ -28,17 +28,17 @@ TEST_F(Game3Test, TheFloorChangeSlidesBuildsMovesTheCharacterAndClearsTheOldFloo
     g.StartGame();
     frames(2);
     ASSERT_TRUE(hero().activate);
-    const size_t introPatterns = g.spawnedPatterns.size();
+    const size_t introPatterns = g.floors.spawnedPatterns.size();
     engine::Transform& floorB = engine().find("FloorB")->transform();
 
     g.NextLevel();  // as the hub reports the goal
     EXPECT_TRUE(g.interFloorTransition);
     EXPECT_EQ(g.floor, 2);
-    EXPECT_EQ(g.currentPatternContainer, 1);
-    const size_t both = g.spawnedPatterns.size();
+    EXPECT_EQ(g.floors.currentPatternContainer, 1);
+    const size_t both = g.floors.spawnedPatterns.size();
     EXPECT_GT(both, introPatterns);
     g.NextLevel();  // reported again while the floors slide: ignored
-    EXPECT_EQ(g.spawnedPatterns.size(), both);
+    EXPECT_EQ(g.floors.spawnedPatterns.size(), both);
     EXPECT_EQ(g.floor, 2);
 
     frames(6);  // 0.375 s: the character has not moved over yet
@@ -57,8 +57,8 @@ TEST_F(Game3Test, TheFloorChangeSlidesBuildsMovesTheCharacterAndClearsTheOldFloo
     EXPECT_FALSE(g.interFloorTransition);
     EXPECT_TRUE(hero().activate);
     EXPECT_NEAR(floorB.localPosition().z, 0, 1e-4f);
-    EXPECT_EQ(g.spawnedPatterns.size(), both - introPatterns);
-    for (auto& p : g.spawnedPatterns) EXPECT_EQ(p->transform().parent(), &floorB);
+    EXPECT_EQ(g.floors.spawnedPatterns.size(), both - introPatterns);
+    for (auto& p : g.floors.spawnedPatterns) EXPECT_EQ(p->transform().parent(), &floorB);
     frames(1);
     EXPECT_EQ(engine().find("FloorA")->transform().childCount(), 0) << "the old floor is still there";
     // These tiles bring their own models: the pool never made them and keeps none of them.
@@ -80,7 +80,7 @@ TEST_F(Game3Test, AFloorChangeStandsWithoutAStartOrACharacterAndTakesTheEnemiesA
     engine::GameObject& enemy = engine().createObject("Imp");
     enemy.addComponent<BrixAIController>();
     engine::GameObject* tile =
-        g.spawnedPatterns.front()->getComponentInChildren<GroundCollider>()->levelTile.get();
+        g.floors.spawnedPatterns.front()->getComponentInChildren<GroundCollider>()->levelTile.get();
     enemy.transform().setParent(&tile->transform().child(0)->transform(), false);
     engine::Handle<engine::GameObject> imp(&enemy);
 
@@ -89,7 +89,7 @@ TEST_F(Game3Test, AFloorChangeStandsWithoutAStartOrACharacterAndTakesTheEnemiesA
     frames(8);
     engine::Transform& floorB = engine().find("FloorB")->transform();
     EXPECT_TRUE(log.contains("has no object tagged Start; the character goes to 'FloorB/Start/Tile'"));
-    engine::GameObject* firstGround = g.spawnedPatterns.back()->transform().parent() == &floorB
+    engine::GameObject* firstGround = g.floors.spawnedPatterns.back()->transform().parent() == &floorB
                                           ? engine().find("FloorB/Start/Tile")
                                           : nullptr;
     ASSERT_TRUE(firstGround);
@@ -178,7 +178,8 @@ TEST_F(Game3Test, ARestartFadesTheVolumeOutAndBackAndTheNewSceneHearsTheHub) {
     seconds(0.5f);
     ASSERT_FALSE(first) << "the scene was not reloaded";
     EXPECT_FLOAT_EQ(engine::AudioListener::volume(), 0);
-    EXPECT_FLOAT_EQ(Game3::initialAudioListenerSound, 0.4f) << "the second click read a half-faded volume";
+    EXPECT_FLOAT_EQ(ListenerVolume::initialAudioListenerSound, 0.4f)
+        << "the second click read a half-faded volume";
 
     seconds(2.25f);  // the new title
     ASSERT_TRUE(game().patternsLoaded);
@@ -191,7 +192,7 @@ TEST_F(Game3Test, ARestartFadesTheVolumeOutAndBackAndTheNewSceneHearsTheHub) {
     ASSERT_TRUE(BrixManager::instance());
     BrixManager::instance()->SmashPot({0, 0, 0});
     BrixManager::instance()->PickupCoin({0, 0, 0});
-    EXPECT_EQ(game().gold, 25);
+    EXPECT_EQ(game().purse.gold, 25);
     EXPECT_EQ(text("Canvas/Gold").text(), "25");
     game().StartGame();
     game().NextLevel();

@@ -1,6 +1,5 @@
 #include "engine/core/Engine.h"
 #include "game/tiles/modes/SmoothFollowCamera2D.h"
-#include "game/tiles/modes/TimedDestroy.h"
 #include "support/EngineTest.h"
 
 namespace Brix {
@@ -43,17 +42,6 @@ TEST_F(FollowTest, TheCameraSettlesOverTheLimitedTargetAndKeepsItsHeight) {
         engine().destroy(&target);
         engine().runFrames(1);
     }
-}
-
-TEST_F(FollowTest, AnEffectIsRemovedAfterItsDelay) {
-    writeScene("Follow",
-               R"({"objects": [{"name": "Puff", "components": [{"type": "TimedDestroy", "delay": 0.5}]}]})");
-    ASSERT_TRUE(start("Follow"));
-    engine::Handle<engine::GameObject> puff(engine().find("Puff"));
-    engine().runFrames(9, 0.05f);
-    EXPECT_TRUE(puff);
-    engine().runFrames(2, 0.05f);
-    EXPECT_FALSE(puff);
 }
 
 }  // namespace

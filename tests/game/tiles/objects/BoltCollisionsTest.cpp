@@ -10,8 +10,8 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "game/tiles/core/BrixObjectPool.h"
+#include "game/tiles/core/PatternSettings.h"
 #include "game/tiles/objects/Bullet.h"
-#include "game/tiles/patterns/PatternSettings.h"
 
 namespace tiletest {
 namespace {

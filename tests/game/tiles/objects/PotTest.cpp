@@ -3,7 +3,7 @@
 #include "../core/TilesFixture.h"
 #include "engine/core/Log.h"
 #include "game/tiles/core/BrixManager.h"
-#include "game/tiles/modes/TimedDestroy.h"
+#include "game/tiles/core/TimedDestroy.h"
 #include "game/tiles/objects/Pot.h"
 
 namespace Brix {

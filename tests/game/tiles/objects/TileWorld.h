@@ -9,7 +9,7 @@
 #include "game/tiles/core/BrixAIController.h"
 #include "game/tiles/core/GroundCollider.h"
 #include "game/tiles/core/LevelTiles.h"
-#include "game/tiles/patterns/PatternSettings.h"
+#include "game/tiles/core/PatternSettings.h"
 #include "support/EngineTest.h"
 
 namespace tiletest {

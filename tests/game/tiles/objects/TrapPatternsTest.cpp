@@ -15,13 +15,13 @@
 #include "engine/physics/BoxCollider.h"
 #include "game/tiles/core/BrixObjectPool.h"
 #include "game/tiles/core/GroundCollider.h"
+#include "game/tiles/core/PatternSettings.h"
 #include "game/tiles/objects/ButtonTile.h"
 #include "game/tiles/objects/Door.h"
 #include "game/tiles/objects/EnemySpawnPoint.h"
 #include "game/tiles/objects/MovingPlatform.h"
 #include "game/tiles/objects/SlidingGround.h"
 #include "game/tiles/patterns/Pattern.h"
-#include "game/tiles/patterns/PatternSettings.h"
 
 namespace tiletest {
 namespace {

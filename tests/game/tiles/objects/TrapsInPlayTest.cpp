@@ -8,12 +8,12 @@
 #include "engine/core/Engine.h"
 #include "game/tiles/core/BrixObjectPool.h"
 #include "game/tiles/core/BrixPlayerController.h"
+#include "game/tiles/core/PatternSettings.h"
 #include "game/tiles/objects/ButtonTile.h"
 #include "game/tiles/objects/Door.h"
 #include "game/tiles/objects/MovingPlatform.h"
 #include "game/tiles/objects/Shooter.h"
 #include "game/tiles/objects/Spikes.h"
-#include "game/tiles/patterns/PatternSettings.h"
 
 namespace tiletest {
 namespace {

@@ -10,10 +10,10 @@
 #include "game/tiles/core/BrixObjectPool.h"
 #include "game/tiles/core/GroundCollider.h"
 #include "game/tiles/core/LevelTiles.h"
+#include "game/tiles/core/PatternSettings.h"
 #include "game/tiles/modes/BoardModesFixture.h"
 #include "game/tiles/patterns/BoardManager.h"
 #include "game/tiles/patterns/PatternLoader.h"
-#include "game/tiles/patterns/PatternSettings.h"
 
 namespace Brix::testing_support {
 namespace {

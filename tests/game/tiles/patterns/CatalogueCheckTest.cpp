@@ -19,9 +19,9 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/data/GridPatternLoader.h"
 #include "game/tiles/core/LevelTiles.h"
+#include "game/tiles/core/PatternSettings.h"
 #include "game/tiles/patterns/Pattern.h"
 #include "game/tiles/patterns/PatternLoader.h"
-#include "game/tiles/patterns/PatternSettings.h"
 
 namespace Brix {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/tiles/patterns/PatternSettings.h"
+#include "game/tiles/core/PatternSettings.h"
 
 #include <cmath>
 

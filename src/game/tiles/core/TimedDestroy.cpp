@@ -1,4 +1,4 @@
-#include "game/tiles/modes/TimedDestroy.h"
+#include "game/tiles/core/TimedDestroy.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/TypeRegistry.h"
