@@ -83,7 +83,6 @@ public:
     void CreateFloor();
     void SetupCamera();
 
-    bool floorChangeRunning() const { return interFloorTransition; }
     /// Floor, lives, gold and the game-over menu, for a tester's state dump.
     void reportState(nlohmann::json& mode) const;
 
