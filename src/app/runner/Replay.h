@@ -50,7 +50,6 @@ struct Recording {
 class Recorder {
 public:
     bool open(const std::string& file, const Recording& header);
-    bool isOpen() const { return out_.is_open(); }
     void event(uint64_t frame, const platform::InputEvent& e);
     void frameTime(uint64_t frame, float dt);
     void flush() { out_.flush(); }
