@@ -1,7 +1,8 @@
 // The README's pictures of the page on a phone, made again from the built site: headless Chromium
-// emulating a 412x915 touch phone at 2.625 pixels per CSS pixel, the dragon game held sideways in
-// its first level and the tile game upright on its title. Fixed frame times and seed: the same
-// build gives the same pictures. Written at 1.5 pixels per CSS pixel, small enough for the README.
+// emulating a touch phone at 2.625 pixels per CSS pixel, the dragon game held sideways (915x412)
+// in its first level and the tile game upright (412x915) on its title. Each picture is the game's
+// own screenshot at a set frame of a run with a fixed frame time and seed, so the same build gives
+// the same pictures; written at 1.5 pixels per CSS pixel, small enough for the README.
 //   node tests/web/screenshots.js [WEB_BUILD] [FOLDER]      (build/web, docs/screenshots)
 'use strict';
 const fs = require('fs');
@@ -12,51 +13,41 @@ const { launchBrowser, phone, siteOf } = require('./browser.js');
 const root = path.resolve(__dirname, '..', '..');
 const shots = [
   // The level's HUD, on-screen controls and first tutorial card, after START on its ready card.
-  { file: 'web-dragon-phone.png', shape: { width: 915, height: 412 }, scene: 'Scene1', frames: 120,
-    query: { game: 'dragon', scene: 'Scene1' }, tap: /StartButton$/, after: 90 },
-  { file: 'web-tiles-phone.png', shape: { width: 412, height: 915 }, scene: 'Title', frames: 300,
-    query: { game: 'tiles' } },
+  { file: 'web-dragon-phone.png', shape: { width: 915, height: 412 }, query: { game: 'dragon', scene: 'Scene1' },
+    script: ['frame 120 click LevelUI/Canvas/PointPanel/StartButton'], at: 210 },
+  { file: 'web-tiles-phone.png', shape: { width: 412, height: 915 }, query: { game: 'tiles' }, script: [], at: 300 },
 ];
 const outputScale = 1.5;
 
-async function shoot(browser, base, folder, { file, shape, scene, frames, query, tap, after = 0 }) {
+async function shoot(browser, base, folder, { file, shape, query, script, at }) {
   const context = await phone(browser, shape);
   try {
     const page = await context.newPage();
     const errors = [];
     page.on('pageerror', (e) => errors.push(e.message));
-    await page.goto(`${base}/?${new URLSearchParams({ ...query, autostart: '1', seed: '1', 'fixed-dt': '0.0166667' })}`);
-    const reach = (n) => page.waitForFunction(({ scene, n }) => {
-      const p = window.game && window.game.started && window.game.firstFrameMs !== null && window.game.probe();
-      return p && p.scene === scene && p.frames >= n;
-    }, { scene, n }, { timeout: 120000 });
-    await reach(frames);
-    if (tap) {
-      const button = (await page.evaluate(() => window.game.probe().ui)).find((i) => i.kind === 'button' && tap.test(i.path));
-      if (!button) throw new Error(`${file}: no button ${tap} in ${scene}`);
-      await page.touchscreen.tap(button.x + button.width / 2, button.y + button.height / 2);
-      await reach(frames + after);
-    }
-    if (errors.length) throw new Error(`${file}: the page failed: ${errors.join('; ')}`);
-    const png = await page.screenshot();
+    const lines = [...script, `frame ${at} screenshot /page/shot.png`].join('\n');
+    await page.goto(`${base}/?${new URLSearchParams({
+      ...query, script: lines, frames: String(at + 1), seed: '1', 'fixed-dt': '0.0166667',
+    })}`);
+    await page.waitForFunction(() => window.game && window.game.ended !== null, null, { timeout: 120000 });
+    const { ended, log } = await page.evaluate(() => ({ ended: window.game.ended, log: window.game.log }));
+    if (ended !== 0 || errors.length) throw new Error(`${file}: the run failed (${ended}): ${[...errors, ...log].join('\n')}`);
     // Scaled down in the page, which has the image codecs.
-    const scaled = await page.evaluate(async ({ b64, width, height }) => {
-      const img = new Image();
-      img.src = 'data:image/png;base64,' + b64;
-      await img.decode();
+    const scaled = await page.evaluate(async ({ width, height }) => {
+      const blob = new Blob([FS.readFile('/page/shot.png')], { type: 'image/png' });
+      const img = await createImageBitmap(blob);
       const c = new OffscreenCanvas(width, height);
       const g = c.getContext('2d');
       g.imageSmoothingQuality = 'high';
       g.drawImage(img, 0, 0, width, height);
-      const blob = await c.convertToBlob({ type: 'image/png' });
-      const bytes = new Uint8Array(await blob.arrayBuffer());
+      const bytes = new Uint8Array(await (await c.convertToBlob({ type: 'image/png' })).arrayBuffer());
       let s = '';
       for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
       return btoa(s);
-    }, { b64: png.toString('base64'), width: Math.round(shape.width * outputScale), height: Math.round(shape.height * outputScale) });
+    }, { width: Math.round(shape.width * outputScale), height: Math.round(shape.height * outputScale) });
     const out = path.join(folder, file);
     fs.writeFileSync(out, Buffer.from(scaled, 'base64'));
-    console.log(`wrote ${path.relative(process.cwd(), out)} (${scene}, ${shape.width}x${shape.height})`);
+    console.log(`wrote ${path.relative(process.cwd(), out)} (${query.game}, ${shape.width}x${shape.height}, frame ${at})`);
   } finally {
     await context.close();
   }
