@@ -3,7 +3,7 @@
 // first visit and on a repeat visit (from the service worker), the site's weight, and the steady
 // frame time of a dragon level and of a floor as the game measures it (its own share: the GL
 // calls are queued to the browser's GPU process, where the software rasteriser draws).
-//   node bench/web_page.js [build/web]
+//   node bench/web_page.js [build/web] [RUNS]      (5 runs of each visit: medians)
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -35,8 +35,12 @@ async function visit(context, base, query) {
   const { page, counted } = await throttledPage(context);
   await page.goto(`${base}/?${new URLSearchParams(query)}`);
   await page.waitForFunction(() => window.game && window.game.firstFrameMs !== null, null, { timeout: 120000 });
-  const firstFrameMs = await page.evaluate(() => window.game.firstFrameMs);
-  return { page, firstFrameMs, bytes: counted.bytes, requests: counted.requests };
+  const { firstFrameMs, marks } = await page.evaluate(() => ({
+    firstFrameMs: window.game.firstFrameMs,
+    marks: Object.fromEntries(performance.getEntriesByType('mark').filter((m) => m.name.startsWith('page: '))
+      .map((m) => [m.name.slice(6), m.startTime])),
+  }));
+  return { page, firstFrameMs, marks, bytes: counted.bytes, requests: counted.requests };
 }
 
 async function steady(context, base, what, query) {
@@ -48,8 +52,15 @@ async function steady(context, base, what, query) {
   await page.close();
 }
 
+const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
 async function main() {
   const site = siteOf(path.resolve(process.argv[2] || 'build/web'));
+  const runs = Number(process.argv[3] || 5);
+  if (!Number.isInteger(runs) || runs < 1) {
+    console.error('usage: node bench/web_page.js [WEB_BUILD] [RUNS]   (RUNS a whole number from 1)');
+    process.exit(2);
+  }
   let raw = 0, br = 0;
   for (const f of fs.readdirSync(site).filter((n) => /^index\.(html|[0-9a-f]+\.(js|wasm|data))$/.test(n))) {
     const body = fs.statSync(path.join(site, f)).size;
@@ -65,7 +76,7 @@ async function main() {
   const browser = await launchBrowser();
   try {
     const firsts = [], repeats = [];
-    for (let i = 0; i < 3; i++) {
+    for (let i = 0; i < runs; i++) {
       // A new profile: nothing cached, no service worker.
       const context = await browser.newContext({ viewport: { width: 915, height: 412 } });
       const first = await visit(context, base, { autostart: '1' });
@@ -81,13 +92,24 @@ async function main() {
       await context.close();
     }
     const report = (what, runs) => {
-      const ms = runs.map((r) => r.firstFrameMs).sort((a, b) => a - b);
-      const bytes = runs.map((r) => r.bytes).sort((a, b) => a - b);
-      console.log(`${what}: first frame median ${ms[1].toFixed(0)} ms after navigation start (of 3: ${runs.map((r) => r.firstFrameMs.toFixed(0)).join(', ')}); ` +
-        `${(bytes[1] / 1e6).toFixed(3)} MB from the network in ${runs[1].requests} requests`);
+      const ms = median(runs.map((r) => r.firstFrameMs));
+      const bytes = median(runs.map((r) => r.bytes));
+      console.log(`${what}: first frame median ${ms.toFixed(0)} ms after navigation start (of ${runs.length}: ${runs.map((r) => r.firstFrameMs.toFixed(0)).join(', ')}); ` +
+        `${(bytes / 1e6).toFixed(3)} MB from the network (median) in ${median(runs.map((r) => r.requests))} requests`);
+    };
+    // Where the time of a repeat visit goes: the page's marks, medians, from the navigation.
+    const breakdown = (what, runs) => {
+      let from = 0;
+      const names = Object.keys(runs[0].marks).sort((a, b) => runs[0].marks[a] - runs[0].marks[b]);
+      for (const name of names) {
+        const at = median(runs.map((r) => r.marks[name]));
+        console.log(`${what}: ${name.padEnd(24)} at ${at.toFixed(0).padStart(5)} ms (+${(at - from).toFixed(0)})`);
+        from = at;
+      }
     };
     report('first visit', firsts);
     report('repeat visit', repeats);
+    breakdown('repeat visit', repeats);
 
     const context = await browser.newContext({ viewport: { width: 915, height: 412 } });
     await steady(context, base, 'dragon level (Scene1, 915x412, CPU 4x)', { scene: 'Scene1', frames: '300' });

@@ -34,6 +34,8 @@ function(web_page target)
   set_target_properties(${target} PROPERTIES SUFFIX ".html" OUTPUT_NAME index)
   target_link_options(${target} PRIVATE
     -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+    # The renderer needs no WebGL extension: enabling every one the browser has costs start-up time.
+    -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
     -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1 -lidbfs.js -sEXIT_RUNTIME=0
     -sMINIFY_HTML=0 -sINVOKE_RUN=1 -sENVIRONMENT=web
     "SHELL:-sEXPORTED_RUNTIME_METHODS=FS,ccall,UTF8ToString" -sUSE_SDL=0

@@ -358,7 +358,8 @@ test('one tab owns the save: a second one waits, writing nothing, and takes over
     await second.waitForFunction(() => window.game && window.game.waitingForLock);
     assert.ok(await second.isVisible('#busy'), 'the second tab does not say the game is open elsewhere');
     await second.waitForTimeout(1000);
-    assert.strictEqual(await second.evaluate(() => window.game.started || typeof FS !== 'undefined'), false, 'the second tab started a game');
+    // Its files may load meanwhile, but neither the game nor the saved game's storage is opened.
+    assert.strictEqual(await second.evaluate(() => window.game.started || (typeof FS !== 'undefined' && FS.analyzePath('/save').exists)), false, 'the second tab started a game or opened the save');
     await first.close();
     await waitFrames(second, 10);
     assert.ok(!(await second.isVisible('#busy')));
