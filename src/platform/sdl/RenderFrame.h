@@ -22,7 +22,7 @@ struct MeshBatch {
     /// Placed with a negative scale: the triangles turn the other way.
     bool mirrored = false;
     std::vector<engine::Matrix4> models;
-    float sortDepth = 0;  // transparent batches: view depth of their farthest instance
+    float sortDepth = 0;  // view depth of its first instance: the nearest if opaque, else the farthest
 };
 
 struct ParticleBatch {
