@@ -40,6 +40,8 @@ public:
     /// Adds a component by its registered type name; null if the name is unknown.
     Component* addComponent(std::string_view typeName);
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    /// A component of it (switched off or not) has OnBecameVisible or OnBecameInvisible.
+    bool hearsVisibility() const { return visibilityHandlers_ > 0; }
 
     template <class T>
     T* getComponent() const;
@@ -88,8 +90,9 @@ private:
     bool staged_ = false;  // built by a scene load that has not been committed yet
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
-    size_t slot_ = 0;         // index in the engine's object list
-    ListSlot relayeredSlot_;  // in the engine's list of watched objects whose layer changed
+    int visibilityHandlers_ = 0;  // components with OnBecameVisible or OnBecameInvisible
+    size_t slot_ = 0;             // index in the engine's object list
+    ListSlot relayeredSlot_;      // in the engine's list of watched objects whose layer changed
 };
 
 template <class T, class... A>
