@@ -117,8 +117,9 @@ void SceneCollector::collectViews(engine::Engine& engine, RenderFrame& out) {
             auto it = batchIndex_.find(key);
             if (it == batchIndex_.end()) {
                 it = addBatchKey(key, looks_.size());
-                looks_.push_back({mesh, m.color, emission, mirrored, m.fog, -1});
+                looks_.push_back({mesh, m.color, emission, mirrored, m.fog, -1, 0});
             }
+            ++looks_[it->second].instances;
             opaque_.push_back(
                 {depth, static_cast<uint32_t>(it->second), static_cast<uint32_t>(opaque_.size()), model});
         }
@@ -131,7 +132,7 @@ void SceneCollector::collectViews(engine::Engine& engine, RenderFrame& out) {
             Look& look = looks_[o.look];
             if (look.batch < 0) {
                 look.batch = static_cast<int>(v.batches.size());
-                MeshBatch& b = out.addBatch(v);
+                MeshBatch& b = out.addBatch(v, look.instances);
                 b.mesh = static_cast<PrimitiveMesh>(look.mesh);
                 b.color = look.color;
                 b.emission = look.emission;
@@ -145,7 +146,7 @@ void SceneCollector::collectViews(engine::Engine& engine, RenderFrame& out) {
             for (const engine::ParticleSystem* ps : fx->systems()) {
                 if (!ps || !ps->isActiveAndEnabled() || ps->particleCount() == 0) continue;
                 if (!((mask >> ps->gameObject().layer()) & 1u)) continue;
-                ParticleBatch& pb = out.addParticles(v);
+                ParticleBatch& pb = out.addParticles(v, static_cast<size_t>(ps->particleCount()));
                 pb.additive = ps->additive;
                 pb.particles.reserve(static_cast<size_t>(ps->particleCount()));
                 for (const engine::Particle& p : ps->particles())
@@ -157,12 +158,17 @@ void SceneCollector::collectViews(engine::Engine& engine, RenderFrame& out) {
         std::sort(transparent_.begin(), transparent_.end(), [](const Transparent& a, const Transparent& b) {
             return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
         });
-        for (const Transparent& t : transparent_) {
-            MeshBatch* last = v.batches.empty() ? nullptr : &v.batches.back();
-            if (!last || !last->transparent || static_cast<int>(last->mesh) != t.mesh ||
-                !(last->color == t.color) || !(last->emission == t.emission) ||
-                last->mirrored != t.mirrored) {
-                last = &out.addBatch(v);
+        auto sameLook = [](const Transparent& a, const Transparent& b) {
+            return a.mesh == b.mesh && a.color == b.color && a.emission == b.emission &&
+                   a.mirrored == b.mirrored;
+        };
+        MeshBatch* last = nullptr;
+        for (size_t i = 0; i < transparent_.size(); ++i) {
+            const Transparent& t = transparent_[i];
+            if (i == 0 || !sameLook(transparent_[i - 1], t)) {
+                size_t run = 1;
+                while (i + run < transparent_.size() && sameLook(transparent_[i + run], t)) ++run;
+                last = &out.addBatch(v, run);
                 last->mesh = static_cast<PrimitiveMesh>(t.mesh);
                 last->color = t.color;
                 last->emission = t.emission;

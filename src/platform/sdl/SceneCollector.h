@@ -69,6 +69,7 @@ private:
         engine::Color color, emission;
         bool mirrored, fog;
         int batch;  // its place in the view's batches, once its nearest instance made it
+        size_t instances;
     };
     std::vector<Look> looks_;
     struct Opaque {
