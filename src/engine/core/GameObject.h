@@ -54,6 +54,9 @@ public:
     T* getComponentInChildren(bool includeInactive = false) const;
     template <class T>
     std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
+    /// As above, into the caller's buffer (cleared first).
+    template <class T>
+    void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
     template <class T>
     T* getComponentInParent() const;
     template <class T>
@@ -135,13 +138,21 @@ T* GameObject::getComponentInChildren(bool includeInactive) const {
 template <class T>
 std::vector<T*> GameObject::getComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
-    if (!includeInactive && !activeInHierarchy_) return out;
-    for (T* t : getComponents<T>()) out.push_back(t);
-    for (Transform* ch : transform_->children()) {
-        auto sub = ch->gameObject().getComponentsInChildren<T>(includeInactive);
-        out.insert(out.end(), sub.begin(), sub.end());
-    }
+    getComponentsInChildren(out, includeInactive);
     return out;
+}
+
+template <class T>
+void GameObject::getComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+    out.clear();
+    // Depth first, each object's own components before its children's.
+    auto walk = [&out, includeInactive](const GameObject& go, auto& self) -> void {
+        if (!includeInactive && !go.activeInHierarchy_) return;
+        for (const auto& c : go.components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (Transform* ch : go.transform_->children()) self(ch->gameObject(), self);
+    };
+    walk(*this, walk);
 }
 
 template <class T>
