@@ -1,12 +1,13 @@
 // Heap allocations per frame of the real game loop, not of a synthetic scene: the dragon game's
 // main menu, its first and last levels, a floor and an endless run of the tile game, each run
 // headless and drawn offscreen at 1280x720, and a physics world whose contacts begin and end every
-// few steps. Counted are the calls of operator new (allocs_per_frame) and of malloc, from the
-// game's own code (mallocs_ours_per_frame) and from every library, the graphics driver's included
-// (mallocs_all_per_frame). The target for the game's own code is none at all once the first
-// frames have grown every buffer. A drawn frame's CPU time is the whole process's (the software
-// rasteriser draws on threads of its own). BM_Scene/GAME/SCENE/headless|rendered goes through every
-// scene the two games ship, for the allocation counts alone (a short run each).
+// few steps. Counted are the calls of operator new, from every library (allocs_per_frame) and from
+// the game's own code (allocs_ours_per_frame), and of malloc, from the game's own code
+// (mallocs_ours_per_frame) and from every library, the graphics driver's included, operator new's
+// own blocks too (mallocs_all_per_frame). The target for the game's own code is none at all once
+// the first frames have grown every buffer. A drawn frame's CPU time is the whole process's (the
+// software rasteriser draws on threads of its own). BM_Scene/GAME/SCENE/headless|rendered goes
+// through every scene the two games ship, for the allocation counts alone (a short run each).
 //
 //   SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy taskset -c 0-3 build/release/bench_frame_alloc
 #include <benchmark/benchmark.h>
@@ -40,6 +41,7 @@ void reportPerFrame(benchmark::State& state, const Counting& running) {
     const double frames = static_cast<double>(state.iterations());
     state.counters["allocs_per_frame"] = static_cast<double>(news) / frames;
     if (!benchsupport::mallocCounting()) return;
+    state.counters["allocs_ours_per_frame"] = static_cast<double>(m.newsOurs) / frames;
     state.counters["mallocs_ours_per_frame"] = static_cast<double>(m.ours) / frames;
     state.counters["mallocs_all_per_frame"] = static_cast<double>(m.all) / frames;
 }
