@@ -1,16 +1,22 @@
 // Heap allocations per frame of the real game loop, not of a synthetic scene: the dragon game's
-// main menu, its first level and a floor of the tile game, each run headless and drawn
-// offscreen, and a physics world whose contacts begin and end every few steps. Counted are the
-// calls of operator new (allocs_per_frame) and of malloc, from the game's own code
-// (mallocs_ours_per_frame) and from every library, the graphics driver's included
-// (mallocs_all_per_frame). The target for the game's own code is none at all once the first
-// frames have grown every buffer.
+// main menu, its first and last levels, a floor and an endless run of the tile game, each run
+// headless and drawn offscreen at 1280x720, and a physics world whose contacts begin and end every
+// few steps. Counted are the calls of operator new, from every library (allocs_per_frame) and from
+// the game's own code (allocs_ours_per_frame), and of malloc, from the game's own code
+// (mallocs_ours_per_frame) and from every library, the graphics driver's included, operator new's
+// own blocks too (mallocs_all_per_frame). The target for the game's own code is none at all once
+// the first frames have grown every buffer. A drawn frame's CPU time is the whole process's (the
+// software rasteriser draws on threads of its own). BM_Scene/GAME/SCENE/headless|rendered goes
+// through every scene the two games ship, for the allocation counts alone (a short run each).
 //
-//   SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy build/release/bench_frame_alloc
+//   SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy taskset -c 0-3 build/release/bench_frame_alloc
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/runner/GameApp.h"
 #include "engine/core/Engine.h"
@@ -35,6 +41,7 @@ void reportPerFrame(benchmark::State& state, const Counting& running) {
     const double frames = static_cast<double>(state.iterations());
     state.counters["allocs_per_frame"] = static_cast<double>(news) / frames;
     if (!benchsupport::mallocCounting()) return;
+    state.counters["allocs_ours_per_frame"] = static_cast<double>(m.newsOurs) / frames;
     state.counters["mallocs_ours_per_frame"] = static_cast<double>(m.ours) / frames;
     state.counters["mallocs_all_per_frame"] = static_cast<double>(m.all) / frames;
 }
@@ -69,19 +76,32 @@ void BM_MainMenuHeadlessFrame(benchmark::State& state) { runScene(state, "dragon
 BENCHMARK(BM_MainMenuHeadlessFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_MainMenuRenderedFrame(benchmark::State& state) { runScene(state, "dragon", "MainScene", false); }
-BENCHMARK(BM_MainMenuRenderedFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainMenuRenderedFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->MinTime(3);
 
 void BM_LevelOneHeadlessFrame(benchmark::State& state) { runScene(state, "dragon", "Scene1", true); }
 BENCHMARK(BM_LevelOneHeadlessFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_LevelOneRenderedFrame(benchmark::State& state) { runScene(state, "dragon", "Scene1", false); }
-BENCHMARK(BM_LevelOneRenderedFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelOneRenderedFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->MinTime(3);
+
+void BM_LevelTenHeadlessFrame(benchmark::State& state) { runScene(state, "dragon", "Scene10", true); }
+BENCHMARK(BM_LevelTenHeadlessFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_LevelTenRenderedFrame(benchmark::State& state) { runScene(state, "dragon", "Scene10", false); }
+BENCHMARK(BM_LevelTenRenderedFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->MinTime(3);
 
 void BM_FloorHeadlessFrame(benchmark::State& state) { runScene(state, "tiles", "Game3", true); }
 BENCHMARK(BM_FloorHeadlessFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_FloorRenderedFrame(benchmark::State& state) { runScene(state, "tiles", "Game3", false); }
-BENCHMARK(BM_FloorRenderedFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorRenderedFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->MinTime(3);
+
+// The endless mode's board under its start panel.
+void BM_EndlessHeadlessFrame(benchmark::State& state) { runScene(state, "tiles", "Game1", true); }
+BENCHMARK(BM_EndlessHeadlessFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_EndlessRenderedFrame(benchmark::State& state) { runScene(state, "tiles", "Game1", false); }
+BENCHMARK(BM_EndlessRenderedFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->MinTime(3);
 
 // Balls bouncing on a floor: contacts begin on every landing and end on every bounce.
 void BM_PhysicsStepWithContacts(benchmark::State& state) {
@@ -115,4 +135,32 @@ BENCHMARK(BM_PhysicsStepWithContacts)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    for (const char* game : {"dragon", "tiles"}) {
+        std::vector<std::string> scenes;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(std::filesystem::path(ENGINE_ASSET_DIR) / "scenes" / game)) {
+            const std::string file = entry.path().filename().string();
+            const std::string suffix = ".scene.json";
+            if (file.size() > suffix.size() && file.ends_with(suffix))
+                scenes.push_back(file.substr(0, file.size() - suffix.size()));
+        }
+        std::sort(scenes.begin(), scenes.end());
+        for (const std::string& scene : scenes)
+            for (const bool headless : {true, false}) {
+                const std::string name =
+                    "BM_Scene/" + std::string(game) + "/" + scene + (headless ? "/headless" : "/rendered");
+                benchmark::RegisterBenchmark(name.c_str(),
+                                             [game, scene, headless](benchmark::State& state) {
+                                                 runScene(state, game, scene.c_str(), headless);
+                                             })
+                    ->Iterations(headless ? 600 : 60)
+                    ->Unit(benchmark::kMillisecond);
+            }
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

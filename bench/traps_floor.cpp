@@ -45,7 +45,7 @@ const char* const kFloor[kRows] = {
 constinit std::atomic<uint64_t> gPhysicsAllocations{0};
 thread_local bool gWalkingStack = false;
 
-void notePhysicsAllocation() noexcept {
+void notePhysicsAllocation(const void*) noexcept {
     if (gWalkingStack) return;  // the stack walk's own first allocations
     gWalkingStack = true;
     void* frames[48];

@@ -1,6 +1,8 @@
 // Visibility check for a busy level: 5,000 renderers seen by two cameras (a perspective level
 // camera and an orthographic overhead camera). Reports the time of the check alone, and counts
 // heap allocations per frame with a replaced global operator new: the check must not allocate.
+// The argument is how many of the renderers' objects hear visibility: every one (/1), or one in
+// twenty (/20, as in a level, where the walls, floors and props listen to nothing and are skipped).
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
@@ -33,7 +35,7 @@ struct Level {
     std::vector<Transform*> moving;
     std::vector<Vector3> home;
 
-    Level() {
+    explicit Level(int hearEvery) {
         GameObject& main = engine.createObject("Main Camera");
         main.setTag("MainCamera");
         main.transform().setPosition({0, 10, -60});
@@ -52,7 +54,7 @@ struct Level {
             const Vector3 p(static_cast<float>(i % 100) * 4 - 200, 0, static_cast<float>(i / 100) * 4);
             go.transform().setPosition(p);
             go.addComponent<MeshRenderer>().mesh = meshes[i % 3];
-            go.addComponent<Watcher>();
+            if (i % hearEvery == 0) go.addComponent<Watcher>();
             moving.push_back(&go.transform());
             home.push_back(p);
         }
@@ -67,7 +69,7 @@ struct Level {
 };
 
 void BM_VisibilityStill(benchmark::State& state) {
-    Level level;
+    Level level(static_cast<int>(state.range(0)));
     RenderWorld& world = level.engine.system<RenderWorld>();
     world.afterLateUpdate();
     const AllocationScope running;
@@ -77,13 +79,14 @@ void BM_VisibilityStill(benchmark::State& state) {
         ++checks;
     }
     state.counters["allocs_per_check"] = double(running.count()) / double(checks);
+    state.counters["checked"] = world.checkedCount();
     state.counters["visible"] = world.visibleCount();
     state.SetItemsProcessed(checks * kRenderers);
 }
-BENCHMARK(BM_VisibilityStill)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VisibilityStill)->Arg(1)->Arg(20)->Unit(benchmark::kMicrosecond);
 
 void BM_VisibilityMoving(benchmark::State& state) {
-    Level level;
+    Level level(static_cast<int>(state.range(0)));
     RenderWorld& world = level.engine.system<RenderWorld>();
     int frame = 0;
     level.move(frame++);
@@ -100,14 +103,15 @@ void BM_VisibilityMoving(benchmark::State& state) {
         ++checks;
     }
     state.counters["allocs_per_check"] = double(allocations) / double(checks);
+    state.counters["checked"] = world.checkedCount();
     state.counters["visible"] = world.visibleCount();
     state.SetItemsProcessed(checks * kRenderers);
 }
-BENCHMARK(BM_VisibilityMoving)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VisibilityMoving)->Arg(1)->Arg(20)->Unit(benchmark::kMicrosecond);
 
 // A whole headless frame with everything moving, for the allocation count of the frame as a whole.
 void BM_FrameMoving(benchmark::State& state) {
-    Level level;
+    Level level(1);
     int frame = 0;
     for (int i = 0; i < 3; ++i) {
         level.move(frame++);

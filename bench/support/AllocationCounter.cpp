@@ -16,18 +16,18 @@ namespace {
 constinit std::atomic<uint64_t> gAllocations{0};
 constinit std::atomic<benchsupport::AllocationObserver> gObserver{nullptr};
 
-void noteAllocation() noexcept {
+void noteAllocation(const void* caller) noexcept {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (auto observe = gObserver.load(std::memory_order_relaxed)) observe();
+    if (auto observe = gObserver.load(std::memory_order_relaxed)) observe(caller);
 }
 
-void* counted(std::size_t n) noexcept {
-    noteAllocation();
+void* counted(std::size_t n, const void* caller) noexcept {
+    noteAllocation(caller);
     return std::malloc(n ? n : 1);
 }
 
-void* countedAligned(std::size_t n, std::align_val_t a) noexcept {
-    noteAllocation();
+void* countedAligned(std::size_t n, std::align_val_t a, const void* caller) noexcept {
+    noteAllocation(caller);
     const auto al = static_cast<std::size_t>(a);
     // aligned_alloc wants a size that is a whole number of alignments, and never zero.
     const std::size_t size = ((n ? n : 1) + al - 1) / al * al;
@@ -51,17 +51,25 @@ void setAllocationObserver(AllocationObserver observer) noexcept {
 
 }  // namespace benchsupport
 
-void* operator new(std::size_t n) { return orThrow(counted(n)); }
-void* operator new[](std::size_t n) { return orThrow(counted(n)); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return counted(n); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return counted(n); }
-void* operator new(std::size_t n, std::align_val_t a) { return orThrow(countedAligned(n, a)); }
-void* operator new[](std::size_t n, std::align_val_t a) { return orThrow(countedAligned(n, a)); }
+void* operator new(std::size_t n) { return orThrow(counted(n, __builtin_return_address(0))); }
+void* operator new[](std::size_t n) { return orThrow(counted(n, __builtin_return_address(0))); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    return counted(n, __builtin_return_address(0));
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+    return counted(n, __builtin_return_address(0));
+}
+void* operator new(std::size_t n, std::align_val_t a) {
+    return orThrow(countedAligned(n, a, __builtin_return_address(0)));
+}
+void* operator new[](std::size_t n, std::align_val_t a) {
+    return orThrow(countedAligned(n, a, __builtin_return_address(0)));
+}
 void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
-    return countedAligned(n, a);
+    return countedAligned(n, a, __builtin_return_address(0));
 }
 void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
-    return countedAligned(n, a);
+    return countedAligned(n, a, __builtin_return_address(0));
 }
 
 void operator delete(void* p) noexcept { std::free(p); }

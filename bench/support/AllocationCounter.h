@@ -10,9 +10,10 @@ namespace benchsupport {
 /// Allocations made through any global operator new or new[] since the program started.
 uint64_t allocationCount() noexcept;
 
-/// Called at every allocation while set (null: none), e.g. to find out where they come from. It
-/// runs inside operator new, so whatever it calls that allocates comes back into it.
-using AllocationObserver = void (*)() noexcept;
+/// Called at every allocation while set (null: none) with the address operator new returns to,
+/// e.g. to find out where they come from. It runs inside operator new, so whatever it calls that
+/// allocates comes back into it.
+using AllocationObserver = void (*)(const void* caller) noexcept;
 void setAllocationObserver(AllocationObserver observer) noexcept;
 
 /// The allocations made since it was constructed.

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "AllocationCounter.h"
+
 namespace {
 
 struct Range {
@@ -17,6 +19,9 @@ Range gOwn[kMaxRanges];
 std::atomic<int> gOwnCount{0};
 constinit std::atomic<uint64_t> gAll{0};
 constinit std::atomic<uint64_t> gOurs{0};
+constinit std::atomic<uint64_t> gNewsOurs{0};
+// Set by operator new just before its own malloc, which is then not the caller's malloc.
+constinit thread_local bool tInNew = false;
 
 bool ownLibrary(const char* path) {
     // The program itself has an empty name; the game's libraries are the project's modules.
@@ -41,15 +46,26 @@ int noteLibrary(dl_phdr_info* info, size_t, void*) {
     return 0;
 }
 
-[[gnu::always_inline]] inline void note(const void* caller) noexcept {
-    gAll.fetch_add(1, std::memory_order_relaxed);
+bool own(const void* caller) noexcept {
     const auto at = reinterpret_cast<uintptr_t>(caller);
     const int n = gOwnCount.load(std::memory_order_acquire);
     for (int i = 0; i < n; ++i)
-        if (at >= gOwn[i].begin && at < gOwn[i].end) {
-            gOurs.fetch_add(1, std::memory_order_relaxed);
-            return;
-        }
+        if (at >= gOwn[i].begin && at < gOwn[i].end) return true;
+    return false;
+}
+
+void noteNew(const void* caller) noexcept {
+    tInNew = true;
+    if (own(caller)) gNewsOurs.fetch_add(1, std::memory_order_relaxed);
+}
+
+[[gnu::always_inline]] inline void note(const void* caller) noexcept {
+    gAll.fetch_add(1, std::memory_order_relaxed);
+    if (tInNew) {
+        tInNew = false;
+        return;
+    }
+    if (own(caller)) gOurs.fetch_add(1, std::memory_order_relaxed);
 }
 
 }  // namespace
@@ -59,9 +75,10 @@ namespace benchsupport {
 void findOwnCode() {
     gOwnCount.store(0);
     dl_iterate_phdr(noteLibrary, nullptr);
+    setAllocationObserver(noteNew);
 }
 
-MallocCounts mallocCounts() noexcept { return {gAll.load(), gOurs.load()}; }
+MallocCounts mallocCounts() noexcept { return {gAll.load(), gOurs.load(), gNewsOurs.load()}; }
 
 #if defined(__SANITIZE_ADDRESS__)
 bool mallocCounting() noexcept { return false; }

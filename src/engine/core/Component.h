@@ -23,6 +23,8 @@ enum Callback : uint32_t {
     kCallUpdate = 1u << 0,
     kCallFixedUpdate = 1u << 1,
     kCallLateUpdate = 1u << 2,
+    /// OnBecameVisible or OnBecameInvisible: the render world checks the object's renderers.
+    kCallVisibility = 1u << 3,
 };
 
 class Component : public Object {
@@ -88,7 +90,7 @@ private:
     ListSlot lateUpdateSlot_;
 };
 
-/// Per-frame callbacks that `T` overrides, found at compile time.
+/// Per-frame and visibility callbacks that `T` overrides, found at compile time.
 template <class T>
 constexpr uint32_t callbacksOf() {
     uint32_t m = 0;
@@ -97,6 +99,9 @@ constexpr uint32_t callbacksOf() {
         m |= kCallFixedUpdate;
     if constexpr (!std::is_same_v<decltype(&T::LateUpdate), decltype(&Component::LateUpdate)>)
         m |= kCallLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::OnBecameVisible), decltype(&Component::OnBecameVisible)> ||
+                  !std::is_same_v<decltype(&T::OnBecameInvisible), decltype(&Component::OnBecameInvisible)>)
+        m |= kCallVisibility;
     return m;
 }
 

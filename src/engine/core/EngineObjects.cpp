@@ -300,6 +300,7 @@ void Engine::destroyComponentNow(Component& c) {
         if (it->get() == &c) {
             std::unique_ptr<Component> dead = std::move(*it);
             comps.erase(it);
+            if (c.callbacks_ & kCallVisibility) --c.owner_->visibilityHandlers_;
             break;
         }
 }

@@ -51,6 +51,7 @@ Component& GameObject::attachComponent(std::unique_ptr<Component> c, const TypeI
     if (!info) info = TypeRegistry::instance().find(typeid(ref));
     c->typeInfo_ = info;
     c->callbacks_ = callbacks;
+    if (callbacks & kCallVisibility) ++visibilityHandlers_;
     components_.push_back(std::move(c));
     if (!staged_ && activeInHierarchy_) engine_->componentEnabledChanged(ref);
     return ref;

@@ -40,6 +40,8 @@ public:
     /// Adds a component by its registered type name; null if the name is unknown.
     Component* addComponent(std::string_view typeName);
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    /// A component of it (switched off or not) has OnBecameVisible or OnBecameInvisible.
+    bool hearsVisibility() const { return visibilityHandlers_ > 0; }
 
     template <class T>
     T* getComponent() const;
@@ -52,6 +54,9 @@ public:
     T* getComponentInChildren(bool includeInactive = false) const;
     template <class T>
     std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
+    /// As above, into the caller's buffer (cleared first).
+    template <class T>
+    void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
     template <class T>
     T* getComponentInParent() const;
     Component* getComponent(std::string_view typeName) const;
@@ -86,8 +91,9 @@ private:
     bool staged_ = false;  // built by a scene load that has not been committed yet
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
-    size_t slot_ = 0;         // index in the engine's object list
-    ListSlot relayeredSlot_;  // in the engine's list of watched objects whose layer changed
+    int visibilityHandlers_ = 0;  // components with OnBecameVisible or OnBecameInvisible
+    size_t slot_ = 0;             // index in the engine's object list
+    ListSlot relayeredSlot_;      // in the engine's list of watched objects whose layer changed
 };
 
 template <class T, class... A>
@@ -130,13 +136,21 @@ T* GameObject::getComponentInChildren(bool includeInactive) const {
 template <class T>
 std::vector<T*> GameObject::getComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
-    if (!includeInactive && !activeInHierarchy_) return out;
-    for (T* t : getComponents<T>()) out.push_back(t);
-    for (Transform* ch : transform_->children()) {
-        auto sub = ch->gameObject().getComponentsInChildren<T>(includeInactive);
-        out.insert(out.end(), sub.begin(), sub.end());
-    }
+    getComponentsInChildren(out, includeInactive);
     return out;
+}
+
+template <class T>
+void GameObject::getComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+    out.clear();
+    // Depth first, each object's own components before its children's.
+    auto walk = [&out, includeInactive](const GameObject& go, auto& self) -> void {
+        if (!includeInactive && !go.activeInHierarchy_) return;
+        for (const auto& c : go.components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (Transform* ch : go.transform_->children()) self(ch->gameObject(), self);
+    };
+    walk(*this, walk);
 }
 
 template <class T>

@@ -70,6 +70,11 @@ Bounds MeshRenderer::bounds() const {
     return bounds_;
 }
 
+bool MeshRenderer::isVisible() const {
+    if (gameObject().hearsVisibility()) return visible_;
+    return engine().system<RenderWorld>().inViewOfLastCheck(*this);
+}
+
 void MeshRenderer::OnEnable() { engine().system<RenderWorld>().add(*this); }
 void MeshRenderer::OnDisable() { engine().system<RenderWorld>().remove(*this); }
 

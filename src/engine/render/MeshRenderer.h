@@ -52,8 +52,10 @@ public:
 
     /// World box around the mesh as placed by the transform (rotation and scale included).
     Bounds bounds() const;
-    /// Seen by at least one enabled camera at the last visibility check.
-    bool isVisible() const { return visible_; }
+    /// Seen by at least one enabled camera at the last visibility check; a renderer whose object
+    /// does not hear visibility is not checked, and is tested against the last check's cameras
+    /// where it stands now.
+    bool isVisible() const;
 
     // Colour tweens tint the renderer's own material copy.
     Color tweenColor() const override { return renderMaterial().color; }

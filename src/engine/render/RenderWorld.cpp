@@ -103,6 +103,19 @@ void RenderWorld::tell(GameObject& go, bool visible) {
     }
 }
 
+bool RenderWorld::seenByViews(const MeshRenderer& r) const {
+    const int layer = r.gameObject().layer();
+    const uint32_t bit = layer >= 0 && layer < 32 ? 1u << layer : 0u;
+    const Bounds b = r.bounds();
+    for (const CameraView& v : views_)
+        if ((v.mask & bit) && v.frustum.intersects(b)) return true;
+    return false;
+}
+
+bool RenderWorld::inViewOfLastCheck(const MeshRenderer& r) const {
+    return r.slot_.listed() && seenByViews(r);
+}
+
 void RenderWorld::afterLateUpdate() {
     checking_ = true;
     // Renderers switched off while seen since the last check (more may be added as we go).
@@ -124,26 +137,25 @@ void RenderWorld::afterLateUpdate() {
 
     auto& list = renderers_.compacted();
     const size_t n = list.size();  // renderers switched on by a handler wait for the next check
-    int seenCount = 0;
+    int checked = 0, seenCount = 0;
     for (size_t i = 0; i < n; ++i) {
         MeshRenderer* r = list[i];
         if (!r) continue;  // switched off by a handler during this check
         GameObject& go = r->gameObject();
+        if (!go.hearsVisibility()) {
+            // Nobody to tell; should a handler come, the renderer is checked as if new.
+            r->visible_ = false;
+            continue;
+        }
         if (go.destroyPending()) continue;  // gone at the end of the frame: nothing to tell
-        const int layer = go.layer();
-        const uint32_t bit = layer >= 0 && layer < 32 ? 1u << layer : 0u;
-        const Bounds b = r->bounds();
-        bool seen = false;
-        for (const CameraView& v : views_)
-            if ((v.mask & bit) && v.frustum.intersects(b)) {
-                seen = true;
-                break;
-            }
+        ++checked;
+        const bool seen = seenByViews(*r);
         if (seen) ++seenCount;
         if (seen == r->visible_) continue;
         r->visible_ = seen;
         tell(go, seen);
     }
+    checkedCount_ = checked;
     visibleCount_ = seenCount;
     checking_ = false;
 }

@@ -1,11 +1,14 @@
 #pragma once
 // What the front end draws and what headless runs still need: the enabled renderers, cameras and
 // lights of the running engine, the scene's ambient light and fog, and visibility. After every
-// LateUpdate it tests each renderer's bounds against the view of every enabled camera; a renderer
-// that comes into the view of any camera sends OnBecameVisible, and one that leaves the view of
-// all of them (or is switched off while seen) sends OnBecameInvisible, to every component of its
-// object, switched-off ones included. A renderer that is out of view when it first appears sends
-// nothing, and an object that is being destroyed is not told anything.
+// LateUpdate it tests the bounds of each renderer whose object hears visibility (a component of
+// it has OnBecameVisible or OnBecameInvisible) against the view of every enabled camera; such a
+// renderer that comes into the view of any camera sends OnBecameVisible, and one that leaves the
+// view of all of them (or is switched off while seen) sends OnBecameInvisible, to every component
+// of its object, switched-off ones included. A renderer that is out of view when it first appears
+// (or when its object first hears) sends nothing, and an object that is being destroyed is not
+// told anything. The other renderers are left alone: drawing culls on its own, so their bounds
+// are worked out only when something asks.
 #include <cstdint>
 #include <vector>
 
@@ -35,8 +38,11 @@ public:
 
     /// Enabled renderers on active objects, in the order they were switched on.
     const std::vector<MeshRenderer*>& renderers();
-    /// Number of renderers seen by at least one camera at the last check.
+    /// Number of renderers checked at the last check, and of those seen by at least one camera.
+    int checkedCount() const { return checkedCount_; }
     int visibleCount() const { return visibleCount_; }
+    /// Seen by the cameras of the last check, where it stands now (for a renderer not checked).
+    bool inViewOfLastCheck(const MeshRenderer& r) const;
     /// Enabled cameras, lowest depth first (equal depths keep their order): the draw order.
     const std::vector<Camera*>& camerasByDepth();
     const std::vector<Light*>& lights();
@@ -62,6 +68,7 @@ private:
     };
 
     static void tell(GameObject& go, bool visible);
+    bool seenByViews(const MeshRenderer& r) const;
 
     // Removal leaves a hole (null), so that a list walked while callbacks run never shifts.
     SlotList<MeshRenderer> renderers_;
@@ -74,6 +81,7 @@ private:
     std::vector<Handle<MeshRenderer>> leaving_;  // switched off while seen
     Handle<Camera> main_;
     bool checking_ = false;
+    int checkedCount_ = 0;
     int visibleCount_ = 0;
 };
 

@@ -12,7 +12,8 @@ void HitFlash::Flash() {
     if (ReduceMotion::enabled()) return;
     if (left_ <= 0) {
         saved_.clear();
-        for (engine::MeshRenderer* r : gameObject().getComponentsInChildren<engine::MeshRenderer>()) {
+        gameObject().getComponentsInChildren(found_);
+        for (engine::MeshRenderer* r : found_) {
             if (r->gameObject().getComponentInParent<BlobShadow>()) continue;
             saved_.push_back({r, r->renderMaterial().color});
             engine::Color c = flashColor;

@@ -28,6 +28,8 @@ public:
 private:
     void restore();
 
+    std::vector<engine::MeshRenderer*> found_;  // kept: a hit allocates nothing once it has grown
+
     struct Saved {
         engine::Handle<engine::MeshRenderer> renderer;
         engine::Color color;

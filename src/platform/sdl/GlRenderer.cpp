@@ -13,7 +13,11 @@
 namespace platform {
 namespace {
 
-const char* kMeshVs = R"(#version 300 es
+// The mesh programs come in variants made by defines, so that no pixel pays for a branch it does
+// not take (a software rasteriser runs every side of a branch): FOG is the view's fog (0 none,
+// 1 linear, 2 exp, 3 exp2); PER_FACE lights meshes whose faces are flat once per face in the
+// vertex shader, where every corner of a face has the face's normal and so the same light.
+const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 aModel;
@@ -22,41 +26,75 @@ layout(location = 7) in vec3 aN1;
 layout(location = 8) in vec3 aN2;
 uniform mat4 uViewProj;
 uniform vec3 uEye;
-out vec3 vNormal;
-out float vDist;
-void main() {
-    vec4 world = aModel * vec4(aPos, 1.0);
-    vNormal = mat3(aN0, aN1, aN2) * aNormal;
-    vDist = length(world.xyz - uEye);
-    gl_Position = uViewProj * world;
-}
-)";
-
-const char* kMeshFs = R"(#version 300 es
-precision mediump float;
-in vec3 vNormal;
-in float vDist;
+#if PER_FACE
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+flat out vec4 vLit;
+#else
+out vec3 vNormal;
+#endif
+#if FOG
+out float vDist;
+#endif
+void main() {
+    vec4 world = aModel * vec4(aPos, 1.0);
+#if PER_FACE
+    vec3 n = normalize(mat3(aN0, aN1, aN2) * aNormal);
+    float diffuse = max(dot(n, -uLightDir), 0.0);
+    vLit = vec4(uColor.rgb * (uAmbient + uLightColor * diffuse) + uEmission, uColor.a);
+#else
+    vNormal = mat3(aN0, aN1, aN2) * aNormal;
+#endif
+#if FOG
+    vDist = length(world.xyz - uEye);
+#endif
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* kMeshFs = R"(
+precision mediump float;
+#if PER_FACE
+flat in vec4 vLit;
+#else
+in vec3 vNormal;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+#endif
+#if FOG
+in float vDist;
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;  // density, start, end
-uniform int uFogMode;     // -1 off, 0 linear, 1 exp, 2 exp2
+#endif
 out vec4 oColor;
 void main() {
+#if PER_FACE
+    vec3 lit = vLit.rgb;
+    float alpha = vLit.a;
+#else
     vec3 n = normalize(vNormal);
     float diffuse = max(dot(n, -uLightDir), 0.0);
     vec3 lit = uColor.rgb * (uAmbient + uLightColor * diffuse) + uEmission;
-    if (uFogMode >= 0) {
-        float f;
-        if (uFogMode == 0) f = (uFogParams.z - vDist) / max(uFogParams.z - uFogParams.y, 1e-4);
-        else if (uFogMode == 1) f = exp(-uFogParams.x * vDist);
-        else { float e = uFogParams.x * vDist; f = exp(-e * e); }
-        lit = mix(uFogColor, lit, clamp(f, 0.0, 1.0));
-    }
-    oColor = vec4(lit, uColor.a);
+    float alpha = uColor.a;
+#endif
+#if FOG == 1
+    float f = (uFogParams.z - vDist) / max(uFogParams.z - uFogParams.y, 1e-4);
+#elif FOG == 2
+    float f = exp(-uFogParams.x * vDist);
+#elif FOG == 3
+    float e = uFogParams.x * vDist;
+    float f = exp(-e * e);
+#endif
+#if FOG
+    lit = mix(uFogColor, lit, clamp(f, 0.0, 1.0));
+#endif
+    oColor = vec4(lit, alpha);
 }
 )";
 
@@ -221,15 +259,13 @@ struct ShaderSource {
     const char* fragment;
 };
 // In the order of GlRenderer::Shader.
-const ShaderSource kShaderSources[] = {{kMeshVs, kMeshFs},
-                                       {kParticleVs, kParticleFs},
-                                       {kUiVs, kUiFs},
-                                       {kLineVs, kLineFs},
-                                       {kPresentVs, kPresentFs}};
+const ShaderSource kShaderSources[] = {
+    {kParticleVs, kParticleFs}, {kUiVs, kUiFs}, {kLineVs, kLineFs}, {kPresentVs, kPresentFs}};
 
-unsigned compile(GLenum type, const char* src) {
+unsigned compile(GLenum type, const char* head, const char* src) {
     const unsigned s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
+    const char* parts[] = {head, src};
+    glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -241,9 +277,10 @@ unsigned compile(GLenum type, const char* src) {
     return s;
 }
 
-unsigned link(const char* vs, const char* fs) {
+/// `head` goes before both sources (the version line and defines of sources that lack them).
+unsigned link(const char* vs, const char* fs, const char* head = "") {
     const unsigned p = glCreateProgram();
-    const unsigned v = compile(GL_VERTEX_SHADER, vs), f = compile(GL_FRAGMENT_SHADER, fs);
+    const unsigned v = compile(GL_VERTEX_SHADER, head, vs), f = compile(GL_FRAGMENT_SHADER, head, fs);
     glAttachShader(p, v);
     glAttachShader(p, f);
     glLinkProgram(p);
@@ -306,6 +343,7 @@ TextLayouts& GlRenderer::textLayouts() {
 void GlRenderer::forgetContext() {
     built_ = false;
     programs_ = {};
+    meshPrograms_ = {};
     meshes_ = {};
     instanceVbo_ = particleVao_ = particleQuadVbo_ = particleVbo_ = uiVao_ = uiVbo_ = lineVao_ = lineVbo_ = 0;
     presentVao_ = 0;
@@ -318,6 +356,7 @@ void GlRenderer::forgetContext() {
 void GlRenderer::releaseContext() {
     if (!built_) return;
     for (const Program& p : programs_) glDeleteProgram(p.id);  // 0 (never linked) is ignored
+    for (const Program& p : meshPrograms_) glDeleteProgram(p.id);
     for (GpuMesh& m : meshes_) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
@@ -334,11 +373,8 @@ void GlRenderer::releaseContext() {
     forgetContext();
 }
 
-const GlRenderer::Program& GlRenderer::program(Shader shader) {
-    Program& p = programs_[static_cast<size_t>(shader)];
-    if (p.id) return p;
-    const ShaderSource& src = kShaderSources[static_cast<size_t>(shader)];
-    const unsigned id = p.id = link(src.vertex, src.fragment);
+void GlRenderer::findUniforms(Program& p) {
+    const unsigned id = p.id;
     p.uViewProj = glGetUniformLocation(id, "uViewProj");
     p.uView = glGetUniformLocation(id, "uView");
     p.uEye = glGetUniformLocation(id, "uEye");
@@ -349,15 +385,34 @@ const GlRenderer::Program& GlRenderer::program(Shader shader) {
     p.uAmbient = glGetUniformLocation(id, "uAmbient");
     p.uFogColor = glGetUniformLocation(id, "uFogColor");
     p.uFogParams = glGetUniformLocation(id, "uFogParams");
-    p.uFogMode = glGetUniformLocation(id, "uFogMode");
     p.uScreen = glGetUniformLocation(id, "uScreen");
     p.uTex = glGetUniformLocation(id, "uTex");
     p.uOrigin = glGetUniformLocation(id, "uOrigin");
+}
+
+const GlRenderer::Program& GlRenderer::program(Shader shader) {
+    Program& p = programs_[static_cast<size_t>(shader)];
+    if (p.id) return p;
+    const ShaderSource& src = kShaderSources[static_cast<size_t>(shader)];
+    p.id = link(src.vertex, src.fragment);
+    findUniforms(p);
+    return p;
+}
+
+GlRenderer::Program& GlRenderer::meshProgram(size_t variant) {
+    Program& p = meshPrograms_[variant];
+    if (p.id) return p;
+    char head[80];
+    std::snprintf(head, sizeof head, "#version 300 es\n#define PER_FACE %d\n#define FOG %d\n",
+                  static_cast<int>(variant / 4), static_cast<int>(variant % 4));
+    p.id = link(kMeshVs, kMeshFs, head);
+    findUniforms(p);
     return p;
 }
 
 void GlRenderer::warmUp() {
     for (size_t i = 0; i < programs_.size(); ++i) program(static_cast<Shader>(i));
+    for (size_t i = 0; i < meshPrograms_.size(); ++i) meshProgram(i);
     warm_ = true;
 }
 
@@ -577,23 +632,10 @@ void GlRenderer::drawView(const RenderFrame& frame, const ViewSetup& view) {
         glDisable(GL_SCISSOR_TEST);
     }
     const Lighting& l = frame.lighting;
-    const engine::Matrix4 viewProj = view.projection * view.view;
-    if (!view.batches.empty()) {
-        const Program& mesh = program(Shader::Mesh);
-        glUseProgram(mesh.id);
-        glUniformMatrix4fv(mesh.uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniform3f(mesh.uEye, view.eye.x, view.eye.y, view.eye.z);
-        const engine::Vector3 dir =
-            glm::length(l.lightDirection) > 0 ? glm::normalize(l.lightDirection) : engine::Vector3(0, -1, 0);
-        glUniform3f(mesh.uLightDir, dir.x, dir.y, dir.z);
-        setColor3(mesh.uLightColor, l.lightColor, l.hasLight ? l.lightIntensity : 0.0f);
-        setColor3(mesh.uAmbient, l.ambient);
-        setColor3(mesh.uFogColor, l.fogColor);
-        glUniform3f(mesh.uFogParams, l.fogDensity, l.fogStart, l.fogEnd);
-        viewFogMode_ = l.fog ? l.fogMode : -1;
-        glUniform1i(mesh.uFogMode, viewFogMode_);
-        batchFogMode_ = viewFogMode_;
-    }
+    // Each mesh program this view uses is given the view's uniforms when it first draws.
+    ++viewSerial_;
+    viewFog_ = !l.fog || l.fogMode < 0 ? 0 : static_cast<size_t>(std::min(l.fogMode, 2)) + 1;
+    meshInUse_ = kMeshVariants;
 
     // The world is left-handed and GL's clip space is not, so outward faces arrive clockwise.
     glEnable(GL_CULL_FACE);
@@ -624,7 +666,7 @@ void GlRenderer::drawView(const RenderFrame& frame, const ViewSetup& view) {
     glDepthMask(GL_TRUE);
     size_t first = 0;
     for (const MeshBatch& b : view.batches) {
-        if (!b.transparent) drawBatch(b, first);
+        if (!b.transparent) drawBatch(l, view, b, first);
         first += b.models.size();
     }
     glEnable(GL_BLEND);
@@ -632,7 +674,7 @@ void GlRenderer::drawView(const RenderFrame& frame, const ViewSetup& view) {
     glDepthMask(GL_FALSE);
     first = 0;
     for (const MeshBatch& b : view.batches) {
-        if (b.transparent) drawBatch(b, first);
+        if (b.transparent) drawBatch(l, view, b, first);
         first += b.models.size();
     }
     glDisable(GL_CULL_FACE);  // billboards face the camera whichever way they wind
@@ -662,15 +704,32 @@ void GlRenderer::drawLines(const ViewSetup& view) {
     glEnable(GL_DEPTH_TEST);
 }
 
-void GlRenderer::drawBatch(const MeshBatch& b, size_t firstInstance) {
+void GlRenderer::drawBatch(const Lighting& l, const ViewSetup& view, const MeshBatch& b,
+                           size_t firstInstance) {
     if (b.models.empty()) return;
-    const Program& mesh = program(Shader::Mesh);
+    const bool flatFaces =
+        b.mesh == PrimitiveMesh::Cube || b.mesh == PrimitiveMesh::Plane || b.mesh == PrimitiveMesh::Quad;
+    const size_t variant = (flatFaces ? 4 : 0) + (b.fog ? viewFog_ : 0);
+    Program& mesh = meshProgram(variant);
+    if (variant != meshInUse_) {
+        glUseProgram(mesh.id);
+        meshInUse_ = variant;
+    }
+    if (mesh.view != viewSerial_) {
+        mesh.view = viewSerial_;
+        const engine::Matrix4 viewProj = view.projection * view.view;
+        glUniformMatrix4fv(mesh.uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform3f(mesh.uEye, view.eye.x, view.eye.y, view.eye.z);
+        const engine::Vector3 dir =
+            glm::length(l.lightDirection) > 0 ? glm::normalize(l.lightDirection) : engine::Vector3(0, -1, 0);
+        glUniform3f(mesh.uLightDir, dir.x, dir.y, dir.z);
+        setColor3(mesh.uLightColor, l.lightColor, l.hasLight ? l.lightIntensity : 0.0f);
+        setColor3(mesh.uAmbient, l.ambient);
+        setColor3(mesh.uFogColor, l.fogColor);
+        glUniform3f(mesh.uFogParams, l.fogDensity, l.fogStart, l.fogEnd);
+    }
     glUniform4f(mesh.uColor, b.color.r, b.color.g, b.color.b, b.color.a);
     setColor3(mesh.uEmission, b.emission);
-    if (const int fog = b.fog ? viewFogMode_ : -1; fog != batchFogMode_) {
-        glUniform1i(mesh.uFogMode, fog);
-        batchFogMode_ = fog;
-    }
     glFrontFace(b.mirrored ? GL_CCW : GL_CW);
     const GpuMesh& g = meshes_[static_cast<size_t>(b.mesh)];
     glBindVertexArray(g.vao);

@@ -58,10 +58,13 @@ private:
     struct Program {
         unsigned id = 0;
         int uViewProj = -1, uView = -1, uEye = -1, uColor = -1, uEmission = -1, uLightDir = -1,
-            uLightColor = -1, uAmbient = -1, uFogColor = -1, uFogParams = -1, uFogMode = -1, uScreen = -1,
-            uTex = -1, uOrigin = -1;
+            uLightColor = -1, uAmbient = -1, uFogColor = -1, uFogParams = -1, uScreen = -1, uTex = -1,
+            uOrigin = -1;
+        uint32_t view = 0;  // mesh programs: the view whose uniforms it holds
     };
-    enum class Shader : uint8_t { Mesh, Particle, Ui, Line, Present, Count };
+    enum class Shader : uint8_t { Particle, Ui, Line, Present, Count };
+    /// Mesh programs by lighting (per face or per pixel) and fog (none, linear, exp, exp2).
+    static constexpr size_t kMeshVariants = 2 * 4;
     struct BakedFont {
         std::unique_ptr<FontAtlas> atlas;
         std::vector<FontAtlas::Problem> problems;
@@ -74,9 +77,12 @@ private:
     void build();
     /// The program, linked on first use.
     const Program& program(Shader shader);
+    Program& meshProgram(size_t variant);
+    static void findUniforms(Program& p);
     void ensureTarget(int width, int height);
     void drawView(const RenderFrame& frame, const ViewSetup& view);
-    void drawBatch(const MeshBatch& batch, size_t firstInstance);
+    void drawBatch(const Lighting& lighting, const ViewSetup& view, const MeshBatch& batch,
+                   size_t firstInstance);
     void drawParticles(const ViewSetup& view);
     void drawLines(const ViewSetup& view);
     /// The UI items [begin, end) in one draw.
@@ -96,8 +102,10 @@ private:
     std::array<GpuMesh, static_cast<size_t>(PrimitiveMesh::Count)> meshes_{};
     unsigned instanceVbo_ = 0;
     size_t instanceCapacity_ = 0;
-    int viewFogMode_ = -1;   // the drawn view's fog (-1: none)
-    int batchFogMode_ = -1;  // what the mesh program was last told
+    std::array<Program, kMeshVariants> meshPrograms_{};
+    uint32_t viewSerial_ = 0;  // counts drawn views: a mesh program's view uniforms are set once each
+    size_t viewFog_ = 0;       // the drawn view's fog variant
+    size_t meshInUse_ = kMeshVariants;
     unsigned particleVao_ = 0, particleQuadVbo_ = 0, particleVbo_ = 0;
     size_t particleCapacity_ = 0;
     unsigned uiVao_ = 0, uiVbo_ = 0;

@@ -14,6 +14,23 @@ void reuse(std::vector<T>& spares, T& into) {
     into.clear();
 }
 
+// Takes the spare list that best fits `size` elements (the smallest that holds them, else the
+// largest) into `into` (emptied): batches change order from frame to frame, and a large batch
+// handed a small list would grow it again.
+template <class T>
+void reuseFitting(std::vector<std::vector<T>>& spares, std::vector<T>& into, size_t size) {
+    if (spares.empty()) return;
+    size_t best = 0;
+    for (size_t i = 1; i < spares.size(); ++i) {
+        const size_t c = spares[i].capacity(), b = spares[best].capacity();
+        if (c >= size ? (b < size || c < b) : (b < size && c > b)) best = i;
+    }
+    into = std::move(spares[best]);
+    if (best + 1 != spares.size()) spares[best] = std::move(spares.back());
+    spares.pop_back();
+    into.clear();
+}
+
 }  // namespace
 
 ViewSetup& RenderFrame::addView() {
@@ -26,15 +43,15 @@ ViewSetup& RenderFrame::addView() {
     return v;
 }
 
-MeshBatch& RenderFrame::addBatch(ViewSetup& view) {
+MeshBatch& RenderFrame::addBatch(ViewSetup& view, size_t instances) {
     MeshBatch& b = view.batches.emplace_back();
-    reuse(spareModels_, b.models);
+    reuseFitting(spareModels_, b.models, instances);
     return b;
 }
 
-ParticleBatch& RenderFrame::addParticles(ViewSetup& view) {
+ParticleBatch& RenderFrame::addParticles(ViewSetup& view, size_t particles) {
     ParticleBatch& p = view.particles.emplace_back();
-    reuse(spareParticles_, p.particles);
+    reuseFitting(spareParticles_, p.particles, particles);
     return p;
 }
 

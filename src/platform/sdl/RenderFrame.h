@@ -22,7 +22,7 @@ struct MeshBatch {
     /// Placed with a negative scale: the triangles turn the other way.
     bool mirrored = false;
     std::vector<engine::Matrix4> models;
-    float sortDepth = 0;  // transparent batches: view depth of their farthest instance
+    float sortDepth = 0;  // view depth of its first instance: the nearest if opaque, else the farthest
 };
 
 struct ParticleBatch {
@@ -119,8 +119,9 @@ struct RenderFrame {
     // Additions that take the storage of an earlier frame's views, batches and texts, so that a
     // steady frame allocates nothing.
     ViewSetup& addView();
-    MeshBatch& addBatch(ViewSetup& view);
-    ParticleBatch& addParticles(ViewSetup& view);
+    /// `instances`, `particles`: how many it will hold, to pick a list that has room for them.
+    MeshBatch& addBatch(ViewSetup& view, size_t instances = 0);
+    ParticleBatch& addParticles(ViewSetup& view, size_t particles = 0);
     UiItem& addUi();
     /// Empties the frame; what its lists held is kept for the additions of the next one.
     void reset();

@@ -94,6 +94,8 @@ void SceneCollector::collectViews(engine::Engine& engine, RenderFrame& out) {
         const uint32_t mask = cam->cullingMask.value;
 
         clearBatchIndex();
+        looks_.clear();
+        opaque_.clear();
         transparent_.clear();
         for (engine::MeshRenderer* r : renderers) {
             if (!r || !r->isActiveAndEnabled()) continue;
@@ -105,30 +107,46 @@ void SceneCollector::collectViews(engine::Engine& engine, RenderFrame& out) {
             const engine::Matrix4& model = r->transform().localToWorldMatrix();
             const int mesh = static_cast<int>(r->mesh);
             const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
+            const float depth = (v.view * model[3]).z;
             if (m.transparent) {
-                const engine::Vector4 inView = v.view * model[3];
-                transparent_.push_back({inView.z, mesh, m.color, emission, model, mirrored,
+                transparent_.push_back({depth, mesh, m.color, emission, model, mirrored,
                                         static_cast<uint32_t>(transparent_.size())});
                 continue;
             }
             const BatchKey key{mesh, pack(m.color), pack(emission), false, mirrored, m.fog};
             auto it = batchIndex_.find(key);
             if (it == batchIndex_.end()) {
-                it = addBatchKey(key, v.batches.size());
-                MeshBatch& b = out.addBatch(v);
-                b.mesh = static_cast<PrimitiveMesh>(mesh);
-                b.color = m.color;
-                b.emission = emission;
-                b.mirrored = mirrored;
-                b.fog = m.fog;
+                it = addBatchKey(key, looks_.size());
+                looks_.push_back({mesh, m.color, emission, mirrored, m.fog, -1, 0});
             }
-            v.batches[it->second].models.push_back(model);
+            ++looks_[it->second].instances;
+            opaque_.push_back(
+                {depth, static_cast<uint32_t>(it->second), static_cast<uint32_t>(opaque_.size()), model});
+        }
+        // Near to far, batches in the order of their nearest instance: what is drawn first hides
+        // the pixels behind it from the shading of everything after.
+        std::sort(opaque_.begin(), opaque_.end(), [](const Opaque& a, const Opaque& b) {
+            return a.depth != b.depth ? a.depth < b.depth : a.order < b.order;
+        });
+        for (const Opaque& o : opaque_) {
+            Look& look = looks_[o.look];
+            if (look.batch < 0) {
+                look.batch = static_cast<int>(v.batches.size());
+                MeshBatch& b = out.addBatch(v, look.instances);
+                b.mesh = static_cast<PrimitiveMesh>(look.mesh);
+                b.color = look.color;
+                b.emission = look.emission;
+                b.mirrored = look.mirrored;
+                b.fog = look.fog;
+                b.sortDepth = o.depth;
+            }
+            v.batches[static_cast<size_t>(look.batch)].models.push_back(o.model);
         }
         if (auto* fx = engine.findSystem<engine::ParticleSystemSystem>()) {
             for (const engine::ParticleSystem* ps : fx->systems()) {
                 if (!ps || !ps->isActiveAndEnabled() || ps->particleCount() == 0) continue;
                 if (!((mask >> ps->gameObject().layer()) & 1u)) continue;
-                ParticleBatch& pb = out.addParticles(v);
+                ParticleBatch& pb = out.addParticles(v, static_cast<size_t>(ps->particleCount()));
                 pb.additive = ps->additive;
                 pb.particles.reserve(static_cast<size_t>(ps->particleCount()));
                 for (const engine::Particle& p : ps->particles())
@@ -140,12 +158,17 @@ void SceneCollector::collectViews(engine::Engine& engine, RenderFrame& out) {
         std::sort(transparent_.begin(), transparent_.end(), [](const Transparent& a, const Transparent& b) {
             return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
         });
-        for (const Transparent& t : transparent_) {
-            MeshBatch* last = v.batches.empty() ? nullptr : &v.batches.back();
-            if (!last || !last->transparent || static_cast<int>(last->mesh) != t.mesh ||
-                !(last->color == t.color) || !(last->emission == t.emission) ||
-                last->mirrored != t.mirrored) {
-                last = &out.addBatch(v);
+        auto sameLook = [](const Transparent& a, const Transparent& b) {
+            return a.mesh == b.mesh && a.color == b.color && a.emission == b.emission &&
+                   a.mirrored == b.mirrored;
+        };
+        MeshBatch* last = nullptr;
+        for (size_t i = 0; i < transparent_.size(); ++i) {
+            const Transparent& t = transparent_[i];
+            if (i == 0 || !sameLook(transparent_[i - 1], t)) {
+                size_t run = 1;
+                while (i + run < transparent_.size() && sameLook(transparent_[i + run], t)) ++run;
+                last = &out.addBatch(v, run);
                 last->mesh = static_cast<PrimitiveMesh>(t.mesh);
                 last->color = t.color;
                 last->emission = t.emission;

@@ -63,6 +63,22 @@ private:
     std::array<char, 32> helpSources_{};
     BatchIndex batchIndex_;
     std::vector<BatchIndex::node_type> spareNodes_;
+    // The view's opaque looks (by batchIndex_) and instances, kept from frame to frame.
+    struct Look {
+        int mesh;
+        engine::Color color, emission;
+        bool mirrored, fog;
+        int batch;  // its place in the view's batches, once its nearest instance made it
+        size_t instances;
+    };
+    std::vector<Look> looks_;
+    struct Opaque {
+        float depth;
+        uint32_t look;
+        uint32_t order;
+        engine::Matrix4 model;
+    };
+    std::vector<Opaque> opaque_;
     struct Transparent {
         float depth;
         int mesh;

@@ -171,6 +171,35 @@ TEST_F(Visibility, HandlersMayDestroyOrSwitchOffRenderersWhileTheCheckRuns) {
     EXPECT_EQ(engine.system<RenderWorld>().renderers().size(), 2u);
 }
 
+TEST_F(Visibility, OnlyObjectsThatHearVisibilityAreCheckedAndAHandlerAddedLaterHearsFromTheNextCheck) {
+    camera({0, 0, -10});
+    GameObject& plain = engine.createObject("Plain");
+    auto& renderer = plain.addComponent<MeshRenderer>();
+    Thing heard = thing({40, 0, 0});
+    frame();
+    const RenderWorld& world = engine.system<RenderWorld>();
+    EXPECT_EQ(world.checkedCount(), 1) << "only the object with a handler";
+    EXPECT_TRUE(renderer.isVisible()) << "asked for, an unchecked renderer is tested where it stands";
+    plain.transform().setPosition({0, 0, -50});
+    EXPECT_FALSE(renderer.isVisible());
+    plain.transform().setPosition({0, 0, 0});
+
+    // Seen all along, but told only once something listens.
+    auto told = plain.addComponent<Seen>().told;
+    frame();
+    EXPECT_EQ(world.checkedCount(), 2);
+    EXPECT_EQ(told->visible, 1);
+    EXPECT_EQ(heard.seen->visible, 0);
+    // The handler gone, the renderer is left alone again; one that comes back starts afresh.
+    engine.destroyImmediate(plain.getComponent<Seen>());
+    frame();
+    EXPECT_EQ(world.checkedCount(), 1);
+    auto again = plain.addComponent<Seen>().told;
+    frame();
+    EXPECT_EQ(again->visible, 1);
+    EXPECT_EQ(told->invisible, 0);
+}
+
 TEST(RendererBounds, FollowTheTransformAndTheMesh) {
     Engine engine;
     GameObject& parent = engine.createObject("Parent");

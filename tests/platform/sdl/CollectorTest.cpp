@@ -72,6 +72,34 @@ TEST_F(CollectorTest, BatchesByLookSortsTransparentFarToNearAndCulls) {
     EXPECT_EQ(clear.models[2][3].z, 2);
 }
 
+TEST_F(CollectorTest, OpaqueSurfacesComeNearToFarBatchesInTheOrderOfTheirNearestInstance) {
+    engine::GameObject& cam = engine_.createObject("Camera");
+    cam.transform().setPosition({0, 0, -10});
+    cam.addComponent<engine::Camera>();
+    const engine::Color red(1, 0, 0, 1), blue(0, 0, 1, 1);
+    add(PrimitiveMesh::Cube, {0, 0, 8}, red);
+    add(PrimitiveMesh::Sphere, {1, 0, 0}, blue);
+    add(PrimitiveMesh::Cube, {-1, 0, -4}, red);
+    add(PrimitiveMesh::Cube, {2, 0, 3}, red);
+    add(PrimitiveMesh::Cube, {0, 2, 20}, blue);
+    engine_.step(1.0f / 60.0f);
+
+    platform::SceneCollector collector;
+    platform::RenderFrame frame;
+    for (int pass = 0; pass < 2; ++pass) {  // the second from the kept buffers of the first
+        collector.collect(engine_, {}, frame);
+        const auto& batches = frame.views.at(0).batches;
+        ASSERT_EQ(batches.size(), 3u);
+        ASSERT_EQ(batches[0].models.size(), 3u);
+        EXPECT_EQ(batches[0].color, red);
+        EXPECT_EQ(batches[0].models[0][3].z, -4);
+        EXPECT_EQ(batches[0].models[1][3].z, 3);
+        EXPECT_EQ(batches[0].models[2][3].z, 8);
+        EXPECT_EQ(batches[1].mesh, platform::PrimitiveMesh::Sphere);
+        EXPECT_EQ(batches[2].models.at(0)[3].z, 20);
+    }
+}
+
 TEST_F(CollectorTest, TheUiIsDrawnAtItsCamerasPlaceInTheDepthOrder) {
     auto camera = [&](const char* name, float depth, bool ui) {
         auto& c = engine_.createObject(name).addComponent<engine::Camera>();
