@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/modules/Modules.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/LoadContext.h"
@@ -17,6 +18,7 @@
 #include "engine/data/Template.h"
 
 int main(int argc, char** argv) {
+    app::registerModules();
     engine::EngineConfig config;
     std::vector<std::string> names;
     for (int i = 1; i < argc; ++i) {

@@ -215,7 +215,8 @@ struct FieldCodec<EventList<A...>> {
     }
 };
 
-/// Plain records (a list of waves, a path point...) declare their fields with ENGINE_RECORD.
+/// Plain records (a list of waves, a path point...) declare their fields with ENGINE_RECORD, read
+/// the first time a record of the kind is read or written.
 template <class R>
 struct RecordFields {
     struct Field {
@@ -223,23 +224,25 @@ struct RecordFields {
         std::function<void(R&, const nlohmann::json&, LoadContext&)> read;
         std::function<nlohmann::json(const R&, SaveContext&)> write;
     };
-    static std::vector<Field>& fields() {
-        static std::vector<Field> f;
+    static const std::vector<Field>& fields() {
+        static const std::vector<Field> f = [] {
+            RecordFields r;
+            R::describeFields(r);
+            return std::move(r.declared_);
+        }();
         return f;
-    }
-    static bool& declared() {
-        static bool d = false;
-        return d;
     }
     template <class F>
     RecordFields& field(std::string name, F R::*m) {
-        fields().push_back(
+        declared_.push_back(
             {std::move(name),
              [m](R& r, const nlohmann::json& j, LoadContext& ctx) { FieldCodec<F>::read(j, r.*m, ctx); },
              [m](const R& r, SaveContext& ctx) { return FieldCodec<F>::write(r.*m, ctx); }});
-        declared() = true;
         return *this;
     }
+
+private:
+    std::vector<Field> declared_;
 };
 
 template <class R>
@@ -271,16 +274,12 @@ struct FieldCodec<
     }
 };
 
-/// Inside a record: `ENGINE_RECORD_TAG;` marks it, and in a .cpp
+/// Inside a record: `ENGINE_RECORD_TAG(Wave);` marks it, and in a .cpp
 ///   ENGINE_RECORD(Wave) { r.field("count", &Wave::count); }
-#define ENGINE_RECORD_TAG using IsRecord = std::true_type
-#define ENGINE_RECORD(Type)                                                               \
-    static void ENGINE_CONCAT(engineRecord_, __LINE__)(::engine::RecordFields<Type> & r); \
-    [[maybe_unused]] static const bool ENGINE_CONCAT(engineRecordDone_, __LINE__) = [] {  \
-        ::engine::RecordFields<Type> r;                                                   \
-        ENGINE_CONCAT(engineRecord_, __LINE__)(r);                                        \
-        return true;                                                                      \
-    }();                                                                                  \
-    static void ENGINE_CONCAT(engineRecord_, __LINE__)(::engine::RecordFields<Type> & r)
+/// A member of the record, so that whatever reads one links its fields.
+#define ENGINE_RECORD_TAG(Type)      \
+    using IsRecord = std::true_type; \
+    static void describeFields(::engine::RecordFields<Type>& r)
+#define ENGINE_RECORD(Type) void Type::describeFields([[maybe_unused]] ::engine::RecordFields<Type>& r)
 
 }  // namespace engine

@@ -324,7 +324,9 @@ const GridLegend& legendFor(const AssetSource& src) {
                     ":1:1: no .legend.txt in its folder or any folder above it");
 }
 
-[[maybe_unused]] const bool registered = [] {
+}  // namespace
+
+void registerPatternKind() {
     Assets::registerKind<Template>(".pattern.txt", [](const AssetSource& src) {
         auto t = std::make_shared<Template>();
         t->path = src.path;
@@ -334,9 +336,6 @@ const GridLegend& legendFor(const AssetSource& src) {
         t->root = GridPatternLoader::parse(src.readText(), legendFor(src), name, t->file);
         return t;
     });
-    return true;
-}();
-
-}  // namespace
+}
 
 }  // namespace engine

@@ -59,8 +59,7 @@ nlohmann::json parseDataFile(const std::string& text, const std::string& file) {
     }
 }
 
-namespace {
-[[maybe_unused]] const bool registered = [] {
+void registerTemplateKind() {
     Assets::registerKind<Template>(".prefab.json", [](const AssetSource& src) {
         auto t = std::make_shared<Template>();
         t->path = src.path;
@@ -73,8 +72,6 @@ namespace {
         }
         return t;
     });
-    return true;
-}();
-}  // namespace
+}
 
 }  // namespace engine

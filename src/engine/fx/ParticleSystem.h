@@ -27,14 +27,14 @@ enum class ParticleShapeType { Cone = 0, Sphere = 1 };
 enum class SimulationSpace { Local = 0, World = 1 };
 
 struct ParticleBurst {
-    ENGINE_RECORD_TAG;
+    ENGINE_RECORD_TAG(ParticleBurst);
     /// Seconds into each cycle.
     float time = 0;
     int count = 30;
 };
 
 struct EmissionModule {
-    ENGINE_RECORD_TAG;
+    ENGINE_RECORD_TAG(EmissionModule);
     bool enabled = true;
     /// Particles per second.
     float rateOverTime = 10;
@@ -42,7 +42,7 @@ struct EmissionModule {
 };
 
 struct ShapeModule {
-    ENGINE_RECORD_TAG;
+    ENGINE_RECORD_TAG(ShapeModule);
     ParticleShapeType type = ParticleShapeType::Cone;
     /// Cone: how far particles lean out from the axis (+Z) at the rim, in degrees.
     float angle = 25;
@@ -54,7 +54,7 @@ struct ShapeModule {
 };
 
 struct CollisionModule {
-    ENGINE_RECORD_TAG;
+    ENGINE_RECORD_TAG(CollisionModule);
     bool enabled = false;
     LayerMask collidesWith{Layers::kAll};
     /// 0: a particle dies where it hits; above 0 it bounces off with this part of its speed.

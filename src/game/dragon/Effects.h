@@ -11,7 +11,7 @@
 namespace dragon {
 
 struct Effects {
-    ENGINE_RECORD_TAG;
+    ENGINE_RECORD_TAG(Effects);
     std::string Name;
     engine::Handle<engine::Transform> AttachTo;
     bool isChild = false;

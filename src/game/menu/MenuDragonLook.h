@@ -9,7 +9,7 @@
 namespace dragon {
 
 struct MenuDragonLook {
-    ENGINE_RECORD_TAG;
+    ENGINE_RECORD_TAG(MenuDragonLook);
     int fromLevel = 1;
     /// Null keeps the model's own.
     std::shared_ptr<const engine::Material> scales, wings;

@@ -20,8 +20,10 @@ struct Bystander : Component {
     void Vanish() { ++calls; }
 };
 
-ENGINE_REGISTER(SelfDestroyer, "AnimCoreFixes.SelfDestroyer") { t.op("Vanish", &SelfDestroyer::Vanish); }
-ENGINE_REGISTER(Bystander, "AnimCoreFixes.Bystander") { t.op("Vanish", &Bystander::Vanish); }
+ENGINE_REGISTER_AT_START(SelfDestroyer, "AnimCoreFixes.SelfDestroyer") {
+    t.op("Vanish", &SelfDestroyer::Vanish);
+}
+ENGINE_REGISTER_AT_START(Bystander, "AnimCoreFixes.Bystander") { t.op("Vanish", &Bystander::Vanish); }
 
 TEST(SendMessage, AnOperationThatDestroysItsObjectEndsTheDelivery) {
     for (const bool broadcast : {false, true}) {
