@@ -5,8 +5,6 @@ namespace engine {
 // Each defined by ENGINE_REGISTER in its class's .cpp.
 void registerPathTweenType(TypeRegistry&);
 
-void registerEngineTweenModule(TypeRegistry& types) {
-    registerPathTweenType(types);
-}
+void registerEngineTweenModule(TypeRegistry& types) { registerPathTweenType(types); }
 
 }  // namespace engine

@@ -5,8 +5,6 @@ namespace platform {
 // Each defined by ENGINE_REGISTER in its class's .cpp.
 void registerAdvertBackKeyType(engine::TypeRegistry&);
 
-void registerPlatformServicesModule(engine::TypeRegistry& types) {
-    registerAdvertBackKeyType(types);
-}
+void registerPlatformServicesModule(engine::TypeRegistry& types) { registerAdvertBackKeyType(types); }
 
 }  // namespace platform
