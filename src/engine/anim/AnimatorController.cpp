@@ -94,7 +94,7 @@ std::vector<StateHookEntry> readHooks(const nlohmann::json& j, const std::string
         for (auto it = h.begin(); it != h.end(); ++it)
             if (it.key() != "type" && !entry.type->findField(it.key()))
                 fail(hw + "." + it.key(), "hook " + entry.type->name + " has no such field");
-        entry.values = h;
+        entry.values = std::make_shared<const nlohmann::json>(h);
         entry.where = hw.substr(std::min(hw.size(), file.size() + 2));
         // Values are read again for each animator; reading them once here reports a bad one now.
         if (engine) {

@@ -333,7 +333,7 @@ void registerPatternKind() {
         t->file = src.file.lexically_relative(src.assets->root()).generic_string();
         const size_t slash = src.path.rfind('/');
         const std::string name = slash == std::string::npos ? src.path : src.path.substr(slash + 1);
-        t->root = GridPatternLoader::parse(src.readText(), legendFor(src), name, t->file);
+        t->root() = GridPatternLoader::parse(src.readText(), legendFor(src), name, t->file);
         return t;
     });
 }

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/core/FieldCodec.h"
+#include "engine/core/FieldKinds.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/System.h"
@@ -176,12 +176,12 @@ private:
 template <>
 struct FieldCodec<ParticleShapeType> {
     static void read(const nlohmann::json& j, ParticleShapeType& out, LoadContext& ctx);
-    static nlohmann::json write(ParticleShapeType v, SaveContext&) { return static_cast<int>(v); }
+    static nlohmann::json write(ParticleShapeType v, SaveContext&);
 };
 template <>
 struct FieldCodec<SimulationSpace> {
     static void read(const nlohmann::json& j, SimulationSpace& out, LoadContext& ctx);
-    static nlohmann::json write(SimulationSpace v, SaveContext&) { return static_cast<int>(v); }
+    static nlohmann::json write(SimulationSpace v, SaveContext&);
 };
 
 }  // namespace engine

@@ -3,7 +3,7 @@
 // and for how long.
 #include <string>
 
-#include "engine/core/FieldCodec.h"
+#include "engine/core/FieldKinds.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/data/Template.h"

@@ -3,7 +3,7 @@
 // membranes it wears and how long its horns have grown.
 #include <memory>
 
-#include "engine/core/FieldCodec.h"
+#include "engine/core/FieldKinds.h"
 #include "engine/render/Material.h"
 
 namespace dragon {
