@@ -31,16 +31,25 @@ const SdlAudio::Chunk* SdlAudioBackend::chunkFor(const std::shared_ptr<const eng
         const size_t frames = static_cast<size_t>(clip->frames());
         const size_t outFrames = static_cast<size_t>(static_cast<double>(frames) / rate);
         c.samples.resize(outFrames * ch);
-        for (size_t f = 0; f < outFrames; ++f) {
-            // Linear resampling is plenty for short effects.
-            const double src = static_cast<double>(f) * rate;
-            const size_t i0 = std::min(frames - 1, static_cast<size_t>(src));
-            const size_t i1 = std::min(frames - 1, i0 + 1);
-            const float t = static_cast<float>(src - static_cast<double>(i0));
-            for (int k = 0; k < ch; ++k) {
-                const float a = clip->samples[i0 * ch + k], b = clip->samples[i1 * ch + k];
-                const float v = std::clamp(a + (b - a) * t, -1.0f, 1.0f) * SdlAudio::kHeadroom;
-                c.samples[f * ch + k] = static_cast<int16_t>(std::lround(v * 32767));
+        // Rounded half away from zero, as lround does, without its call per sample (a level's
+        // music is millions of them, made before the first frame).
+        auto sample = [](float v) {
+            const float s = std::clamp(v, -1.0f, 1.0f) * SdlAudio::kHeadroom * 32767;
+            return static_cast<int16_t>(s + (s < 0 ? -0.5f : 0.5f));
+        };
+        if (key.pitchStep == 20) {
+            for (size_t i = 0; i < c.samples.size(); ++i) c.samples[i] = sample(clip->samples[i]);
+        } else {
+            for (size_t f = 0; f < outFrames; ++f) {
+                // Linear resampling is plenty for short effects.
+                const double src = static_cast<double>(f) * rate;
+                const size_t i0 = std::min(frames - 1, static_cast<size_t>(src));
+                const size_t i1 = std::min(frames - 1, i0 + 1);
+                const float t = static_cast<float>(src - static_cast<double>(i0));
+                for (int k = 0; k < ch; ++k) {
+                    const float a = clip->samples[i0 * ch + k], b = clip->samples[i1 * ch + k];
+                    c.samples[f * ch + k] = sample(a + (b - a) * t);
+                }
             }
         }
         it = chunks_.emplace(key, std::move(c)).first;
