@@ -58,6 +58,9 @@ void registerJumpBehaviorHook(engine::StateHookRegistry&);
 void registerRandomBehaviorHook(engine::StateHookRegistry&);
 void registerRecoverBehaviorHook(engine::StateHookRegistry&);
 
+// Beside their classes: what every engine does at start.
+void repairSavedValuesAtStart();
+
 void registerGameDragonModule(engine::TypeRegistry& types, engine::StateHookRegistry& hooks) {
     registerAnalyticsTestPanelType(types);
     registerBloodSlideFollowType(types);
@@ -113,6 +116,7 @@ void registerGameDragonModule(engine::TypeRegistry& types, engine::StateHookRegi
     registerJumpBehaviorHook(hooks);
     registerRandomBehaviorHook(hooks);
     registerRecoverBehaviorHook(hooks);
+    repairSavedValuesAtStart();
 }
 
 }  // namespace dragon

@@ -44,6 +44,9 @@ void registerTileTitleButtonType(engine::TypeRegistry&);
 void registerTimedDestroyType(engine::TypeRegistry&);
 void registerWeaponStandType(engine::TypeRegistry&);
 
+// Beside their classes: what every engine does at start.
+void loadPatternSettingsAtStart();
+
 void registerGameTilesModule(engine::TypeRegistry& types) {
     registerAudioClipRepoType(types);
     registerBoardManagerType(types);
@@ -85,6 +88,7 @@ void registerGameTilesModule(engine::TypeRegistry& types) {
     registerTileTitleButtonType(types);
     registerTimedDestroyType(types);
     registerWeaponStandType(types);
+    loadPatternSettingsAtStart();
 }
 
 }  // namespace Brix

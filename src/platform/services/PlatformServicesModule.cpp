@@ -2,9 +2,14 @@
 
 namespace platform {
 
-// Each defined by ENGINE_REGISTER in its class's .cpp.
+// Defined by ENGINE_REGISTER in its class's .cpp.
 void registerAdvertBackKeyType(engine::TypeRegistry&);
+// Beside their classes: what every engine does at start.
+void addAdvertPumpAtStart();
 
-void registerPlatformServicesModule(engine::TypeRegistry& types) { registerAdvertBackKeyType(types); }
+void registerPlatformServicesModule(engine::TypeRegistry& types) {
+    registerAdvertBackKeyType(types);
+    addAdvertPumpAtStart();
+}
 
 }  // namespace platform

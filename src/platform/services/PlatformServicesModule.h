@@ -1,5 +1,6 @@
 #pragma once
-// The classes of the platform services, registered once at start (see app/modules/Modules.h).
+// The classes of the platform services and what every engine does with them at start, registered
+// once at start (see app/modules/Modules.h).
 
 namespace engine {
 class TypeRegistry;
