@@ -31,7 +31,7 @@ struct Footsteps : Component {
     int steps = 0;
     void Step(int) { ++steps; }
 };
-ENGINE_REGISTER(Footsteps, "BenchFootsteps") { t.op("Step", &Footsteps::Step); }
+ENGINE_REGISTER_AT_START(Footsteps, "BenchFootsteps") { t.op("Step", &Footsteps::Step); }
 
 struct Crowd {
     Engine engine;

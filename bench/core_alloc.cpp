@@ -45,7 +45,7 @@ public:
     }
 };
 
-ENGINE_REGISTER(Ticker, "AllocBenchTicker") { t.op("Tick", &Ticker::Tick); }
+ENGINE_REGISTER_AT_START(Ticker, "AllocBenchTicker") { t.op("Tick", &Ticker::Tick); }
 // A target whose operation name is too long to be stored inside its string.
 class Counter : public Behaviour {
 public:
@@ -53,10 +53,10 @@ public:
     void CountOneMoreTimeForTheListeners() { ++count; }
 };
 
-ENGINE_REGISTER(Counter, "AllocBenchCounter") {
+ENGINE_REGISTER_AT_START(Counter, "AllocBenchCounter") {
     t.op("CountOneMoreTimeForTheListeners", &Counter::CountOneMoreTimeForTheListeners);
 }
-ENGINE_REGISTER(Rearmer, "AllocBenchRearmer") {
+ENGINE_REGISTER_AT_START(Rearmer, "AllocBenchRearmer") {
     t.op("FireAndReloadTheLauncher", &Rearmer::FireAndReloadTheLauncher);
 }
 

@@ -2,10 +2,8 @@
 // fixed step a frame), against a plain loop making the same two virtual calls on the same
 // objects. The engine's frame should stay within 1.5x of the plain loop.
 //
-// Behaviours live in a shared library, as game code does, with the plain loop beside them. A
-// second pair has them in this executable: there a call from the engine's library into the
-// executable is a far call, which on some processors costs more than the dispatch itself.
-// The run ends with the two ratios.
+// Behaviours live in a module library of their own, as game code does, with the plain loop beside
+// them. A second pair has them in this benchmark's own file. The run ends with the two ratios.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -2,7 +2,9 @@
 // starts the game (offscreen driver, dummy sound, the dragon game's menu, five frames, a data folder
 // kept between starts as a player's is) and reads the process age at its first presented frame
 // from its --timings line; the counters are the median and the worst start. The argument is the
-// number of busy loops spinning meanwhile, as other programs on a loaded machine would.
+// number of busy loops spinning meanwhile, as other programs on a loaded machine would. The
+// phase_* counters are each start-up phase's median (the --timings "start-up" lines: the process
+// start, the window, the first scene...), to show where a start goes.
 // BENCH_BASELINE=FILE also starts another build's program (an older tree's), alternating with this
 // build's so that both meet the same load: its figures are the baseline_ counters.
 //
@@ -19,7 +21,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -38,8 +43,29 @@ void report(benchmark::State& state, const std::string& prefix, std::vector<doub
     state.counters[prefix + "worst_ms"] = starts.back();
 }
 
+using Phases = std::map<std::string, std::vector<double>>;
+
+// "timings: start-up window and GL context      69.7 ms (done at 94 ms)" → phases["window_and_GL_context"].
+void readPhases(const std::string& text, Phases& phases) {
+    const std::string key = "timings: start-up ";
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(key, 0) != 0) continue;
+        const size_t ms = line.find(" ms (done");
+        if (ms == std::string::npos) continue;
+        const std::string_view rest = std::string_view(line).substr(key.size(), ms - key.size());
+        const size_t cut = rest.find_last_of(' ');
+        if (cut == std::string_view::npos) continue;
+        const std::string_view label = rest.substr(0, rest.find_last_not_of(' ', cut) + 1);
+        std::string name;
+        for (char c : label)
+            if (c != ',') name += c == ' ' ? '_' : c;
+        phases[name].push_back(std::atof(std::string(rest.substr(cut + 1)).c_str()));
+    }
+}
+
 // Milliseconds from the process start to its first presented frame; negative if the run failed.
-double startOnce(const std::string& game, const std::string& dataDir) {
+double startOnce(const std::string& game, const std::string& dataDir, Phases* phases = nullptr) {
     int out[2];
     if (pipe(out) != 0) return -1;
     posix_spawn_file_actions_t actions;
@@ -71,6 +97,7 @@ double startOnce(const std::string& game, const std::string& dataDir) {
     const std::string key = "first frame presented ";
     const size_t at = text.find(key);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || at == std::string::npos) return -1;
+    if (phases) readPhases(text, *phases);
     return std::atof(text.c_str() + at + key.size());
 }
 
@@ -99,9 +126,11 @@ void BM_StartToFirstFrame(benchmark::State& state) {
             while (!stop.load(std::memory_order_relaxed)) spin = spin + 1;
         });
     std::vector<double> starts, baselineStarts;
+    Phases phases, baselinePhases;
     for (auto _ : state) {
-        const double ms = startOnce(game, dataDir.string());
-        const double baselineMs = baseline.empty() ? 0 : startOnce(baseline, baselineDir.string());
+        const double ms = startOnce(game, dataDir.string(), &phases);
+        const double baselineMs =
+            baseline.empty() ? 0 : startOnce(baseline, baselineDir.string(), &baselinePhases);
         if (ms < 0 || baselineMs < 0) {
             state.SkipWithError("a start failed");
             break;
@@ -116,6 +145,13 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     std::filesystem::remove_all(baselineDir);
     report(state, "", starts);
     report(state, "baseline_", baselineStarts);
+    const std::pair<std::string, Phases*> tables[] = {{"phase_", &phases},
+                                                      {"baseline_phase_", &baselinePhases}};
+    for (const auto& [prefix, table] : tables)
+        for (auto& [name, times] : *table) {
+            std::sort(times.begin(), times.end());
+            state.counters[prefix + name + "_ms"] = times[times.size() / 2];
+        }
 }
 BENCHMARK(BM_StartToFirstFrame)
     ->Arg(0)

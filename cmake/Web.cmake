@@ -1,8 +1,6 @@
-# The WebAssembly build (the "web" preset): static modules, every object of a module kept (its
-# behaviour classes register from static initialisers, which an archive link would drop), assets
-# and the two fonts the game draws with preloaded into the page's virtual file system; the site to
-# serve is build/web/site (web/publish.js).
-set(BUILD_SHARED_LIBS OFF)
+# The WebAssembly build (the "web" preset): static modules as on the desktop, assets and the two
+# fonts the game draws with preloaded into the page's virtual file system; the site to serve is
+# build/web/site (web/publish.js).
 # Routines hand over to each other symmetrically: without tail calls each hand-over would grow the stack.
 add_compile_options(-mtail-call)
 add_link_options(-mtail-call)
@@ -14,16 +12,6 @@ find_package(SDL2 REQUIRED)
 if(NOT TARGET SDL2::SDL2 AND TARGET SDL2::SDL2-static)
   add_library(SDL2::SDL2 ALIAS SDL2::SDL2-static)
 endif()
-find_package(SDL2_mixer REQUIRED)
-if(NOT TARGET SDL2_mixer::SDL2_mixer AND TARGET SDL2_mixer::SDL2_mixer-static)
-  add_library(SDL2_mixer::SDL2_mixer ALIAS SDL2_mixer::SDL2_mixer-static)
-endif()
-
-# Whole-archive for a module's own objects: new behaviour classes need no list anywhere.
-function(web_keep_whole target)
-  target_link_options(${target} INTERFACE
-    "SHELL:-Wl,--whole-archive $<TARGET_FILE:${target}> -Wl,--no-whole-archive")
-endfunction()
 
 function(web_page target)
   set(fonts ${CMAKE_BINARY_DIR}/web-fonts)

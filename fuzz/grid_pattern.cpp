@@ -55,7 +55,7 @@ bool namesItsFile(const DataError& e, std::string_view file) {
 
 }  // namespace
 
-ENGINE_REGISTER(FuzzGridRoot, "FuzzGridRoot") {
+ENGINE_REGISTER_AT_START(FuzzGridRoot, "FuzzGridRoot") {
     t.field("type", &FuzzGridRoot::type);
     t.field("rows", &FuzzGridRoot::rows);
     t.field("mask", &FuzzGridRoot::mask);

@@ -21,7 +21,7 @@ enum class Mood { Calm, Angry, Asleep };
 ENGINE_ENUM_NAMES(Mood, "Calm", "Angry", "Asleep")
 
 struct Wave {
-    ENGINE_RECORD_TAG;
+    ENGINE_RECORD_TAG(Wave);
     int count = 0;
     float delay = 0;
     std::vector<Handle<GameObject>> spawns;
@@ -78,7 +78,7 @@ public:
     void Kill() { engine().destroy(&gameObject(), speed); }
 };
 
-ENGINE_REGISTER(FuzzProbe, "FuzzProbe") {
+ENGINE_REGISTER_AT_START(FuzzProbe, "FuzzProbe") {
     t.field("count", &FuzzProbe::count);
     t.field("speed", &FuzzProbe::speed);
     t.field("flag", &FuzzProbe::flag);

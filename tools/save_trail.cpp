@@ -8,11 +8,13 @@
 #include <iostream>
 #include <string>
 
+#include "app/modules/Modules.h"
 #include "app/runner/AppOptions.h"
 #include "app/runner/GameApp.h"
 #include "app/runner/StateDump.h"
 
 int main(int argc, char** argv) {
+    app::registerModules();
     app::AppOptions options;
     if (auto exitCode = app::parseOptions(argc, argv, options)) return *exitCode;
     app::GameApp game(options);

@@ -1,6 +1,6 @@
 #pragma once
-// What the dispatch benchmark calls, built as a shared library the way game behaviours are, with
-// a plain loop of the same virtual calls next to them for the baseline.
+// What the dispatch benchmark calls, built as a library of its own the way game behaviours are,
+// with a plain loop of the same virtual calls next to them for the baseline.
 #include <vector>
 
 namespace engine {

@@ -1,3 +1,4 @@
+#include "app/modules/Modules.h"
 #include "app/runner/AppOptions.h"
 #include "app/runner/GameApp.h"
 #ifdef __EMSCRIPTEN__
@@ -9,6 +10,7 @@
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 
 int main(int argc, char** argv) {
+    app::registerModules();
     app::AppOptions options;
     if (auto exitCode = app::parseOptions(argc, argv, options)) return *exitCode;
 #ifdef __EMSCRIPTEN__

@@ -55,7 +55,7 @@ private:
     static void add(const char* key) { PlayerPrefs::SetInt(key, PlayerPrefs::GetInt(key) + 1); }
 };
 
-ENGINE_REGISTER(ReplayProbe, "ReplayProbe") { t.op("OnBack", &ReplayProbe::OnBack); }
+ENGINE_REGISTER_AT_START(ReplayProbe, "ReplayProbe") { t.op("OnBack", &ReplayProbe::OnBack); }
 
 constexpr const char* kProbeScene = R"({ "objects": [
   { "name": "Probe", "components": [ { "type": "ReplayProbe" } ],

@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "app/modules/Modules.h"
 #include "engine/core/Engine.h"
 #include "scenetree/SceneTree.h"
 
 int main(int argc, char** argv) {
+    app::registerModules();
     std::filesystem::path assetDir = engine::EngineConfig{}.assetDir;
     std::vector<std::string> names;
     bool fingerprints = false;

@@ -92,17 +92,16 @@ Transform* findDescendant(Transform& t, std::string_view name) {
     return nullptr;
 }
 
-[[maybe_unused]] const bool registered = [] {
+}  // namespace
+
+void registerAnimationClipKind() {
     Assets::registerKind<AnimationClip>(".clip.json", [](const AssetSource& src) {
         const std::string file = src.file.lexically_relative(src.assets->root()).generic_string();
         const size_t slash = src.path.rfind('/');
         return AnimationClip::fromJson(parseDataFile(src.readText(), file), file,
                                        slash == std::string::npos ? src.path : src.path.substr(slash + 1));
     });
-    return true;
-}();
-
-}  // namespace
+}
 
 Vector3 ClipCurve::evaluate(float time) const {
     if (keys.empty()) return Vector3(0);

@@ -56,7 +56,7 @@ void Animator::ensureHooks() {
     auto make = [&](const StateHookEntry& entry) -> StateMachineBehaviour* {
         ctx.field = entry.where;
         try {
-            rt.hooks.push_back(entry.type->create(entry.values, ctx));
+            rt.hooks.push_back(entry.type->create(*entry.values, ctx));
         } catch (const DataError& e) {
             // The controller's loader already read these values once; only a value that depends
             // on this engine's assets can still fail here.

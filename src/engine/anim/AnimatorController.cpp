@@ -94,7 +94,7 @@ std::vector<StateHookEntry> readHooks(const nlohmann::json& j, const std::string
         for (auto it = h.begin(); it != h.end(); ++it)
             if (it.key() != "type" && !entry.type->findField(it.key()))
                 fail(hw + "." + it.key(), "hook " + entry.type->name + " has no such field");
-        entry.values = h;
+        entry.values = std::make_shared<const nlohmann::json>(h);
         entry.where = hw.substr(std::min(hw.size(), file.size() + 2));
         // Values are read again for each animator; reading them once here reports a bad one now.
         if (engine) {
@@ -221,7 +221,9 @@ AnimatorState readState(const nlohmann::json& j, const std::string& where, const
     return s;
 }
 
-[[maybe_unused]] const bool registered = [] {
+}  // namespace
+
+void registerAnimatorControllerKind() {
     Assets::registerKind<AnimatorController>(".controller.json", [](const AssetSource& src) {
         const std::string file = src.file.lexically_relative(src.assets->root()).generic_string();
         auto c = AnimatorController::fromJson(parseDataFile(src.readText(), file), file, src.assets);
@@ -229,10 +231,7 @@ AnimatorState readState(const nlohmann::json& j, const std::string& where, const
         c->name = slash == std::string::npos ? src.path : src.path.substr(slash + 1);
         return c;
     });
-    return true;
-}();
-
-}  // namespace
+}
 
 int AnimatorLayer::findState(int hash) const {
     for (size_t i = 0; i < states.size(); ++i)

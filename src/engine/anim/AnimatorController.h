@@ -36,7 +36,7 @@
 // default state. A state's clip is an asset path or an inline clip; "loop" overrides the clip's.
 #include <cstdint>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,8 +93,8 @@ struct AnimatorTransition {
 
 struct StateHookEntry {
     const StateHookType* type = nullptr;
-    nlohmann::json values;  // {"type": ..., field values...}
-    std::string where;      // for messages
+    std::shared_ptr<const nlohmann::json> values;  // {"type": ..., field values...}
+    std::string where;                             // for messages
 };
 
 struct AnimatorState {

@@ -7,14 +7,11 @@
 #include "engine/core/Engine.h"
 
 namespace engine {
-namespace {
 // Made before the first frame: an animator first enabled from inside another system's step (a
 // spawn in a contact callback) must not add a system while the engine walks its list of them.
-[[maybe_unused]] const bool registered = [] {
+void addAnimatorSystemAtStart() {
     Engine::addStartupHook([](Engine& e) { e.system<AnimatorSystem>(); });
-    return true;
-}();
-}  // namespace
+}
 
 AnimatorSystem::AnimatorSystem(Engine& engine)
     : engine_(engine), animators_(&Animator::systemSlot_), legacy_(&LegacyAnimation::systemSlot_) {}

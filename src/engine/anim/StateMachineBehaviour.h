@@ -7,6 +7,9 @@
 //       t.field("height", &JumpHook::height);
 //   }
 //
+// defines `void registerJumpHookHook(engine::StateHookRegistry&)` for the module's registration
+// function to call.
+//
 // Calls, per layer: OnStateMachineEnter when the layer starts (or comes back from an "Exit"
 // transition); OnStateEnter when a state begins (the first frame of a transition into it);
 // OnStateUpdate every later frame it plays, also while it blends out; OnStateExit when the blend
@@ -68,13 +71,13 @@ private:
 template <class T>
 class StateHookBuilder {
 public:
-    explicit StateHookBuilder(std::string name) {
+    StateHookBuilder(StateHookRegistry& registry, std::string name) {
         static_assert(std::is_base_of_v<StateMachineBehaviour, T>);
         StateHookType type;
         type.name = std::move(name);
         type.type = typeid(T);
         type.construct = [] { return std::unique_ptr<StateMachineBehaviour>(new T()); };
-        type_ = &StateHookRegistry::instance().add(std::move(type));
+        type_ = &registry.add(std::move(type));
     }
 
     template <class C, class F>
@@ -91,14 +94,21 @@ private:
     StateHookType* type_;
 };
 
-/// Registers a state hook class under a name; the braces that follow fill `t`.
-#define ENGINE_REGISTER_STATE_HOOK(Type, Name)                                              \
-    static void ENGINE_CONCAT(engineHook_, __LINE__)(::engine::StateHookBuilder<Type> & t); \
-    [[maybe_unused]] static const bool ENGINE_CONCAT(engineHookDone_, __LINE__) = [] {      \
-        ::engine::StateHookBuilder<Type> builder(Name);                                     \
-        ENGINE_CONCAT(engineHook_, __LINE__)(builder);                                      \
-        return true;                                                                        \
-    }();                                                                                    \
-    static void ENGINE_CONCAT(engineHook_, __LINE__)([[maybe_unused]] ::engine::StateHookBuilder<Type> & t)
+/// Defines `register<Type>Hook(StateHookRegistry&)`, registering a state hook class under a name;
+/// the braces that follow fill `t`.
+#define ENGINE_REGISTER_STATE_HOOK(Type, Name)                                 \
+    static void engineDescribeHook##Type(::engine::StateHookBuilder<Type>& t); \
+    void register##Type##Hook(::engine::StateHookRegistry& registry) {         \
+        ::engine::StateHookBuilder<Type> builder(registry, Name);              \
+        engineDescribeHook##Type(builder);                                     \
+    }                                                                          \
+    static void engineDescribeHook##Type([[maybe_unused]] ::engine::StateHookBuilder<Type>& t)
+
+/// The same for a hook class of a test program itself, registered before main.
+#define ENGINE_REGISTER_STATE_HOOK_AT_START(Type, Name)                        \
+    void register##Type##Hook(::engine::StateHookRegistry& registry);          \
+    [[maybe_unused]] static const bool engineHookRegisteredAtStart##Type =     \
+        (register##Type##Hook(::engine::StateHookRegistry::instance()), true); \
+    ENGINE_REGISTER_STATE_HOOK(Type, Name)
 
 }  // namespace engine

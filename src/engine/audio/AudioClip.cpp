@@ -115,8 +115,7 @@ std::shared_ptr<AudioClip> AudioClip::fromWav(std::span<const uint8_t> bytes, co
     return clip;
 }
 
-namespace {
-[[maybe_unused]] const bool registered = [] {
+void registerAudioClipKinds() {
     using Decoder = std::shared_ptr<AudioClip> (*)(std::span<const uint8_t>, const std::string&);
     auto kind = [](const char* extension, Decoder decode) {
         Assets::registerKind<AudioClip>(extension, [decode](const AssetSource& src) {
@@ -132,8 +131,6 @@ namespace {
     };
     kind(".wav", &AudioClip::fromWav);
     kind(".ogg", &AudioClip::fromOgg);
-    return true;
-}();
-}  // namespace
+}
 
 }  // namespace engine

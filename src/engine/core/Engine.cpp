@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
@@ -36,6 +37,7 @@ Component* vacancy() {
 Engine::Engine(EngineConfig config)
     : config_(std::move(config)),
       random_(config_.seed),
+      settings_(std::make_unique<nlohmann::json>()),
       lists_{SlotList<Component>(&Component::updateSlot_, vacancy()),
              SlotList<Component>(&Component::fixedUpdateSlot_, vacancy()),
              SlotList<Component>(&Component::lateUpdateSlot_, vacancy())},
@@ -85,12 +87,12 @@ void Engine::loadSettings() {
     auto text = assets_->loadText("game");
     if (!text) return;
     try {
-        settings_ = parseDataFile(*text, "game.json");
+        *settings_ = parseDataFile(*text, "game.json");
     } catch (const DataError& e) {
         Log::error("{}", e.what());
         return;
     }
-    if (auto it = settings_.find("layers"); it != settings_.end() && it->is_object()) {
+    if (auto it = settings_->find("layers"); it != settings_->end() && it->is_object()) {
         for (auto l = it->begin(); l != it->end(); ++l) {
             if (!l.value().is_number_integer() || l.value().get<int64_t>() < 0 ||
                 l.value().get<int64_t>() >= Layers::kCount)
@@ -98,7 +100,7 @@ void Engine::loadSettings() {
             Layers::setName(l.value().get<int>(), l.key());
         }
     }
-    if (auto it = settings_.find("collisionMatrix"); it != settings_.end()) {
+    if (auto it = settings_->find("collisionMatrix"); it != settings_->end()) {
         try {
             Layers::readCollisionMatrix(*it, "game.json");
         } catch (const DataError& e) {

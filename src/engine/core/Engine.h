@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -111,7 +111,7 @@ public:
     TimeState& time() { return time_; }
     RandomSource& random() { return random_; }
     Assets& assets() { return *assets_; }
-    const nlohmann::json& settings() const { return settings_; }
+    const nlohmann::json& settings() const { return *settings_; }
     template <class T>
     T& system();
     template <class T>
@@ -210,7 +210,7 @@ private:
     TimeState time_;
     RandomSource random_;
     std::unique_ptr<Assets> assets_;
-    nlohmann::json settings_;
+    std::unique_ptr<nlohmann::json> settings_;  // out of line: most users of the engine read no JSON
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     // Compiled templates: a staged prototype per template (none: it cannot be copied member-wise),

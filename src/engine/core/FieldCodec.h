@@ -1,6 +1,7 @@
 #pragma once
 // How each kind of designer field is read from scene data and written back (for copies of live
-// objects). Modules add kinds by specialising FieldCodec.
+// objects). Modules add kinds by specialising FieldCodec (declared in FieldKinds.h, which is all a
+// header declaring a kind needs).
 #include <array>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/EventList.h"
+#include "engine/core/FieldKinds.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/LoadContext.h"
@@ -17,13 +19,7 @@
 #include "engine/data/Assets.h"
 #include "engine/math/Vector.h"
 
-#define ENGINE_CONCAT_INNER(a, b) a##b
-#define ENGINE_CONCAT(a, b) ENGINE_CONCAT_INNER(a, b)
-
 namespace engine {
-
-template <class T, class Enable = void>
-struct FieldCodec;
 
 namespace codec {
 float number(const nlohmann::json& j, LoadContext& ctx);
@@ -100,18 +96,6 @@ struct FieldCodec<LayerMask> {
     static void read(const nlohmann::json& j, LayerMask& out, LoadContext& ctx);
     static nlohmann::json write(const LayerMask& m, SaveContext&);
 };
-
-/// Declares the names of an enumeration's values, in the order of their numbers (0, 1, ...), next
-/// to the enumeration (found by argument-dependent lookup). Every enumeration that a designer field
-/// holds needs one: data may give a value by name or by number, and anything else is a load error.
-#define ENGINE_ENUM_NAMES(E, ...) \
-    [[maybe_unused]] constexpr auto enumNamesOf(E) { return std::to_array<std::string_view>({__VA_ARGS__}); }
-
-/// The same for an enumeration whose numbers have gaps: {"name", number} pairs.
-#define ENGINE_ENUM_VALUES(E, ...)                                        \
-    [[maybe_unused]] constexpr auto enumNamesOf(E) {                      \
-        return std::to_array<::engine::detail::EnumEntry>({__VA_ARGS__}); \
-    }
 
 template <class E>
 concept NamedEnumeration = std::is_enum_v<E> && requires(E e) {
@@ -215,7 +199,8 @@ struct FieldCodec<EventList<A...>> {
     }
 };
 
-/// Plain records (a list of waves, a path point...) declare their fields with ENGINE_RECORD.
+/// Plain records (a list of waves, a path point...) declare their fields with ENGINE_RECORD, read
+/// the first time a record of the kind is read or written.
 template <class R>
 struct RecordFields {
     struct Field {
@@ -223,23 +208,25 @@ struct RecordFields {
         std::function<void(R&, const nlohmann::json&, LoadContext&)> read;
         std::function<nlohmann::json(const R&, SaveContext&)> write;
     };
-    static std::vector<Field>& fields() {
-        static std::vector<Field> f;
+    static const std::vector<Field>& fields() {
+        static const std::vector<Field> f = [] {
+            RecordFields r;
+            R::describeFields(r);
+            return std::move(r.declared_);
+        }();
         return f;
-    }
-    static bool& declared() {
-        static bool d = false;
-        return d;
     }
     template <class F>
     RecordFields& field(std::string name, F R::*m) {
-        fields().push_back(
+        declared_.push_back(
             {std::move(name),
              [m](R& r, const nlohmann::json& j, LoadContext& ctx) { FieldCodec<F>::read(j, r.*m, ctx); },
              [m](const R& r, SaveContext& ctx) { return FieldCodec<F>::write(r.*m, ctx); }});
-        declared() = true;
         return *this;
     }
+
+private:
+    std::vector<Field> declared_;
 };
 
 template <class R>
@@ -270,17 +257,5 @@ struct FieldCodec<
         return o;
     }
 };
-
-/// Inside a record: `ENGINE_RECORD_TAG;` marks it, and in a .cpp
-///   ENGINE_RECORD(Wave) { r.field("count", &Wave::count); }
-#define ENGINE_RECORD_TAG using IsRecord = std::true_type
-#define ENGINE_RECORD(Type)                                                               \
-    static void ENGINE_CONCAT(engineRecord_, __LINE__)(::engine::RecordFields<Type> & r); \
-    [[maybe_unused]] static const bool ENGINE_CONCAT(engineRecordDone_, __LINE__) = [] {  \
-        ::engine::RecordFields<Type> r;                                                   \
-        ENGINE_CONCAT(engineRecord_, __LINE__)(r);                                        \
-        return true;                                                                      \
-    }();                                                                                  \
-    static void ENGINE_CONCAT(engineRecord_, __LINE__)(::engine::RecordFields<Type> & r)
 
 }  // namespace engine

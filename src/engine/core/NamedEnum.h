@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/FieldKinds.h"
 #include "engine/core/LoadContext.h"
 
 namespace engine::detail {
@@ -32,12 +33,6 @@ void readNamedEnum(const nlohmann::json& j, E& out, const std::array<std::string
     for (auto n : names) list += (list.empty() ? "" : ", ") + std::string(n);
     ctx.fail("expected one of " + list);
 }
-
-/// One value of an enumeration whose numbers are not 0, 1, 2, ...
-struct EnumEntry {
-    std::string_view name;
-    int value;
-};
 
 template <class E, size_t N>
 void readNamedEnum(const nlohmann::json& j, E& out, const std::array<EnumEntry, N>& entries,

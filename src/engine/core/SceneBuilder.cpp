@@ -144,7 +144,7 @@ GameObject* SceneBuilder::buildInstance(const nlohmann::json& desc, Transform* p
     scopes_.push_back(std::make_unique<BuildScope>(BuildScope{nullptr, tpl->name(), nullptr}));
     BuildScope* inner = scopes_.back().get();
     ctx_.setFile(tpl->file);
-    GameObject* go = buildObject(tpl->root, parent, "", inner);
+    GameObject* go = buildObject(tpl->root(), parent, "", inner);
     inner->root = go;
     ctx_.setFile(outerFile);
     if (!parent && scope->roots) scope->roots->push_back(go);
@@ -433,7 +433,7 @@ bool readComponentOf(const nlohmann::json& root, const std::string& file, Compon
     bool found = false;
     if (auto base = root.find("template"); base != root.end() && base->is_string() && depth < 16)
         if (auto tpl = engine.assets().load<Template>(base->get<std::string>()))
-            found = readComponentOf(tpl->root, tpl->file, into, engine, depth + 1);
+            found = readComponentOf(tpl->root(), tpl->file, into, engine, depth + 1);
     auto comps = root.find("components");
     if (comps == root.end() || !comps->is_array()) return found;
     LoadContext ctx(engine, file);
@@ -457,7 +457,7 @@ bool readComponentOf(const nlohmann::json& root, const std::string& file, Compon
 }  // namespace
 
 bool readRootComponent(const Template& tpl, Component& into, Engine& engine) {
-    return readComponentOf(tpl.root, tpl.file, into, engine, 0);
+    return readComponentOf(tpl.root(), tpl.file, into, engine, 0);
 }
 
 }  // namespace engine

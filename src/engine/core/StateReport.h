@@ -17,7 +17,8 @@ class Engine;
 class StateReport {
 public:
     using Reporter = std::function<void(const Engine&, nlohmann::json& game)>;
-    /// Adds a reporter (at static initialisation); returns true so that it can set a constant.
+    /// Adds a reporter; returns true so that it can set a constant. Called from a static initialiser
+    /// in the .cpp of a registered class, which its registration links into the program.
     static bool add(Reporter reporter);
     /// Every reporter's sections, as one object (empty when no behaviour had anything to say).
     static nlohmann::json collect(const Engine& engine);

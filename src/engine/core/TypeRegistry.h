@@ -8,6 +8,10 @@
 //       t.field("value", &Coin::value);
 //       t.op("Collect", &Coin::Collect);
 //   }
+//
+// defines `void registerCoinType(engine::TypeRegistry&)`, which the module's registration function
+// (e.g. registerGameTilesTypes) calls: registration is explicit, so the modules can be archives
+// linked into one program without losing a class nothing else refers to.
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -84,14 +88,14 @@ private:
 template <class T>
 class TypeBuilder {
 public:
-    explicit TypeBuilder(std::string name) {
+    TypeBuilder(TypeRegistry& registry, std::string name) {
         TypeInfo info;
         info.name = std::move(name);
         info.type = typeid(T);
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
             info.create = [] { return std::unique_ptr<Component>(new T()); };
         info.callbacks = callbacksOf<T>();
-        info_ = &TypeRegistry::instance().add(std::move(info));
+        info_ = &registry.add(std::move(info));
     }
 
     template <class B>
@@ -221,14 +225,22 @@ private:
     TypeInfo* info_;
 };
 
-/// Registers a component class under a type name; the braces that follow fill `t`.
-#define ENGINE_REGISTER(Type, Name)                                                        \
-    static void ENGINE_CONCAT(engineRegister_, __LINE__)(::engine::TypeBuilder<Type> & t); \
-    [[maybe_unused]] static const bool ENGINE_CONCAT(engineRegistered_, __LINE__) = [] {   \
-        ::engine::TypeBuilder<Type> builder(Name);                                         \
-        ENGINE_CONCAT(engineRegister_, __LINE__)(builder);                                 \
-        return true;                                                                       \
-    }();                                                                                   \
-    static void ENGINE_CONCAT(engineRegister_, __LINE__)([[maybe_unused]] ::engine::TypeBuilder<Type> & t)
+/// Defines `register<Class>Type(TypeRegistry&)`, registering a component class under a type name;
+/// the braces that follow fill `t`. The module's registration function calls it.
+#define ENGINE_REGISTER(Class, Name)                                    \
+    static void engineDescribe##Class(::engine::TypeBuilder<Class>& t); \
+    void register##Class##Type(::engine::TypeRegistry& registry) {      \
+        ::engine::TypeBuilder<Class> builder(registry, Name);           \
+        engineDescribe##Class(builder);                                 \
+    }                                                                   \
+    static void engineDescribe##Class([[maybe_unused]] ::engine::TypeBuilder<Class>& t)
+
+/// The same for a class of a test, benchmark or fuzz program itself, registered before main: the
+/// program's own objects are always linked, and no module lists them.
+#define ENGINE_REGISTER_AT_START(Class, Name)                              \
+    void register##Class##Type(::engine::TypeRegistry& registry);          \
+    [[maybe_unused]] static const bool engineRegisteredAtStart##Class =    \
+        (register##Class##Type(::engine::TypeRegistry::instance()), true); \
+    ENGINE_REGISTER(Class, Name)
 
 }  // namespace engine

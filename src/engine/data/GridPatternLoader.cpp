@@ -324,19 +324,18 @@ const GridLegend& legendFor(const AssetSource& src) {
                     ":1:1: no .legend.txt in its folder or any folder above it");
 }
 
-[[maybe_unused]] const bool registered = [] {
+}  // namespace
+
+void registerPatternKind() {
     Assets::registerKind<Template>(".pattern.txt", [](const AssetSource& src) {
         auto t = std::make_shared<Template>();
         t->path = src.path;
         t->file = src.file.lexically_relative(src.assets->root()).generic_string();
         const size_t slash = src.path.rfind('/');
         const std::string name = slash == std::string::npos ? src.path : src.path.substr(slash + 1);
-        t->root = GridPatternLoader::parse(src.readText(), legendFor(src), name, t->file);
+        t->root() = GridPatternLoader::parse(src.readText(), legendFor(src), name, t->file);
         return t;
     });
-    return true;
-}();
-
-}  // namespace
+}
 
 }  // namespace engine

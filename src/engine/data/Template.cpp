@@ -1,16 +1,20 @@
 #include "engine/data/Template.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "engine/data/Assets.h"
 #include "engine/data/DataError.h"
 
 namespace engine {
 
+Template::Template() : root_(std::make_unique<nlohmann::json>()) {}
+Template::~Template() = default;
+
 const std::string& Template::name() const {
     static const std::string empty;
-    auto it = root.find("name");
-    if (it != root.end() && it->is_string()) return it->get_ref<const std::string&>();
+    auto it = root_->find("name");
+    if (it != root_->end() && it->is_string()) return it->get_ref<const std::string&>();
     return empty;
 }
 
@@ -59,22 +63,19 @@ nlohmann::json parseDataFile(const std::string& text, const std::string& file) {
     }
 }
 
-namespace {
-[[maybe_unused]] const bool registered = [] {
+void registerTemplateKind() {
     Assets::registerKind<Template>(".prefab.json", [](const AssetSource& src) {
         auto t = std::make_shared<Template>();
         t->path = src.path;
         t->file = src.file.lexically_relative(src.assets->root()).generic_string();
-        t->root = parseDataFile(src.readText(), t->file);
-        if (!t->root.is_object()) throw DataError(t->file + ": a template is one object");
-        if (!t->root.contains("name")) {
+        t->root() = parseDataFile(src.readText(), t->file);
+        if (!t->root().is_object()) throw DataError(t->file + ": a template is one object");
+        if (!t->root().contains("name")) {
             const size_t slash = src.path.rfind('/');
-            t->root["name"] = slash == std::string::npos ? src.path : src.path.substr(slash + 1);
+            t->root()["name"] = slash == std::string::npos ? src.path : src.path.substr(slash + 1);
         }
         return t;
     });
-    return true;
-}();
-}  // namespace
+}
 
 }  // namespace engine

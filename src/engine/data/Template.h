@@ -3,16 +3,26 @@
 // building it again, so references inside the template point into each copy.
 #include <filesystem>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 namespace engine {
 
 struct Template {
-    std::string path;     // asset path, "templates/Coin"
-    std::string file;     // for error messages
-    nlohmann::json root;  // the root object's description
+    Template();
+    ~Template();
+    Template(const Template&) = delete;
+    Template& operator=(const Template&) = delete;
+
+    std::string path;  // asset path, "templates/Coin"
+    std::string file;  // for error messages
+    /// The root object's description.
+    nlohmann::json& root() { return *root_; }
+    const nlohmann::json& root() const { return *root_; }
     const std::string& name() const;
+
+private:
+    std::unique_ptr<nlohmann::json> root_;  // out of line: what holds a template reads no JSON
 };
 
 using TemplateRef = std::shared_ptr<const Template>;

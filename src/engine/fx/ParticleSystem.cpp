@@ -30,6 +30,12 @@ void FieldCodec<ParticleShapeType>::read(const nlohmann::json& j, ParticleShapeT
 void FieldCodec<SimulationSpace>::read(const nlohmann::json& j, SimulationSpace& out, LoadContext& ctx) {
     detail::readNamedEnum(j, out, kSpaceNames, ctx);
 }
+nlohmann::json FieldCodec<ParticleShapeType>::write(ParticleShapeType v, SaveContext&) {
+    return static_cast<int>(v);
+}
+nlohmann::json FieldCodec<SimulationSpace>::write(SimulationSpace v, SaveContext&) {
+    return static_cast<int>(v);
+}
 
 ENGINE_RECORD(ParticleBurst) {
     r.field("time", &ParticleBurst::time);

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/core/FieldCodec.h"
+#include "engine/core/FieldKinds.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/System.h"
@@ -27,14 +27,14 @@ enum class ParticleShapeType { Cone = 0, Sphere = 1 };
 enum class SimulationSpace { Local = 0, World = 1 };
 
 struct ParticleBurst {
-    ENGINE_RECORD_TAG;
+    ENGINE_RECORD_TAG(ParticleBurst);
     /// Seconds into each cycle.
     float time = 0;
     int count = 30;
 };
 
 struct EmissionModule {
-    ENGINE_RECORD_TAG;
+    ENGINE_RECORD_TAG(EmissionModule);
     bool enabled = true;
     /// Particles per second.
     float rateOverTime = 10;
@@ -42,7 +42,7 @@ struct EmissionModule {
 };
 
 struct ShapeModule {
-    ENGINE_RECORD_TAG;
+    ENGINE_RECORD_TAG(ShapeModule);
     ParticleShapeType type = ParticleShapeType::Cone;
     /// Cone: how far particles lean out from the axis (+Z) at the rim, in degrees.
     float angle = 25;
@@ -54,7 +54,7 @@ struct ShapeModule {
 };
 
 struct CollisionModule {
-    ENGINE_RECORD_TAG;
+    ENGINE_RECORD_TAG(CollisionModule);
     bool enabled = false;
     LayerMask collidesWith{Layers::kAll};
     /// 0: a particle dies where it hits; above 0 it bounces off with this part of its speed.
@@ -176,12 +176,12 @@ private:
 template <>
 struct FieldCodec<ParticleShapeType> {
     static void read(const nlohmann::json& j, ParticleShapeType& out, LoadContext& ctx);
-    static nlohmann::json write(ParticleShapeType v, SaveContext&) { return static_cast<int>(v); }
+    static nlohmann::json write(ParticleShapeType v, SaveContext&);
 };
 template <>
 struct FieldCodec<SimulationSpace> {
     static void read(const nlohmann::json& j, SimulationSpace& out, LoadContext& ctx);
-    static nlohmann::json write(SimulationSpace v, SaveContext&) { return static_cast<int>(v); }
+    static nlohmann::json write(SimulationSpace v, SaveContext&);
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/input/InputDevice.h"
 
+#include "engine/core/FieldCodec.h"
 #include "engine/input/InputSystem.h"
 
 namespace engine {

@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "engine/core/FieldCodec.h"
+#include "engine/core/FieldKinds.h"
 #include "engine/input/KeyCode.h"
 #include "engine/math/Vector.h"
 

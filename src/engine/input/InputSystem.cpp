@@ -12,15 +12,14 @@
 namespace engine {
 namespace {
 
-// Every engine polls input from its first frame, whether or not anything asked for it yet.
-[[maybe_unused]] const bool hooked = [] {
-    Engine::addStartupHook([](Engine& e) { e.system<InputSystem>(); });
-    return true;
-}();
-
 int actionIndex(DeviceControl c) { return static_cast<int>(c) - static_cast<int>(DeviceControl::Action1); }
 
 }  // namespace
+
+// Every engine polls input from its first frame, whether or not anything asked for it yet.
+void addInputSystemAtStart() {
+    Engine::addStartupHook([](Engine& e) { e.system<InputSystem>(); });
+}
 
 InputSystem::InputSystem(Engine& engine) : engine_(engine), controls_(&TouchControl::systemSlot_) {
     state_.touches.reserve(10);

@@ -3,6 +3,8 @@
 #include <array>
 #include <cctype>
 
+#include "engine/core/FieldCodec.h"
+
 namespace engine {
 namespace {
 

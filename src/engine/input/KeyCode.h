@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/core/FieldCodec.h"
+#include "engine/core/FieldKinds.h"
 
 namespace engine {
 

@@ -6,15 +6,10 @@
 #include "engine/physics/WorldImpl.h"
 
 namespace engine {
-namespace {
-
 // Created when an engine starts, so that no collider creates it while the engine walks its systems.
-[[maybe_unused]] const bool g_hooked = [] {
+void addPhysicsWorldAtStart() {
     Engine::addStartupHook([](Engine& e) { e.system<PhysicsWorld>(); });
-    return true;
-}();
-
-}  // namespace
+}
 
 // ---------------------------------------------------------------- layers
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/core/FieldCodec.h"
+#include "engine/core/FieldKinds.h"
 #include "engine/core/Layers.h"
 #include "engine/render/Frustum.h"
 

@@ -29,7 +29,9 @@ Color readColor(const nlohmann::json& j, const std::string& where) {
     return Color(v[0], v[1], v[2], v[3]);
 }
 
-[[maybe_unused]] const bool registered = [] {
+}  // namespace
+
+void registerMaterialKind() {
     Assets::registerKind<Material>(".mat.json", [](const AssetSource& src) {
         const std::string file = src.file.lexically_relative(src.assets->root()).generic_string();
         auto m = Material::parse(src.readText(), file);
@@ -37,10 +39,7 @@ Color readColor(const nlohmann::json& j, const std::string& where) {
         m->name = slash == std::string::npos ? src.path : src.path.substr(slash + 1);
         return m;
     });
-    return true;
-}();
-
-}  // namespace
+}
 
 std::shared_ptr<const Material> Material::defaultMaterial() {
     static const auto m = [] {

@@ -9,11 +9,11 @@
 // A material field in scene data names a material file, or writes the material in place with the
 // same keys.
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 
-#include "engine/core/FieldCodec.h"
+#include "engine/core/FieldKinds.h"
 #include "engine/math/Vector.h"
 
 namespace engine {

@@ -9,7 +9,7 @@
 
 #include "engine/core/ColorTarget.h"
 #include "engine/core/Component.h"
-#include "engine/core/FieldCodec.h"
+#include "engine/core/FieldKinds.h"
 #include "engine/render/Material.h"
 
 namespace engine {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "engine/core/FieldCodec.h"
 #include "engine/math/MathUtil.h"
 
 namespace engine {
@@ -175,5 +176,6 @@ void FieldCodec<Ease>::read(const nlohmann::json& j, Ease& out, LoadContext& ctx
     if (v < 0 || v >= static_cast<int>(Ease::Count)) ctx.fail("ease number out of range");
     out = static_cast<Ease>(v);
 }
+nlohmann::json FieldCodec<Ease>::write(Ease e, SaveContext&) { return std::string(easeName(e)); }
 
 }  // namespace engine

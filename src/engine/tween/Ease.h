@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/core/FieldCodec.h"
+#include "engine/core/FieldKinds.h"
 
 namespace engine {
 
@@ -66,7 +66,7 @@ std::optional<Ease> easeFromName(std::string_view name);
 template <>
 struct FieldCodec<Ease> {
     static void read(const nlohmann::json& j, Ease& out, LoadContext& ctx);
-    static nlohmann::json write(Ease e, SaveContext&) { return std::string(easeName(e)); }
+    static nlohmann::json write(Ease e, SaveContext&);
 };
 
 }  // namespace engine

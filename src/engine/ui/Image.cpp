@@ -7,6 +7,10 @@
 
 namespace engine {
 
+ENGINE_UI_NAMED_ENUM_CODEC(ImageShape)
+ENGINE_UI_NAMED_ENUM_CODEC(FillMethod)
+ENGINE_UI_NAMED_ENUM_CODEC(FillOrigin)
+
 void Image::setShape(ImageShape s) {
     if (s == shape_) return;
     shape_ = s;

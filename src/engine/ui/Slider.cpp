@@ -9,6 +9,8 @@
 
 namespace engine {
 
+ENGINE_UI_NAMED_ENUM_CODEC(SliderDirection)
+
 // Scene data writes the raw fields; Awake clamps once the whole range is known, whatever order
 // the data used.
 struct SliderAccess {

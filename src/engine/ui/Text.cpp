@@ -7,6 +7,8 @@
 
 namespace engine {
 
+ENGINE_UI_NAMED_ENUM_CODEC(TextAlignment)
+
 Text::Text() = default;
 
 void Text::setText(std::string_view s) {

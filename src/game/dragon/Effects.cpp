@@ -1,5 +1,7 @@
 #include "game/dragon/Effects.h"
 
+#include "engine/core/FieldCodec.h"
+
 namespace dragon {
 
 ENGINE_RECORD(Effects) {

@@ -3,7 +3,7 @@
 // and for how long.
 #include <string>
 
-#include "engine/core/FieldCodec.h"
+#include "engine/core/FieldKinds.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/data/Template.h"
@@ -11,7 +11,7 @@
 namespace dragon {
 
 struct Effects {
-    ENGINE_RECORD_TAG;
+    ENGINE_RECORD_TAG(Effects);
     std::string Name;
     engine::Handle<engine::Transform> AttachTo;
     bool isChild = false;

@@ -53,12 +53,12 @@ engine::Text& label(GameObject& go, std::string_view text, int size, Color color
     return t;
 }
 
-[[maybe_unused]] const bool kMaker = [] {
-    platform::LocalAdvertService::setOverlayMaker(&AdvertOverlayView::make);
-    return true;
-}();
-
 }  // namespace
+
+// The local advert service shows its adverts through this view.
+void useAdvertOverlayViewAtStart() {
+    platform::LocalAdvertService::setOverlayMaker(&AdvertOverlayView::make);
+}
 
 AdvertOverlayView::AdvertOverlayView(engine::Engine& e, platform::AdvertOverlayActions actions) {
     GameObject& root = e.createObject("AdvertOverlay");

@@ -1,5 +1,7 @@
 #include "game/menu/MenuDragonLook.h"
 
+#include "engine/core/FieldCodec.h"
+
 namespace dragon {
 
 ENGINE_RECORD(MenuDragonLook) {

@@ -3,13 +3,13 @@
 // membranes it wears and how long its horns have grown.
 #include <memory>
 
-#include "engine/core/FieldCodec.h"
+#include "engine/core/FieldKinds.h"
 #include "engine/render/Material.h"
 
 namespace dragon {
 
 struct MenuDragonLook {
-    ENGINE_RECORD_TAG;
+    ENGINE_RECORD_TAG(MenuDragonLook);
     int fromLevel = 1;
     /// Null keeps the model's own.
     std::shared_ptr<const engine::Material> scales, wings;

@@ -21,12 +21,6 @@ void addFloored(const char* key, int32_t defaultValue, int number) {
     PlayerPrefs::SetInt(key, static_cast<int32_t>(std::clamp<int64_t>(sum, 0, INT32_MAX)));
 }
 
-// Before any scene object reads a saved value.
-[[maybe_unused]] const bool repairHooked = [] {
-    engine::Engine::addStartupHook([](engine::Engine&) { GameData::repairSavedValues(); });
-    return true;
-}();
-
 // A saved whole number and the range the game can play with. The dragon level has no ceiling here:
 // saves from before the upgrade button stopped at the top may hold a higher one.
 struct IntRange {
@@ -46,6 +40,11 @@ void repairClockText(const char* key, bool waiting) {
 }
 
 }  // namespace
+
+// Before any scene object reads a saved value.
+void repairSavedValuesAtStart() {
+    engine::Engine::addStartupHook([](engine::Engine&) { GameData::repairSavedValues(); });
+}
 
 void GameData::resetLevelFlags() {
     MinPlayerBlood = 30;

@@ -1,7 +1,6 @@
 #include "platform/sdl/SdlAudio.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -9,34 +8,48 @@
 
 namespace platform {
 
+class SdlAudio::Lock {
+public:
+    explicit Lock(uint32_t device) : device_(device) { SDL_LockAudioDevice(device_); }
+    ~Lock() { SDL_UnlockAudioDevice(device_); }
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+
+private:
+    uint32_t device_;
+};
+
 std::unique_ptr<SdlAudio> SdlAudio::open(std::string& error) {
     if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return nullptr;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        error = Mix_GetError();
+    std::unique_ptr<SdlAudio> a(new SdlAudio());
+    SDL_AudioSpec want{}, have{};
+    want.freq = 44100;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = &SdlAudio::mix;
+    want.userdata = a.get();
+    // Any rate and channel count the device prefers; the format stays ours (SDL converts).
+    a->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                                     SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    if (a->device_ == 0) {
+        error = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    std::unique_ptr<SdlAudio> a(new SdlAudio());
-    Mix_QuerySpec(&a->rate_, &a->format_, &a->channels_);
-    Mix_AllocateChannels(32);
-    if (a->format_ == AUDIO_S16SYS) {
-        a->limiter_ = std::make_unique<engine::Limiter>(a->rate_, a->channels_);
-        a->scratch_.resize(4096 * static_cast<size_t>(std::max(1, a->channels_)));
-        Mix_SetPostMix(&SdlAudio::postMix, a.get());
-    }
-    // This mixer version does not say which device it opened; it is the one open device, and
-    // device numbers are small.
-    for (SDL_AudioDeviceID id = 1; id < 32 && !a->device_; ++id)
-        if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) a->device_ = id;
+    a->rate_ = have.freq;
+    a->channels_ = have.channels;
+    a->mixChannels_.resize(32);
+    a->limiter_ = std::make_unique<engine::Limiter>(a->rate_, a->channels_);
+    a->scratch_.resize(4096 * static_cast<size_t>(std::max(1, a->channels_)));
+    SDL_PauseAudioDevice(a->device_, 0);
     return a;
 }
 
-void SdlAudio::suspendDevice(bool suspended) {
-    if (device_) SDL_PauseAudioDevice(device_, suspended ? 1 : 0);
-}
+void SdlAudio::suspendDevice(bool suspended) { SDL_PauseAudioDevice(device_, suspended ? 1 : 0); }
 
 void SdlAudio::finishMix(engine::Limiter& limiter, std::vector<float>& scratch, int16_t* samples,
                          size_t count) {
@@ -47,84 +60,122 @@ void SdlAudio::finishMix(engine::Limiter& limiter, std::vector<float>& scratch, 
     for (size_t i = 0; i < count; ++i) samples[i] = static_cast<int16_t>(std::lround(scratch[i] * 32767.0f));
 }
 
-void SdlAudio::postMix(void* self, uint8_t* stream, int bytes) {
+void SdlAudio::mix(void* self, uint8_t* stream, int bytes) {
+    if (bytes <= 0) return;
     auto* a = static_cast<SdlAudio*>(self);
-    if (bytes > 0)
-        finishMix(*a->limiter_, a->scratch_, reinterpret_cast<int16_t*>(stream),
-                  static_cast<size_t>(bytes) / sizeof(int16_t));
+    auto* out = reinterpret_cast<int16_t*>(stream);
+    const size_t count = static_cast<size_t>(bytes) / sizeof(int16_t);
+    std::memset(stream, 0, static_cast<size_t>(bytes));
+    a->mixInto(out, count);
+    finishMix(*a->limiter_, a->scratch_, out, count);
+}
+
+void SdlAudio::mixInto(int16_t* out, size_t count) {
+    for (Channel& c : mixChannels_) {
+        if (!c.chunk || c.paused) continue;
+        const std::vector<int16_t>& in = c.chunk->samples;
+        // Summed at 16 bits, clamped at each add, as a mixer's channels are.
+        for (size_t done = 0; done < count && c.chunk;) {
+            const size_t n = std::min(count - done, in.size() - c.at);
+            SDL_MixAudioFormat(reinterpret_cast<Uint8*>(out + done),
+                               reinterpret_cast<const Uint8*>(in.data() + c.at), AUDIO_S16SYS,
+                               static_cast<Uint32>(n * sizeof(int16_t)), c.volume);
+            done += n;
+            c.at += n;
+            if (c.at < in.size()) continue;
+            c.at = 0;
+            if (!c.loop) c.chunk = nullptr;
+        }
+    }
 }
 
 SdlAudio::~SdlAudio() {
-    Mix_SetPostMix(nullptr, nullptr);
-    Mix_HaltChannel(-1);
-    for (auto& [k, c] : chunks_) Mix_FreeChunk(c);
-    Mix_CloseAudio();
+    SDL_CloseAudioDevice(device_);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-Mix_Chunk* SdlAudio::chunk(const void* key, const std::vector<int16_t>& samples, int rate, int channels) {
-    if (auto it = chunks_.find(key); it != chunks_.end()) return it->second;
+const SdlAudio::Chunk* SdlAudio::chunk(const void* key, const std::vector<int16_t>& samples, int rate,
+                                       int channels) {
+    if (auto it = chunks_.find(key); it != chunks_.end()) return it->second.get();
     if (samples.empty() || rate <= 0 || channels <= 0) return nullptr;
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(channels), rate, format_,
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(channels), rate, AUDIO_S16SYS,
                           static_cast<Uint8>(channels_), rate_) < 0)
         return nullptr;
-    const int bytes = static_cast<int>(samples.size() * sizeof(int16_t));
-    cvt.len = bytes;
-    auto* buf = static_cast<Uint8*>(SDL_malloc(static_cast<size_t>(bytes) * std::max(1, cvt.len_mult)));
-    std::memcpy(buf, samples.data(), static_cast<size_t>(bytes));
-    cvt.buf = buf;
-    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
-        SDL_free(buf);
-        return nullptr;
-    }
-    // Mix_QuickLoad_RAW does not take ownership; allocated = 1 makes Mix_FreeChunk free it.
-    Mix_Chunk* c = Mix_QuickLoad_RAW(buf, static_cast<Uint32>(cvt.needed ? cvt.len_cvt : bytes));
-    if (!c) {
-        SDL_free(buf);
-        return nullptr;
-    }
-    c->allocated = 1;
-    chunks_[key] = c;
-    return c;
+    const size_t bytes = samples.size() * sizeof(int16_t);
+    std::vector<int16_t> buf((bytes * static_cast<size_t>(std::max(1, cvt.len_mult)) + 1) / sizeof(int16_t));
+    std::memcpy(buf.data(), samples.data(), bytes);
+    cvt.len = static_cast<int>(bytes);
+    cvt.buf = reinterpret_cast<Uint8*>(buf.data());
+    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) return nullptr;
+    buf.resize(static_cast<size_t>(cvt.needed ? cvt.len_cvt : cvt.len) / sizeof(int16_t));
+    if (buf.empty()) return nullptr;
+    auto c = std::make_unique<Chunk>();
+    c->samples = std::move(buf);
+    return (chunks_[key] = std::move(c)).get();
 }
 
 void SdlAudio::forget(const void* key) {
     auto it = chunks_.find(key);
     if (it == chunks_.end()) return;
-    Mix_FreeChunk(it->second);  // halts any channel still playing it
+    {
+        Lock lock(device_);
+        for (Channel& c : mixChannels_)
+            if (c.chunk == it->second.get()) c = Channel{};
+    }
     chunks_.erase(it);
 }
 
-int SdlAudio::play(Mix_Chunk* c, float volume, bool loop) {
-    if (!c) return -1;
-    int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
-    if (ch < 0) {
+int SdlAudio::play(const Chunk* chunk, float volume, bool loop) {
+    if (!chunk) return -1;
+    Lock lock(device_);
+    auto free =
+        std::find_if(mixChannels_.begin(), mixChannels_.end(), [](const Channel& c) { return !c.chunk; });
+    if (free == mixChannels_.end()) {
         // Every voice busy: make room rather than drop the newest sound.
-        Mix_AllocateChannels(Mix_AllocateChannels(-1) * 2);
-        ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+        const size_t n = mixChannels_.size();
+        mixChannels_.resize(n * 2);
+        free = mixChannels_.begin() + static_cast<std::ptrdiff_t>(n);
     }
-    if (ch >= 0) setVolume(ch, volume);
-    return ch;
+    *free = Channel{chunk, 0, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * kMaxVolume)),
+                    loop, false};
+    return static_cast<int>(free - mixChannels_.begin());
 }
 
 void SdlAudio::stop(int channel) {
-    if (channel >= 0) Mix_HaltChannel(channel);
+    if (channel < 0 || static_cast<size_t>(channel) >= mixChannels_.size()) return;
+    Lock lock(device_);
+    mixChannels_[channel] = Channel{};
 }
 
 void SdlAudio::pause(int channel, bool paused) {
-    if (channel < 0) return;
-    if (paused)
-        Mix_Pause(channel);
-    else
-        Mix_Resume(channel);
+    if (channel < 0 || static_cast<size_t>(channel) >= mixChannels_.size()) return;
+    Lock lock(device_);
+    mixChannels_[channel].paused = paused;
 }
 
 void SdlAudio::setVolume(int channel, float volume) {
-    if (channel >= 0)
-        Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    if (channel < 0 || static_cast<size_t>(channel) >= mixChannels_.size()) return;
+    Lock lock(device_);
+    mixChannels_[channel].volume = static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * kMaxVolume));
 }
 
-bool SdlAudio::playing(int channel) const { return channel >= 0 && Mix_Playing(channel) != 0; }
+bool SdlAudio::playing(int channel) const {
+    if (channel < 0 || static_cast<size_t>(channel) >= mixChannels_.size()) return false;
+    Lock lock(device_);
+    return mixChannels_[channel].chunk != nullptr;
+}
+
+bool SdlAudio::paused(int channel) const {
+    if (channel < 0 || static_cast<size_t>(channel) >= mixChannels_.size()) return false;
+    Lock lock(device_);
+    return mixChannels_[channel].chunk && mixChannels_[channel].paused;
+}
+
+int SdlAudio::volume(int channel) const {
+    if (channel < 0 || static_cast<size_t>(channel) >= mixChannels_.size()) return 0;
+    Lock lock(device_);
+    return mixChannels_[channel].volume;
+}
 
 }  // namespace platform

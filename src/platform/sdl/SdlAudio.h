@@ -1,8 +1,10 @@
 #pragma once
-// Sound through SDL2_mixer: one mixer channel per voice, a Mix_Chunk per clip made from the
-// clip's samples (converted to the device format once and cached). Voices are mixed with
-// headroom (chunks hold their samples at kHeadroom), and the mixed output is brought back up and
-// through a look-ahead limiter, so sounds that pile up get quieter instead of clipping.
+// Sound through SDL's audio device: a channel per voice, mixed here on the device's thread, and a
+// chunk per clip made from the clip's samples (converted to the device format once and cached).
+// The engine decodes clips itself, so no mixing library (and none of the decoders and synthesisers
+// it loads at start) is needed. Voices are mixed with headroom (chunks hold their samples at
+// kHeadroom), and the mixed output is brought back up and through a look-ahead limiter, so sounds
+// that pile up get quieter instead of clipping.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,8 +12,6 @@
 #include <vector>
 
 #include "engine/audio/Limiter.h"
-
-struct Mix_Chunk;
 
 namespace platform {
 
@@ -24,6 +24,13 @@ public:
     static void finishMix(engine::Limiter& limiter, std::vector<float>& scratch, int16_t* samples,
                           size_t count);
 
+    /// Samples in the device's format (16-bit, the device's rate and channels).
+    struct Chunk {
+        std::vector<int16_t> samples;
+    };
+    /// A channel's full volume (volumes are 0..kMaxVolume, as SDL_MixAudioFormat takes them).
+    static constexpr int kMaxVolume = 128;
+
     /// Opens the audio device; null with `error` set when there is none.
     static std::unique_ptr<SdlAudio> open(std::string& error);
     ~SdlAudio();
@@ -32,29 +39,43 @@ public:
 
     /// Interleaved 16-bit samples at `rate` with `channels` → a chunk in the device format.
     /// `key` identifies the clip for the cache.
-    Mix_Chunk* chunk(const void* key, const std::vector<int16_t>& samples, int rate, int channels);
-    /// Frees the chunk made for `key` (its owner is going away).
+    const Chunk* chunk(const void* key, const std::vector<int16_t>& samples, int rate, int channels);
+    /// Frees the chunk made for `key` (its owner is going away), stopping any channel playing it.
     void forget(const void* key);
     /// Starts a chunk on a free channel (volume 0..1); -1 if none could be had.
-    int play(Mix_Chunk* chunk, float volume, bool loop);
+    int play(const Chunk* chunk, float volume, bool loop);
     void stop(int channel);
     void pause(int channel, bool paused);
     void setVolume(int channel, float volume);
     bool playing(int channel) const;
+    bool paused(int channel) const;
+    /// 0..kMaxVolume.
+    int volume(int channel) const;
     /// Stops or restarts the output device itself, so that a game in the background costs no
     /// mixing at all (pausing channels alone keeps the device's thread mixing silence).
     void suspendDevice(bool suspended);
 
 private:
-    SdlAudio() = default;
-    static void postMix(void* self, uint8_t* stream, int bytes);
+    struct Channel {
+        const Chunk* chunk = nullptr;  // null: free
+        size_t at = 0;                 // next sample
+        int volume = kMaxVolume;
+        bool loop = false;
+        bool paused = false;
+    };
+    // Locks out the device's thread while the channels change.
+    class Lock;
 
-    uint32_t device_ = 0;  // an SDL_AudioDeviceID: the mixer's output; 0 when it could not be found
+    SdlAudio() = default;
+    static void mix(void* self, uint8_t* stream, int bytes);
+    void mixInto(int16_t* out, size_t count);
+
+    uint32_t device_ = 0;  // an SDL_AudioDeviceID
     int rate_ = 0;
-    uint16_t format_ = 0;
     int channels_ = 0;
-    std::unordered_map<const void*, Mix_Chunk*> chunks_;
-    // Used on the mixer's thread only.
+    std::unordered_map<const void*, std::unique_ptr<Chunk>> chunks_;
+    std::vector<Channel> mixChannels_;
+    // Used on the device's thread only.
     std::unique_ptr<engine::Limiter> limiter_;
     std::vector<float> scratch_;
 };

@@ -1,11 +1,7 @@
 #include "platform/sdl/SdlAudioBackend.h"
 
-#include <SDL2/SDL_mixer.h>
-
 #include <algorithm>
 #include <cmath>
-
-#include "platform/sdl/SdlAudio.h"
 
 namespace platform {
 namespace {
@@ -23,7 +19,8 @@ SdlAudioBackend::~SdlAudioBackend() {
     for (auto& [key, cached] : chunks_) audio_.forget(&cached);
 }
 
-Mix_Chunk* SdlAudioBackend::chunkFor(const std::shared_ptr<const engine::AudioClip>& clip, float pitch) {
+const SdlAudio::Chunk* SdlAudioBackend::chunkFor(const std::shared_ptr<const engine::AudioClip>& clip,
+                                                 float pitch) {
     const ChunkKey key{clip.get(), pitchStep(pitch)};
     auto it = chunks_.find(key);
     if (it == chunks_.end()) {
@@ -72,7 +69,7 @@ void SdlAudioBackend::applyPause(engine::VoiceId id, const Voice& v) {
 engine::VoiceId SdlAudioBackend::play(const std::shared_ptr<const engine::AudioClip>& clip,
                                       const engine::VoiceSettings& s) {
     if (!clip || clip->samples.empty()) return 0;
-    Mix_Chunk* chunk = chunkFor(clip, s.pitch);
+    const SdlAudio::Chunk* chunk = chunkFor(clip, s.pitch);
     const int channel = audio_.play(chunk, s.volume * master_, s.loop);
     if (channel < 0) return 0;
     const engine::VoiceId id = next_++;

@@ -1,8 +1,7 @@
 #pragma once
-// The engine's audio backend on SDL2_mixer: every voice is a mixer channel playing a Mix_Chunk
-// made once per clip (and pitch) from the clip's samples. Volumes are the voice's times the
-// listener's. SDL_mixer cannot change a playing channel's looping, so setLoop applies at the next
-// play.
+// The engine's audio backend on SdlAudio: every voice is a channel playing a chunk made once per
+// clip (and pitch) from the clip's samples. Volumes are the voice's times the listener's. A
+// playing channel keeps its looping, so setLoop applies at the next play.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -10,12 +9,9 @@
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
-
-struct Mix_Chunk;
+#include "platform/sdl/SdlAudio.h"
 
 namespace platform {
-
-class SdlAudio;
 
 class SdlAudioBackend final : public engine::AudioBackend {
 public:
@@ -50,7 +46,7 @@ private:
         float length = 0;
         float played = 0;  // seconds heard so far
     };
-    Mix_Chunk* chunkFor(const std::shared_ptr<const engine::AudioClip>& clip, float pitch);
+    const SdlAudio::Chunk* chunkFor(const std::shared_ptr<const engine::AudioClip>& clip, float pitch);
     bool owns(engine::VoiceId id, const Voice& v) const;
     void applyPause(engine::VoiceId id, const Voice& v);
 

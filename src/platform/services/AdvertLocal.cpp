@@ -35,17 +35,16 @@ private:
     engine::Engine& engine_;
 };
 
-// Every engine gets a pump, so a service whose engine ended carries on in the next one.
-[[maybe_unused]] const bool pumpHook = [] {
-    engine::Engine::addStartupHook([](engine::Engine& e) { e.system<AdvertPump>(); });
-    return true;
-}();
-
 bool isGameId(std::string_view id) {
     return id.size() == 7 && std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
+
+// Every engine gets a pump, so a service whose engine ended carries on in the next one.
+void addAdvertPumpAtStart() {
+    engine::Engine::addStartupHook([](engine::Engine& e) { e.system<AdvertPump>(); });
+}
 
 const char* advertResultName(AdvertResult r) {
     switch (r) {

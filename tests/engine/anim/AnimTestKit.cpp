@@ -30,12 +30,12 @@ void TestRecorder::OnStateMachineEnter(Animator&, int hash) {
     note(*this, hash == Animator::stringToHash("Base") ? "machine Base" : "machine ?", "");
 }
 
-ENGINE_REGISTER_STATE_HOOK(TestRecorder, "TestRecorder") {
+ENGINE_REGISTER_STATE_HOOK_AT_START(TestRecorder, "TestRecorder") {
     t.field("label", &TestRecorder::label);
     t.field("threshold", &TestRecorder::threshold);
 }
 
-ENGINE_REGISTER_STATE_HOOK(TestSwapper, "TestSwapper") { t.field("to", &TestSwapper::to); }
+ENGINE_REGISTER_STATE_HOOK_AT_START(TestSwapper, "TestSwapper") { t.field("to", &TestSwapper::to); }
 
 void EventProbe::Step(int n) {
     const Animator* a = gameObject().getComponent<Animator>();
@@ -51,7 +51,7 @@ std::vector<int> EventProbe::stepArgs() const {
     return out;
 }
 
-ENGINE_REGISTER(EventProbe, "EventProbe") {
+ENGINE_REGISTER_AT_START(EventProbe, "EventProbe") {
     t.op("Step", &EventProbe::Step);
     t.op("Ping", &EventProbe::Ping);
     t.op("Vanish", &EventProbe::Vanish);

@@ -24,7 +24,7 @@ struct CopyProbe : Behaviour {
     void Awake() override { ++awakes; }
     void Poke() { poked = true; }
 };
-ENGINE_REGISTER(CopyProbe, "CopyProbe") {
+ENGINE_REGISTER_AT_START(CopyProbe, "CopyProbe") {
     t.field("count", &CopyProbe::count);
     t.field("label", &CopyProbe::label);
     t.field("offset", &CopyProbe::offset);
@@ -38,7 +38,7 @@ ENGINE_REGISTER(CopyProbe, "CopyProbe") {
 
 // A record may hold references the copy cannot see: a component with one is built from data.
 struct Branching {
-    ENGINE_RECORD_TAG;
+    ENGINE_RECORD_TAG(Branching);
     Handle<GameObject> target;
 };
 ENGINE_RECORD(Branching) { r.field("target", &Branching::target); }
@@ -46,7 +46,7 @@ ENGINE_RECORD(Branching) { r.field("target", &Branching::target); }
 struct SetterProbe : Behaviour {
     Branching branch;
 };
-ENGINE_REGISTER(SetterProbe, "SetterProbe") { t.field("branch", &SetterProbe::branch); }
+ENGINE_REGISTER_AT_START(SetterProbe, "SetterProbe") { t.field("branch", &SetterProbe::branch); }
 
 namespace {
 

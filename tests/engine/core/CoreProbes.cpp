@@ -92,7 +92,7 @@ void Keeper::OnDestroy() { SingleInstance<Keeper>::release(*this); }
 
 ENGINE_ENUM_NAMES(Mood, "Calm", "Angry", "Asleep")
 
-ENGINE_REGISTER(Probe, "Probe") {
+ENGINE_REGISTER_AT_START(Probe, "Probe") {
     t.field("hits", &Probe::hits);
     t.field("mood", &Probe::mood);
     t.field("speed", &Probe::speed);
@@ -113,11 +113,11 @@ ENGINE_REGISTER(Probe, "Probe") {
     t.op("Aim", &Probe::Aim);
 }
 
-ENGINE_REGISTER(Echo, "Echo") { t.op("Ping", &Echo::Ping); }
+ENGINE_REGISTER_AT_START(Echo, "Echo") { t.op("Ping", &Echo::Ping); }
 
-ENGINE_REGISTER(Keeper, "Keeper") { t.field("serial", &Keeper::serial); }
+ENGINE_REGISTER_AT_START(Keeper, "Keeper") { t.field("serial", &Keeper::serial); }
 
-ENGINE_REGISTER(Holder, "Holder") {
+ENGINE_REGISTER_AT_START(Holder, "Holder") {
     t.field("count", &Holder::part, &HeldPart::count);
     t.field("ref", &Holder::part, &HeldPart::ref);
 }

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "CoreProbes.h"
 #include "engine/core/Log.h"
 #include "engine/data/Template.h"
@@ -278,7 +280,7 @@ TEST_F(SceneData, ATemplateMadeInCodeCanBeInstantiated) {
     Template tpl;
     tpl.path = "generated/Pot";
     tpl.file = "generated pattern";
-    tpl.root = nlohmann::json::parse(R"({"name": "Pot", "components": [{"type": "Probe", "other": "Lid"}],
+    tpl.root() = nlohmann::json::parse(R"({"name": "Pot", "components": [{"type": "Probe", "other": "Lid"}],
                                          "children": [{"name": "Lid"}]})");
     GameObject* pot = engine().instantiate(tpl);
     ASSERT_NE(pot, nullptr);

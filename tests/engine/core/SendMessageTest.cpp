@@ -20,8 +20,10 @@ struct Bystander : Component {
     void Vanish() { ++calls; }
 };
 
-ENGINE_REGISTER(SelfDestroyer, "SendMessage.SelfDestroyer") { t.op("Vanish", &SelfDestroyer::Vanish); }
-ENGINE_REGISTER(Bystander, "SendMessage.Bystander") { t.op("Vanish", &Bystander::Vanish); }
+ENGINE_REGISTER_AT_START(SelfDestroyer, "SendMessage.SelfDestroyer") {
+    t.op("Vanish", &SelfDestroyer::Vanish);
+}
+ENGINE_REGISTER_AT_START(Bystander, "SendMessage.Bystander") { t.op("Vanish", &Bystander::Vanish); }
 
 TEST(SendMessage, AnOperationThatDestroysItsObjectEndsTheDelivery) {
     for (const bool broadcast : {false, true}) {

@@ -21,7 +21,7 @@ struct GridRootProbe : Behaviour {
     int mask = 0;
     Handle<GameObject> marker;
 };
-ENGINE_REGISTER(GridRootProbe, "GridRootProbe") {
+ENGINE_REGISTER_AT_START(GridRootProbe, "GridRootProbe") {
     t.field("type", &GridRootProbe::type);
     t.field("rows", &GridRootProbe::rows);
     t.field("mask", &GridRootProbe::mask);

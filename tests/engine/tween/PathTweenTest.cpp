@@ -28,7 +28,7 @@ struct PathProbe final : Behaviour {
     void MoveEnd() { ++ends; }
 };
 
-ENGINE_REGISTER(PathProbe, "PathProbe") {
+ENGINE_REGISTER_AT_START(PathProbe, "PathProbe") {
     t.op("OnStep", &PathProbe::OnStep);
     t.op("MoveEnd", &PathProbe::MoveEnd);
 }

@@ -20,7 +20,7 @@ public:
     void QuickPlay() { ++quick; }
 };
 
-ENGINE_REGISTER(LevelMenu, "UiTestLevelMenu") {
+ENGINE_REGISTER_AT_START(LevelMenu, "UiTestLevelMenu") {
     t.op("PlayGames", &LevelMenu::PlayGames);
     t.op("QuickPlay", &LevelMenu::QuickPlay);
 }

@@ -72,7 +72,7 @@ struct DeathCounter : engine::StateMachineBehaviour {
     static inline int enters = 0;
     void OnStateEnter(engine::Animator&, const engine::AnimatorStateInfo&, int) override { ++enters; }
 };
-ENGINE_REGISTER_STATE_HOOK(DeathCounter, "DeathCounter") {}
+ENGINE_REGISTER_STATE_HOOK_AT_START(DeathCounter, "DeathCounter") {}
 
 TEST_F(DragonControllerTest, DeathFiresOncePerRequest) {
     anim->setController(engine::AnimatorController::fromJson(nlohmann::json::parse(R"({

@@ -185,7 +185,7 @@ TEST_F(FireTest, AFireBallFliesOnlyFromAFireAttackAndAlongTheDragon) {
     auto tpl = std::make_shared<engine::Template>();
     tpl->path = "test/FireBall";
     tpl->file = "test";
-    tpl->root = nlohmann::json::parse(R"({"name": "Ball", "components": [
+    tpl->root() = nlohmann::json::parse(R"({"name": "Ball", "components": [
         {"type": "SphereCollider", "isTrigger": true, "radius": 0.2},
         {"type": "Rigidbody", "useGravity": false}, {"type": "Fireball"}]})");
     fire->FireBall = tpl;

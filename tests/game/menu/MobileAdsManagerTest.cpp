@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 #include "game/dragon/DragonFixture.h"
 #include "game/menu/MobileAdsManager.h"

@@ -1,8 +1,7 @@
-// Sources played through SDL2_mixer (the dummy driver in CI): a voice takes a mixer channel at the
+// Sources played through SDL's audio device (the dummy driver in CI): a voice takes a channel at the
 // voice's volume times the listener's, pauses and stops on it, and an app suspend silences every
 // voice without losing which ones the game itself had paused.
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -38,8 +37,8 @@ protected:
         engine::AudioListener::setPause(false);
         audio_.reset();
     }
-    static int volumeOf(int channel) { return Mix_Volume(channel, -1); }
-    static int expected(float v) { return static_cast<int>(std::lround(v * MIX_MAX_VOLUME)); }
+    int volumeOf(int channel) const { return audio_->volume(channel); }
+    static int expected(float v) { return static_cast<int>(std::lround(v * platform::SdlAudio::kMaxVolume)); }
 
     engine::Engine engine_;
     std::unique_ptr<platform::SdlAudio> audio_;
@@ -55,7 +54,7 @@ TEST_F(SoundTest, VoicesPlayOnChannelsAtTheirVolumeTimesTheListeners) {
     ASSERT_GE(ca, 0);
     ASSERT_GE(cb, 0);
     EXPECT_NE(ca, cb);
-    EXPECT_TRUE(Mix_Playing(ca));
+    EXPECT_TRUE(audio_->playing(ca));
     EXPECT_EQ(volumeOf(ca), expected(0.4f));
     EXPECT_EQ(volumeOf(cb), expected(0.5f));
     EXPECT_EQ(backend_->cachedChunks(), 2u) << "a pitched voice gets its own resampled chunk";
@@ -67,7 +66,7 @@ TEST_F(SoundTest, VoicesPlayOnChannelsAtTheirVolumeTimesTheListeners) {
 
     backend_->stop(b);
     EXPECT_TRUE(backend_->isFinished(b));
-    EXPECT_FALSE(Mix_Playing(cb));
+    EXPECT_FALSE(audio_->playing(cb));
     EXPECT_FALSE(backend_->isFinished(a));
 }
 
@@ -76,8 +75,8 @@ TEST_F(SoundTest, SuspendSilencesEverythingAndResumeKeepsTheGamesOwnPauses) {
     const engine::VoiceId paused = backend_->play(clip_, {1, 1, true, false});
     backend_->setPaused(paused, true);
     const int cm = backend_->channelOf(music), cp = backend_->channelOf(paused);
-    EXPECT_FALSE(Mix_Paused(cm));
-    EXPECT_TRUE(Mix_Paused(cp));
+    EXPECT_FALSE(audio_->paused(cm));
+    EXPECT_TRUE(audio_->paused(cp));
 
     // The output device itself stops in the background (no mixing thread at work), and starts again.
     auto devicesIn = [](SDL_AudioStatus status) {
@@ -87,19 +86,20 @@ TEST_F(SoundTest, SuspendSilencesEverythingAndResumeKeepsTheGamesOwnPauses) {
     };
     ASSERT_EQ(devicesIn(SDL_AUDIO_PLAYING), 1);
     backend_->setSuspended(true);
-    EXPECT_TRUE(Mix_Paused(cm));
-    EXPECT_TRUE(Mix_Paused(cp));
+    EXPECT_TRUE(audio_->paused(cm));
+    EXPECT_TRUE(audio_->paused(cp));
     EXPECT_EQ(devicesIn(SDL_AUDIO_PLAYING), 0);
     EXPECT_EQ(devicesIn(SDL_AUDIO_PAUSED), 1);
     backend_->setSuspended(false);
     EXPECT_EQ(devicesIn(SDL_AUDIO_PLAYING), 1);
-    EXPECT_FALSE(Mix_Paused(cm));
-    EXPECT_TRUE(Mix_Paused(cp)) << "the game paused it; coming back from the background does not unpause it";
+    EXPECT_FALSE(audio_->paused(cm));
+    EXPECT_TRUE(audio_->paused(cp))
+        << "the game paused it; coming back from the background does not unpause it";
 
     engine::AudioListener::setPause(true);
-    EXPECT_TRUE(Mix_Paused(cm));
+    EXPECT_TRUE(audio_->paused(cm));
     engine::AudioListener::setPause(false);
-    EXPECT_FALSE(Mix_Paused(cm));
+    EXPECT_FALSE(audio_->paused(cm));
     EXPECT_FALSE(backend_->isFinished(music)) << "a paused channel still holds its voice";
 }
 

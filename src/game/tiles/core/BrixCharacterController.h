@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/FieldCodec.h"
+#include "engine/core/FieldKinds.h"
 #include "engine/core/Layers.h"
 #include "engine/data/Template.h"
 #include "engine/math/Vector.h"

@@ -76,12 +76,9 @@ void PatternSettings::PatternSettingsLoad(engine::Engine& engine) {
     playerYOffset = c.playerYOffset;
 }
 
-namespace {
 // The grid's measures are in place before any scene object is created.
-[[maybe_unused]] const bool hooked = [] {
+void loadPatternSettingsAtStart() {
     engine::Engine::addStartupHook([](engine::Engine& e) { PatternSettings::PatternSettingsLoad(e); });
-    return true;
-}();
-}  // namespace
+}
 
 }  // namespace Brix

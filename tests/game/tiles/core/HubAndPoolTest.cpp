@@ -24,7 +24,7 @@ public:
     void PlayerDead() { heard.push_back("dead"); }
 };
 
-ENGINE_REGISTER(Listener, "TestHubListener") {
+ENGINE_REGISTER_AT_START(Listener, "TestHubListener") {
     t.op("NextLevel", &Listener::NextLevel);
     t.op("SmashedPot", &Listener::SmashedPot);
     t.op("PickedUpCoin", &Listener::PickedUpCoin);

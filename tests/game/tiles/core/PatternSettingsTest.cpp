@@ -19,7 +19,7 @@ struct SettingsProbe : engine::Behaviour {
     static inline float seenTiledSize = -1;
     void Awake() override { seenTiledSize = PatternSettings::tiledSize; }
 };
-ENGINE_REGISTER(SettingsProbe, "SettingsProbe") {}
+ENGINE_REGISTER_AT_START(SettingsProbe, "SettingsProbe") {}
 
 namespace {
 

@@ -94,7 +94,7 @@ protected:
         d.cells.assign(static_cast<size_t>(std::max(d.rows, 0)),
                        std::vector<std::set<std::string>>(static_cast<size_t>(d.cols)));
         const float cell = PatternSettings::tiledSize;
-        for (const auto& child : t.root.value("children", nlohmann::json::array())) {
+        for (const auto& child : t.root().value("children", nlohmann::json::array())) {
             const std::string tpl = child.value("template", "");
             const auto& p = child["transform"]["position"];
             const int c = static_cast<int>(std::lround(d.cols / 2 - p[0].get<float>() / cell));
