@@ -179,12 +179,14 @@ void BM_SceneFrame(benchmark::State& state) {
         state.SkipWithError("no window (set SDL_VIDEODRIVER=offscreen)");
         return;
     }
-    for (int i = 0; i < 30; ++i) game.iterate();  // shaders compiled, buffers grown, caches made
-    for (auto _ : state)
+    // Shaders compiled, buffers grown, and what settles kept (a backdrop waits two seconds).
+    for (int i = 0; i < 150; ++i) game.iterate();
+    for (auto _ : state) {
         if (!game.iterate()) {
             state.SkipWithError("the scene stopped running");
             break;
         }
+    }
     const platform::RenderStats& st = game.frontend()->renderer().stats();
     state.counters["draw_calls"] = st.drawCalls;
     state.counters["ui_quads"] = st.uiQuads;
@@ -207,7 +209,7 @@ void BM_IdleMenuPaced(benchmark::State& state) {
         state.SkipWithError("no window (set SDL_VIDEODRIVER=offscreen)");
         return;
     }
-    for (int i = 0; i < 60; ++i) game.iterate();  // the pacer has seen vsync fail
+    for (int i = 0; i < 150; ++i) game.iterate();  // the pacer has seen vsync fail; the backdrop settled
     const double cpu0 = processSeconds();
     const auto wall0 = std::chrono::steady_clock::now();
     int64_t frames = 0;

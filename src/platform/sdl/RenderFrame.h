@@ -101,6 +101,8 @@ struct UiItem {
     TextVAlign valign = TextVAlign::Top;
     // Clip rectangle (pixels, top-left origin); width < 0 means none.
     float clipX = 0, clipY = 0, clipW = -1, clipH = -1;
+
+    bool operator==(const UiItem&) const = default;
 };
 
 struct RenderFrame {

@@ -33,6 +33,9 @@ public:
     SDL_Window* handle() const { return window_; }
     int drawableWidth() const;
     int drawableHeight() const;
+    /// Whether the GL surface is as big as the drawable: SDL's offscreen driver keeps the surface
+    /// of the window's first size when the window is resized.
+    bool surfaceFitsDrawable() const;
     /// Swaps width and height of a desktop window when it does not match the scene's orientation
     /// (a maximised or full-screen window, or a page, keeps its shape: the game is letterboxed).
     void followOrientation(engine::Orientation o);
@@ -52,6 +55,7 @@ private:
     void* context_ = nullptr;
     bool vsync_ = true;
     bool videoHeld_ = false;
+    int fixedSurfaceW_ = 0, fixedSurfaceH_ = 0;  // offscreen driver: its surface's size
 };
 
 }  // namespace platform
