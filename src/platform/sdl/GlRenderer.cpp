@@ -387,7 +387,8 @@ void GlRenderer::draw(const RenderFrame& frame, const Window* window) {
     if (uiAt >= frame.views.size()) ui_.draw(GlUiRenderer::Canvases, box_);
     ui_.draw(GlUiRenderer::Overlay, box_);
     glBindVertexArray(0);
-    stats_.drawCalls += ui_.drawCalls();
+    stats_.uiDrawCalls = ui_.drawCalls();
+    stats_.drawCalls += stats_.uiDrawCalls;
     stats_.uiQuads = ui_.quads();
     if (text_) text_->endFrame();
 }

@@ -137,6 +137,7 @@ private:
 /// Counters of the last drawn frame (for benchmarks and the draw-call check).
 struct RenderStats {
     int drawCalls = 0;
+    int uiDrawCalls = 0;  // of drawCalls, the UI's
     int instances = 0;
     int uiQuads = 0;
     int particles = 0;

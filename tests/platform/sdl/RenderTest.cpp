@@ -200,8 +200,8 @@ TEST_F(RenderSceneTest, ManyObjectsShareOneDrawPerMeshAndMaterial) {
     snap();
     const platform::RenderStats& s = app_->frontend()->renderer().stats();
     EXPECT_GE(s.instances, 600);
-    // The scene's own handful of looks plus a UI draw or two, not one draw per object.
-    EXPECT_LE(s.drawCalls, 13);
+    // The scene's own handful of looks, not one draw per object.
+    EXPECT_LE(s.drawCalls - s.uiDrawCalls, 11);
 }
 
 // A fog that swallows everything in view: the cube of a material that keeps the fog off still
