@@ -367,14 +367,24 @@ void GlRenderer::draw(const RenderFrame& frame, const Window* window) {
         glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     }
     glViewport(box_.x, box_.y, box_.width, box_.height);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(box_.x, box_.y, box_.width, box_.height);
-    glClearColor(frame.clear.r, frame.clear.g, frame.clear.b, 1);
-    glDepthMask(GL_TRUE);
-    glClearDepthf(1);
-    // The backdrop's picture covers every pixel with the clear colour already in it.
-    glClear(ui_.pictureCovers() ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
+    // Cleared only where nothing clears or covers it anyway: the backdrop's picture holds the
+    // clear colour under its items, and a first view over the whole frame clears its own depth
+    // (and colour) before any draw reads them.
+    const ViewSetup* first = frame.views.empty() ? nullptr : &frame.views.front();
+    const bool firstCoversAll =
+        first && first->x == 0 && first->y == 0 && first->width >= width && first->height >= height;
+    GLbitfield bits = 0;
+    if (!ui_.pictureCovers() && !(firstCoversAll && first->clearColor)) bits |= GL_COLOR_BUFFER_BIT;
+    if (!(firstCoversAll && first->clearDepth)) bits |= GL_DEPTH_BUFFER_BIT;
+    if (bits) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(box_.x, box_.y, box_.width, box_.height);
+        glClearColor(frame.clear.r, frame.clear.g, frame.clear.b, 1);
+        glDepthMask(GL_TRUE);
+        glClearDepthf(1);
+        glClear(bits);
+        glDisable(GL_SCISSOR_TEST);
+    }
     // Backdrop canvases go under every view, the others where their camera stands in the depth
     // order; the on-screen controls and the help overlay stay on top of everything.
     const size_t uiAt = frame.uiAfterViews < 0 ? frame.views.size() : static_cast<size_t>(frame.uiAfterViews);
