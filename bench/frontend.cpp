@@ -1,11 +1,16 @@
 // What a frame costs on the GL front end under Mesa's software rasteriser: the dragon game's main
 // menu (every kind of UI element) with 2,000 primitives behind it, drawn and presented each frame.
 // Counters report the draw calls (instancing keeps them near one per mesh and material).
+// BM_SceneFrame is the CPU time of the whole process per frame (the rasteriser's threads included)
+// in shipped scenes at 1280x720 (portrait scenes 720x1280). BM_IdleMenuPaced lets the loop pace
+// itself as a player's window does, vsync asked for and ignored by the offscreen driver, and
+// reports the cores the idle menu keeps busy and its frame rate.
 // BM_MenuFrameHeadless is the menu's own work per frame (its labels, clocks and saved values read
 // every frame), with the user-space instructions it runs where the kernel lets us count them;
 // BENCH_ASSETS=DIR plays the menu of another asset folder (an older tree's, to compare builds).
 //
-//   SDL_VIDEODRIVER=offscreen build/release/bench_frontend
+//   SDL_VIDEODRIVER=offscreen taskset -c 0-3 build/release/bench_frontend
+// tools/frontend_figures.sh runs it beside the same benchmark built from an older commit.
 #include "platform/sdl/Frontend.h"
 
 #include <benchmark/benchmark.h>
@@ -14,8 +19,11 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -138,9 +146,93 @@ void BM_MenuFrameHeadless(benchmark::State& state) {
     game.finish();
     std::filesystem::remove_all(dir);
 }
+struct ShippedScene {
+    const char* game;
+    const char* scene;
+    bool portrait;
+};
+const ShippedScene kScenes[] = {{"dragon", "MainScene", false}, {"dragon", "Scene10", false},
+                                {"dragon", "Scene1", false},    {"tiles", "Title", true},
+                                {"tiles", "Game1", true},       {"tiles", "Game3", true}};
+
+app::AppOptions windowed(const ShippedScene& s, const std::filesystem::path& dir) {
+    app::AppOptions o;
+    o.game = s.game;
+    o.scene = s.scene;
+    o.dataDir = dir.string();
+    o.windowWidth = s.portrait ? 720 : 1280;
+    o.windowHeight = s.portrait ? 1280 : 720;
+    o.clock = "2024-05-01 12:00:00";
+    o.logLevel = "error";
+    return o;
+}
+
+void BM_SceneFrame(benchmark::State& state) {
+    const ShippedScene& s = kScenes[state.range(0)];
+    state.SetLabel(s.scene);
+    const auto dir = std::filesystem::temp_directory_path() / "bench-frontend-scene";
+    app::AppOptions o = windowed(s, dir);
+    o.vsync = false;
+    o.fixedDt = 1.0f / 60.0f;
+    app::GameApp game(o);
+    if (!game.setUp() || !game.frontend()) {
+        state.SkipWithError("no window (set SDL_VIDEODRIVER=offscreen)");
+        return;
+    }
+    // Shaders compiled, buffers grown, and what settles kept (a backdrop waits two seconds).
+    for (int i = 0; i < 150; ++i) game.iterate();
+    for (auto _ : state) {
+        if (!game.iterate()) {
+            state.SkipWithError("the scene stopped running");
+            break;
+        }
+    }
+    const platform::RenderStats& st = game.frontend()->renderer().stats();
+    state.counters["draw_calls"] = st.drawCalls;
+    state.counters["ui_quads"] = st.uiQuads;
+    game.finish();
+    std::filesystem::remove_all(dir);
+}
+
+double processSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+void BM_IdleMenuPaced(benchmark::State& state) {
+    const auto dir = std::filesystem::temp_directory_path() / "bench-frontend-idle";
+    app::AppOptions o = windowed(kScenes[0], dir);
+    o.vsync = true;  // asked for; the offscreen driver does not wait, so the loop paces itself
+    app::GameApp game(o);
+    if (!game.setUp() || !game.frontend()) {
+        state.SkipWithError("no window (set SDL_VIDEODRIVER=offscreen)");
+        return;
+    }
+    for (int i = 0; i < 150; ++i) game.iterate();  // the pacer has seen vsync fail; the backdrop settled
+    const double cpu0 = processSeconds();
+    const auto wall0 = std::chrono::steady_clock::now();
+    int64_t frames = 0;
+    for (auto _ : state) {
+        game.iterate();
+        ++frames;
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    state.counters["cores"] = (processSeconds() - cpu0) / wall;
+    state.counters["fps"] = static_cast<double>(frames) / wall;
+    game.finish();
+    std::filesystem::remove_all(dir);
+}
+
 BENCHMARK(BM_MenuFrameHeadless)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 BENCHMARK(BM_MenuWith2000Primitives)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SceneFrame)
+    ->DenseRange(0, std::size(kScenes) - 1)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+BENCHMARK(BM_IdleMenuPaced)->Iterations(300)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

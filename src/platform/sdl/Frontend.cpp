@@ -198,7 +198,8 @@ void Frontend::render(engine::Engine& engine, const FeedState& feed) {
     // Made at the first frame, when the glyph atlas is needed (baked meanwhile).
     if (!collector_) collector_ = std::make_unique<SceneCollector>(&renderer_->textLayouts());
     collector_->collect(engine, co, frame_);
-    renderer_->draw(frame_);
+    const GlRenderer::Window w = windowTarget();
+    renderer_->draw(frame_, window_->surfaceFitsDrawable() ? &w : nullptr);
     drawn_ = true;
 }
 
@@ -213,9 +214,12 @@ bool Frontend::screenshot(const std::string& file) {
     return true;
 }
 
+GlRenderer::Window Frontend::windowTarget() const {
+    return {window_->drawableWidth(), window_->drawableHeight(), box_, frame_.clear};
+}
+
 void Frontend::present() {
-    if (drawn_)
-        renderer_->copyToWindow(window_->drawableWidth(), window_->drawableHeight(), box_, frame_.clear);
+    if (drawn_) renderer_->present(windowTarget());
     window_->swap();
 }
 

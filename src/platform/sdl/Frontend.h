@@ -8,6 +8,7 @@
 
 #include "platform/input/InputEvent.h"
 #include "platform/input/InputFeed.h"
+#include "platform/sdl/GlRenderer.h"
 #include "platform/sdl/Letterbox.h"
 #include "platform/sdl/RenderFrame.h"
 #include "platform/sdl/SdlWindow.h"
@@ -20,7 +21,6 @@ class Engine;
 
 namespace platform {
 
-class GlRenderer;
 class SceneCollector;
 class SdlInput;
 class SdlAudio;
@@ -95,6 +95,8 @@ private:
     void handle(const SDL_Event& ev, uint64_t frame, std::vector<InputEvent>& input, Lifecycle& life,
                 bool takeInput);
     void updateSizes();
+    /// Where the renderer draws in the window: the drawable, the game's box, bars of the clear colour.
+    GlRenderer::Window windowTarget() const;
 
     std::unique_ptr<SdlWindow> window_;
     std::unique_ptr<GlRenderer> renderer_;

@@ -9,6 +9,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Log.h"
+#include "platform/sdl/GlProgram.h"
 
 namespace platform {
 namespace {
@@ -130,87 +131,6 @@ void main() {
 }
 )";
 
-const char* kUiVs = R"(#version 300 es
-layout(location = 0) in vec2 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec4 aShape;  // half width, half height, corner radius, mode
-layout(location = 4) in vec4 aExtra;  // fill method, fill amount, ring thickness
-layout(location = 5) in vec4 aClip;   // x, y, w, h (w < 0: none)
-uniform vec2 uScreen;
-out vec2 vPix;
-out vec2 vUv;
-out vec4 vColor;
-out vec4 vShape;
-out vec4 vExtra;
-out vec4 vClip;
-void main() {
-    vPix = aPos;
-    vUv = aUv;
-    vColor = aColor;
-    vShape = aShape;
-    vExtra = aExtra;
-    vClip = aClip;
-    gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
-}
-)";
-
-const char* kUiFs = R"(#version 300 es
-precision highp float;
-in vec2 vPix;
-in vec2 vUv;
-in vec4 vColor;
-in vec4 vShape;
-in vec4 vExtra;
-in vec4 vClip;
-uniform sampler2D uTex;
-out vec4 oColor;
-void main() {
-    if (vClip.z >= 0.0 && (vPix.x < vClip.x || vPix.y < vClip.y || vPix.x > vClip.x + vClip.z ||
-                           vPix.y > vClip.y + vClip.w)) discard;
-    int mode = int(vShape.w + 0.5);
-    if (mode == 1) {
-        float a = texture(uTex, vUv).r;
-        oColor = vec4(vColor.rgb, vColor.a * a);
-        return;
-    }
-    vec2 h = vShape.xy;
-    float alpha;
-    if (mode == 2) {
-        float d = length(vUv) - min(h.x, h.y);
-        alpha = clamp(0.5 - d, 0.0, 1.0);
-        if (vExtra.z > 0.0) alpha *= clamp(0.5 + d + vExtra.z, 0.0, 1.0);
-    } else {
-        float r = min(vShape.z, min(h.x, h.y));
-        vec2 q = abs(vUv) - (h - vec2(r));
-        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-        alpha = r > 0.0 ? clamp(0.5 - d, 0.0, 1.0) : 1.0;
-    }
-    int fill = int(vExtra.x + 0.5);
-    int origin = int(vExtra.w + 0.5);
-    bool counter = origin >= 4;
-    origin = origin - (counter ? 4 : 0);
-    float f = vExtra.y;
-    if (fill == 1) {
-        if (origin == 0 && vUv.x > -h.x + 2.0 * h.x * f) discard;
-        if (origin == 1 && vUv.x < h.x - 2.0 * h.x * f) discard;
-    } else if (fill == 2) {
-        if (origin == 0 && vUv.y < h.y - 2.0 * h.y * f) discard;
-        if (origin == 1 && vUv.y > -h.y + 2.0 * h.y * f) discard;
-    } else if (fill == 3) {
-        // Angles run clockwise on screen from the top; origins start at bottom, right, top, left.
-        const float tau = 6.28318530718;
-        float start = origin == 0 ? 0.5 * tau : origin == 1 ? 0.25 * tau : origin == 2 ? 0.0 : 0.75 * tau;
-        float a = atan(vUv.x, -vUv.y);
-        a = counter ? start - a : a - start;
-        a = mod(a + 2.0 * tau, tau);
-        if (a > f * tau) discard;
-    }
-    if (alpha <= 0.0) discard;
-    oColor = vec4(vColor.rgb, vColor.a * alpha);
-}
-)";
-
 // Debug lines: flat colour, no lighting, drawn over the view.
 const char* kLineVs = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
@@ -230,80 +150,20 @@ out vec4 oColor;
 void main() { oColor = vColor; }
 )";
 
-// The frame onto the window: one triangle over the game's box. A texel for each pixel when the
-// sizes match; scaled with bilinear filtering while they differ (a resize on its way).
-const char* kPresentVs = R"(#version 300 es
-void main() {
-    vec2 corner = vec2(float((gl_VertexID & 1) << 2), float((gl_VertexID & 2) << 1)) - 1.0;
-    gl_Position = vec4(corner, 0.0, 1.0);
-}
-)";
-
-const char* kPresentFs = R"(#version 300 es
-precision highp float;
-uniform sampler2D uTex;
-uniform vec2 uScreen;  // the box's size; 0 when it is the frame's size
-uniform vec2 uOrigin;  // the box's lower-left corner in the drawable
-out vec4 oColor;
-void main() {
-    vec2 p = gl_FragCoord.xy - uOrigin;
-    if (uScreen.x == 0.0)
-        oColor = texelFetch(uTex, ivec2(p), 0);
-    else
-        oColor = texture(uTex, p / uScreen);
-}
-)";
-
 struct ShaderSource {
     const char* vertex;
     const char* fragment;
 };
 // In the order of GlRenderer::Shader.
-const ShaderSource kShaderSources[] = {
-    {kParticleVs, kParticleFs}, {kUiVs, kUiFs}, {kLineVs, kLineFs}, {kPresentVs, kPresentFs}};
-
-unsigned compile(GLenum type, const char* head, const char* src) {
-    const unsigned s = glCreateShader(type);
-    const char* parts[] = {head, src};
-    glShaderSource(s, 2, parts, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        engine::Log::error("shader compile failed: {}", log);
-    }
-    return s;
-}
-
-/// `head` goes before both sources (the version line and defines of sources that lack them).
-unsigned link(const char* vs, const char* fs, const char* head = "") {
-    const unsigned p = glCreateProgram();
-    const unsigned v = compile(GL_VERTEX_SHADER, head, vs), f = compile(GL_FRAGMENT_SHADER, head, fs);
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        engine::Log::error("shader link failed: {}", log);
-    }
-    glDeleteShader(v);
-    glDeleteShader(f);
-    return p;
-}
+const ShaderSource kShaderSources[] = {{kParticleVs, kParticleFs}, {kLineVs, kLineFs}};
 
 constexpr int kInstanceFloats = 16 + 12;  // model matrix, normal matrix as three padded columns
-constexpr int kUiFloats = 20;             // per vertex
 
 void setColor3(int loc, const engine::Color& c, float k = 1) { glUniform3f(loc, c.r * k, c.g * k, c.b * k); }
 
 }  // namespace
 
-GlRenderer::GlRenderer(std::string fontDir) : fontDir_(std::move(fontDir)) {
+GlRenderer::GlRenderer(std::string fontDir) : fontDir_(std::move(fontDir)), ui_(copy_) {
 #ifdef __EMSCRIPTEN__
     font_ = FontAtlas::load(fontDir_);
 #else
@@ -345,12 +205,12 @@ void GlRenderer::forgetContext() {
     programs_ = {};
     meshPrograms_ = {};
     meshes_ = {};
-    instanceVbo_ = particleVao_ = particleQuadVbo_ = particleVbo_ = uiVao_ = uiVbo_ = lineVao_ = lineVbo_ = 0;
-    presentVao_ = 0;
-    fontTexture_ = whiteTexture_ = 0;
+    instanceVbo_ = particleVao_ = particleQuadVbo_ = particleVbo_ = lineVao_ = lineVbo_ = 0;
     fbo_ = colorTex_ = depthRb_ = 0;
     targetW_ = targetH_ = 0;
-    instanceCapacity_ = particleCapacity_ = uiCapacity_ = lineCapacity_ = 0;
+    instanceCapacity_ = particleCapacity_ = lineCapacity_ = 0;
+    ui_.forgetContext();
+    copy_.forgetContext();
 }
 
 void GlRenderer::releaseContext() {
@@ -362,14 +222,15 @@ void GlRenderer::releaseContext() {
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ibo);
     }
-    const unsigned buffers[] = {instanceVbo_, particleQuadVbo_, particleVbo_, uiVbo_, lineVbo_};
-    glDeleteBuffers(5, buffers);
-    const unsigned vaos[] = {particleVao_, uiVao_, lineVao_, presentVao_};
-    glDeleteVertexArrays(4, vaos);
-    const unsigned textures[] = {fontTexture_, whiteTexture_, colorTex_};
-    glDeleteTextures(3, textures);
+    const unsigned buffers[] = {instanceVbo_, particleQuadVbo_, particleVbo_, lineVbo_};
+    glDeleteBuffers(4, buffers);
+    const unsigned vaos[] = {particleVao_, lineVao_};
+    glDeleteVertexArrays(2, vaos);
+    glDeleteTextures(1, &colorTex_);
     glDeleteFramebuffers(1, &fbo_);
     glDeleteRenderbuffers(1, &depthRb_);
+    ui_.releaseContext();
+    copy_.releaseContext();
     forgetContext();
 }
 
@@ -385,16 +246,13 @@ void GlRenderer::findUniforms(Program& p) {
     p.uAmbient = glGetUniformLocation(id, "uAmbient");
     p.uFogColor = glGetUniformLocation(id, "uFogColor");
     p.uFogParams = glGetUniformLocation(id, "uFogParams");
-    p.uScreen = glGetUniformLocation(id, "uScreen");
-    p.uTex = glGetUniformLocation(id, "uTex");
-    p.uOrigin = glGetUniformLocation(id, "uOrigin");
 }
 
 const GlRenderer::Program& GlRenderer::program(Shader shader) {
     Program& p = programs_[static_cast<size_t>(shader)];
     if (p.id) return p;
     const ShaderSource& src = kShaderSources[static_cast<size_t>(shader)];
-    p.id = link(src.vertex, src.fragment);
+    p.id = linkProgram(src.vertex, src.fragment);
     findUniforms(p);
     return p;
 }
@@ -405,7 +263,7 @@ GlRenderer::Program& GlRenderer::meshProgram(size_t variant) {
     char head[80];
     std::snprintf(head, sizeof head, "#version 300 es\n#define PER_FACE %d\n#define FOG %d\n",
                   static_cast<int>(variant / 4), static_cast<int>(variant % 4));
-    p.id = link(kMeshVs, kMeshFs, head);
+    p.id = linkProgram(kMeshVs, kMeshFs, head);
     findUniforms(p);
     return p;
 }
@@ -413,6 +271,8 @@ GlRenderer::Program& GlRenderer::meshProgram(size_t variant) {
 void GlRenderer::warmUp() {
     for (size_t i = 0; i < programs_.size(); ++i) program(static_cast<Shader>(i));
     for (size_t i = 0; i < meshPrograms_.size(); ++i) meshProgram(i);
+    ui_.warmUp();
+    copy_.warmUp();
     warm_ = true;
 }
 
@@ -475,45 +335,7 @@ void GlRenderer::build() {
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
                           reinterpret_cast<void*>(offsetof(LineVertex, color)));
 
-    // UI: one stream of vertices, drawn in list order.
-    glGenVertexArrays(1, &uiVao_);
-    glGenBuffers(1, &uiVbo_);
-    glBindVertexArray(uiVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-    const GLsizei uiStride = kUiFloats * sizeof(float);
-    const int sizes[] = {2, 2, 4, 4, 4, 4};
-    int offset = 0;
-    for (int a = 0; a < 6; ++a) {
-        glEnableVertexAttribArray(a);
-        glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, uiStride,
-                              reinterpret_cast<void*>(offset * sizeof(float)));
-        offset += sizes[a];
-    }
-    glGenVertexArrays(1, &presentVao_);  // no attributes: the present shader makes its corners
-    glBindVertexArray(0);
-
-    glGenTextures(1, &fontTexture_);
-    glBindTexture(GL_TEXTURE_2D, fontTexture_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (const FontAtlas* atlas = font()) {
-        int w = atlas->width(), h = atlas->height();
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, atlas->pixels().data());
-        int level = 0;
-        for (const std::vector<uint8_t>& pixels : atlas->mipLevels()) {
-            w = std::max(1, w / 2);
-            h = std::max(1, h / 2);
-            glTexImage2D(GL_TEXTURE_2D, ++level, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
-        }
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    } else {
-        const uint8_t none = 0;
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &none);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    ui_.build(font());
 
     built_ = true;
     ++buildCount_;
@@ -534,8 +356,7 @@ void GlRenderer::ensureTarget(int width, int height) {
         glGenTextures(1, &colorTex_);
         glGenRenderbuffers(1, &depthRb_);
     }
-    // A texture, so that presenting copies it with a shader of ours: the driver's own blit builds
-    // shaders that no cache keeps, at a cost the first frame of every start would pay again.
+    // A texture, so that presenting copies it with a shader of ours (GlTextureCopy).
     glBindTexture(GL_TEXTURE_2D, colorTex_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -553,72 +374,96 @@ void GlRenderer::ensureTarget(int width, int height) {
     targetH_ = height;
 }
 
-void GlRenderer::copyToWindow(int drawableWidth, int drawableHeight, const PixelBox& box,
-                              const engine::Color& bars) {
-    if (!fbo_) return;
-    const Program& present = program(Shader::Present);
+void GlRenderer::present(const Window& window) {
+    // A swap flushes a window's drawing, but not an offscreen driver's surface (a pixel buffer,
+    // where a swap does nothing): without this its frames would pile up undrawn in the driver.
+    if (direct_) glFlush();
+    if (direct_ || !fbo_) return;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDisable(GL_SCISSOR_TEST);
-    if (box.x > 0 || box.y > 0 || box.width < drawableWidth || box.height < drawableHeight) {
-        glViewport(0, 0, drawableWidth, drawableHeight);
-        glClearColor(bars.r, bars.g, bars.b, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-    glViewport(box.x, box.y, box.width, box.height);
-    glDisable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glUseProgram(present.id);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, colorTex_);
-    glUniform1i(present.uTex, 0);
-    const bool same = box.width == targetW_ && box.height == targetH_;
-    glUniform2f(present.uScreen, same ? 0.0f : static_cast<float>(box.width),
-                same ? 0.0f : static_cast<float>(box.height));
-    glUniform2f(present.uOrigin, static_cast<float>(box.x), static_cast<float>(box.y));
-    glBindVertexArray(presentVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
+    clearBars(window);
+    copy_.draw(colorTex_, targetW_, targetH_, window.box);
     glEnable(GL_DEPTH_TEST);
 }
 
-void GlRenderer::draw(const RenderFrame& frame) {
+void GlRenderer::clearBars(const Window& w) {
+    const PixelBox& b = w.box;
+    // Left, right, below and above the box: only what the frame does not cover.
+    const PixelBox bars[] = {{0, 0, b.x, w.height},
+                             {b.x + b.width, 0, w.width - b.x - b.width, w.height},
+                             {b.x, 0, b.width, b.y},
+                             {b.x, b.y + b.height, b.width, w.height - b.y - b.height}};
+    glClearColor(w.bars.r, w.bars.g, w.bars.b, 1);
+    glEnable(GL_SCISSOR_TEST);
+    for (const PixelBox& bar : bars) {
+        if (bar.width <= 0 || bar.height <= 0) continue;
+        glScissor(bar.x, bar.y, bar.width, bar.height);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::draw(const RenderFrame& frame, const Window* window) {
     if (!built_)
         build();
     else if (!warm_)
         warmUp();  // the frame after the first: the programs it did not need
-    ensureTarget(std::max(1, frame.width), std::max(1, frame.height));
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     stats_ = {};
-    glViewport(0, 0, frame.width, frame.height);
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(frame.clear.r, frame.clear.g, frame.clear.b, 1);
-    glDepthMask(GL_TRUE);
-    glClearDepthf(1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const int width = std::max(1, frame.width), height = std::max(1, frame.height);
+    // Sorted and uploaded before the frame's first draw, then drawn where the lists go.
+    ui_.prepare(frame, &textLayouts());
+    ui_.refreshPicture(frame);
+    direct_ = window && window->box.width == width && window->box.height == height;
+    if (direct_) {
+        box_ = window->box;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        clearBars(*window);
+    } else {
+        ensureTarget(width, height);
+        box_ = {0, 0, width, height};
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    }
+    glViewport(box_.x, box_.y, box_.width, box_.height);
+    // Cleared only where nothing clears or covers it anyway: the backdrop's picture holds the
+    // clear colour under its items, and a first view over the whole frame clears its own depth
+    // (and colour) before any draw reads them.
+    const ViewSetup* first = frame.views.empty() ? nullptr : &frame.views.front();
+    const bool firstCoversAll =
+        first && first->x == 0 && first->y == 0 && first->width >= width && first->height >= height;
+    GLbitfield bits = 0;
+    if (!ui_.pictureCovers() && !(firstCoversAll && first->clearColor)) bits |= GL_COLOR_BUFFER_BIT;
+    if (!(firstCoversAll && first->clearDepth)) bits |= GL_DEPTH_BUFFER_BIT;
+    if (bits) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(box_.x, box_.y, box_.width, box_.height);
+        glClearColor(frame.clear.r, frame.clear.g, frame.clear.b, 1);
+        glDepthMask(GL_TRUE);
+        glClearDepthf(1);
+        glClear(bits);
+        glDisable(GL_SCISSOR_TEST);
+    }
     // Backdrop canvases go under every view, the others where their camera stands in the depth
     // order; the on-screen controls and the help overlay stay on top of everything.
     const size_t uiAt = frame.uiAfterViews < 0 ? frame.views.size() : static_cast<size_t>(frame.uiAfterViews);
-    const size_t canvasEnd = std::min(frame.canvasItems, frame.ui.size());
-    const size_t backdropEnd = std::min(frame.backdropItems, canvasEnd);
-    drawUi(frame, 0, backdropEnd);
+    ui_.draw(GlUiRenderer::Picture, box_);
+    ui_.draw(GlUiRenderer::Backdrop, box_);
     for (size_t i = 0; i < frame.views.size(); ++i) {
-        if (i == uiAt) drawUi(frame, backdropEnd, canvasEnd);
+        if (i == uiAt) ui_.draw(GlUiRenderer::Canvases, box_);
         drawView(frame, frame.views[i]);
     }
-    if (uiAt >= frame.views.size())
-        drawUi(frame, backdropEnd, frame.ui.size());
-    else
-        drawUi(frame, canvasEnd, frame.ui.size());
+    if (uiAt >= frame.views.size()) ui_.draw(GlUiRenderer::Canvases, box_);
+    ui_.draw(GlUiRenderer::Overlay, box_);
     glBindVertexArray(0);
+    stats_.uiDrawCalls = ui_.drawCalls();
+    stats_.drawCalls += stats_.uiDrawCalls;
+    stats_.uiQuads = ui_.quads();
     if (text_) text_->endFrame();
 }
 
 void GlRenderer::drawView(const RenderFrame& frame, const ViewSetup& view) {
-    glViewport(view.x, view.y, view.width, view.height);
+    glViewport(box_.x + view.x, box_.y + view.y, view.width, view.height);
     if (view.clearColor || view.clearDepth) {
         glEnable(GL_SCISSOR_TEST);
-        glScissor(view.x, view.y, view.width, view.height);
+        glScissor(box_.x + view.x, box_.y + view.y, view.width, view.height);
         GLbitfield bits = 0;
         if (view.clearColor) {
             glClearColor(view.background.r, view.background.g, view.background.b, 1);
@@ -780,87 +625,13 @@ void GlRenderer::drawParticles(const ViewSetup& view) {
     }
 }
 
-void GlRenderer::drawUi(const RenderFrame& frame, size_t begin, size_t end) {
-    if (begin >= end) return;
-    uiScratch_.clear();
-    auto vertex = [&](float x, float y, float u, float v, const engine::Color& c, const float shape[4],
-                      const float extra[4], const UiItem& it) {
-        uiScratch_.insert(uiScratch_.end(),
-                          {x,        y,        u,        v,        c.r,      c.g,      c.b,
-                           c.a,      shape[0], shape[1], shape[2], shape[3], extra[0], extra[1],
-                           extra[2], extra[3], it.clipX, it.clipY, it.clipW, it.clipH});
-    };
-    auto quad = [&](float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
-                    const engine::Color& c, const float shape[4], const float extra[4], const UiItem& it) {
-        float px[4] = {x0, x1, x1, x0}, py[4] = {y0, y0, y1, y1};
-        if (it.rotation != 0) {
-            // Counter-clockwise on screen, where y runs down.
-            const float r = glm::radians(it.rotation), cs = std::cos(r), sn = std::sin(r);
-            for (int k = 0; k < 4; ++k) {
-                const float dx = px[k] - it.pivotX, dy = py[k] - it.pivotY;
-                px[k] = it.pivotX + dx * cs + dy * sn;
-                py[k] = it.pivotY - dx * sn + dy * cs;
-            }
-        }
-        const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
-        for (int k : {0, 1, 2, 0, 2, 3}) vertex(px[k], py[k], us[k], vs[k], c, shape, extra, it);
-        stats_.uiQuads++;
-    };
-    for (size_t index = begin; index < end; ++index) {
-        const UiItem& it = frame.ui[index];
-        if (it.color.a <= 0) continue;
-        if (it.kind == UiItem::Kind::Text) {
-            if (it.text.empty()) continue;
-            const float shape[4] = {0, 0, 0, 1}, extra[4] = {0, 0, 0, 0};
-            for (const GlyphQuad& g : textLayouts().glyphs(it))
-                quad(g.x0, g.y0, g.x1, g.y1, g.s0, g.t0, g.s1, g.t1, it.color, shape, extra, it);
-        } else {
-            const float hw = it.width * 0.5f, hh = it.height * 0.5f;
-            if (hw <= 0 || hh <= 0) continue;
-            const float mode = it.kind == UiItem::Kind::Circle ? 2.0f : 0.0f;
-            const float shape[4] = {hw, hh, it.cornerRadius, mode};
-            const float extra[4] = {static_cast<float>(it.fillMethod), std::clamp(it.fill, 0.0f, 1.0f),
-                                    it.ring, static_cast<float>(it.fillOrigin + (it.fillClockwise ? 0 : 4))};
-            // One pixel of margin so the anti-aliased edge is not cut.
-            quad(it.x - 1, it.y - 1, it.x + it.width + 1, it.y + it.height + 1, -hw - 1, -hh - 1, hw + 1,
-                 hh + 1, it.color, shape, extra, it);
-        }
-    }
-    if (uiScratch_.empty()) return;
-    glViewport(0, 0, frame.width, frame.height);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    const Program& ui = program(Shader::Ui);
-    glUseProgram(ui.id);
-    glUniform2f(ui.uScreen, static_cast<float>(frame.width), static_cast<float>(frame.height));
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, fontTexture_);
-    glUniform1i(ui.uTex, 0);
-    glBindVertexArray(uiVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-    const size_t bytes = uiScratch_.size() * sizeof(float);
-    if (bytes > uiCapacity_) {
-        uiCapacity_ = std::max(bytes, uiCapacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiCapacity_), nullptr, GL_DYNAMIC_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), uiScratch_.data());
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiScratch_.size() / kUiFloats));
-    stats_.drawCalls++;
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
-}
-
 std::vector<uint8_t> GlRenderer::readPixels() const {
-    const int width = targetW_, height = targetH_;
+    const int width = box_.width, height = box_.height;
     std::vector<uint8_t> px(static_cast<size_t>(width) * height * 4);
-    if (!fbo_) return px;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    if (!built_) return px;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, direct_ ? 0 : fbo_);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    glReadPixels(box_.x, box_.y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
     // GL rows start at the bottom; images start at the top.
     const size_t row = static_cast<size_t>(width) * 4;
     std::vector<uint8_t> tmp(row);

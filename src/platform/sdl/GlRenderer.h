@@ -1,7 +1,8 @@
 #pragma once
-// Draws a RenderFrame with OpenGL ES 3.0: instanced lit meshes per view, billboard particles, then
-// the UI list in one pass. Every GL object is made from CPU-side data kept here, so after a lost
-// context forgetContext() drops the dead names and the next frame rebuilds them.
+// Draws a RenderFrame with OpenGL ES 3.0: instanced lit meshes per view, billboard particles, and
+// the UI where its lists go in the depth order (GlUiRenderer). Every GL object is made from
+// CPU-side data kept here, so after a lost context forgetContext() drops the dead names and the
+// next frame rebuilds them.
 #include <array>
 #include <cstdint>
 #include <future>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "platform/sdl/Font.h"
+#include "platform/sdl/GlTextureCopy.h"
+#include "platform/sdl/GlUiRenderer.h"
 #include "platform/sdl/Letterbox.h"
 #include "platform/sdl/Primitives.h"
 #include "platform/sdl/RenderFrame.h"
@@ -26,13 +29,22 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    /// Draws into the renderer's own colour target of frame.width x frame.height. Drawing off the
-    /// window's buffer keeps screenshots right whatever the window system did with the surface
-    /// (an offscreen surface keeps its first size when the window is resized).
-    void draw(const RenderFrame& frame);
-    /// Copies the last drawn frame into `box` of the window's framebuffer (drawable size); the
-    /// rest of the drawable is filled with `bars`.
-    void copyToWindow(int drawableWidth, int drawableHeight, const PixelBox& box, const engine::Color& bars);
+    /// The window's framebuffer: its size, the game's box in it and the colour of the bars around.
+    struct Window {
+        int width = 1, height = 1;
+        PixelBox box;
+        engine::Color bars{0, 0, 0, 1};
+    };
+    /// Draws the frame straight into the window's framebuffer when the frame fills its box there
+    /// pixel for pixel (the bars around it cleared), with no copy to make. Otherwise (no window,
+    /// a resize on its way, or a surface that is not the size the window says) into the
+    /// renderer's own colour target of frame.width x frame.height, for present() to copy.
+    void draw(const RenderFrame& frame, const Window* window = nullptr);
+    /// Shows a frame drawn into the own target in the window's box, scaled to it, the bars
+    /// around it; nothing to do for a frame drawn into the window.
+    void present(const Window& window);
+    /// Whether the last frame went straight into the window.
+    bool drewToWindow() const { return direct_; }
     /// The context died: its names mean nothing now. They are recreated on the next draw.
     void forgetContext();
     /// Deletes the GL objects while the context is still alive (before destroying it).
@@ -49,20 +61,20 @@ public:
     /// Links every shader program not linked yet (the first frame links only those it draws with).
     void warmUp();
 
-    /// Reads the last drawn frame (RGBA, top row first).
+    /// Reads the last drawn frame (RGBA, top row first), wherever it was drawn; call it before the
+    /// window's buffers are swapped.
     std::vector<uint8_t> readPixels() const;
-    int targetWidth() const { return targetW_; }
-    int targetHeight() const { return targetH_; }
+    int targetWidth() const { return box_.width; }
+    int targetHeight() const { return box_.height; }
 
 private:
     struct Program {
         unsigned id = 0;
         int uViewProj = -1, uView = -1, uEye = -1, uColor = -1, uEmission = -1, uLightDir = -1,
-            uLightColor = -1, uAmbient = -1, uFogColor = -1, uFogParams = -1, uScreen = -1, uTex = -1,
-            uOrigin = -1;
+            uLightColor = -1, uAmbient = -1, uFogColor = -1, uFogParams = -1;
         uint32_t view = 0;  // mesh programs: the view whose uniforms it holds
     };
-    enum class Shader : uint8_t { Particle, Ui, Line, Present, Count };
+    enum class Shader : uint8_t { Particle, Line, Count };
     /// Mesh programs by lighting (per face or per pixel) and fog (none, linear, exp, exp2).
     static constexpr size_t kMeshVariants = 2 * 4;
     struct BakedFont {
@@ -80,13 +92,12 @@ private:
     Program& meshProgram(size_t variant);
     static void findUniforms(Program& p);
     void ensureTarget(int width, int height);
+    void clearBars(const Window& window);
     void drawView(const RenderFrame& frame, const ViewSetup& view);
     void drawBatch(const Lighting& lighting, const ViewSetup& view, const MeshBatch& batch,
                    size_t firstInstance);
     void drawParticles(const ViewSetup& view);
     void drawLines(const ViewSetup& view);
-    /// The UI items [begin, end) in one draw.
-    void drawUi(const RenderFrame& frame, size_t begin, size_t end);
     void uploadInstances(const void* data, size_t bytes);
 
     std::string fontDir_;
@@ -108,19 +119,18 @@ private:
     size_t meshInUse_ = kMeshVariants;
     unsigned particleVao_ = 0, particleQuadVbo_ = 0, particleVbo_ = 0;
     size_t particleCapacity_ = 0;
-    unsigned uiVao_ = 0, uiVbo_ = 0;
-    size_t uiCapacity_ = 0;
     unsigned lineVao_ = 0, lineVbo_ = 0;
     size_t lineCapacity_ = 0;
-    unsigned fontTexture_ = 0, whiteTexture_ = 0;
-    unsigned presentVao_ = 0;
+    GlTextureCopy copy_;
+    GlUiRenderer ui_;
     unsigned fbo_ = 0, colorTex_ = 0, depthRb_ = 0;
     int targetW_ = 0, targetH_ = 0;
+    bool direct_ = false;
+    PixelBox box_;  // where the last frame went in its framebuffer
 
     // Scratch, kept to avoid allocating per frame.
     std::vector<float> instanceScratch_;
     std::vector<float> particleScratch_;
-    std::vector<float> uiScratch_;
     RenderStats stats_;
 };
 

@@ -101,6 +101,8 @@ struct UiItem {
     TextVAlign valign = TextVAlign::Top;
     // Clip rectangle (pixels, top-left origin); width < 0 means none.
     float clipX = 0, clipY = 0, clipW = -1, clipH = -1;
+
+    bool operator==(const UiItem&) const = default;
 };
 
 struct RenderFrame {
@@ -136,6 +138,7 @@ private:
 /// Counters of the last drawn frame (for benchmarks and the draw-call check).
 struct RenderStats {
     int drawCalls = 0;
+    int uiDrawCalls = 0;  // of drawCalls, the UI's
     int instances = 0;
     int uiQuads = 0;
     int particles = 0;

@@ -102,6 +102,10 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& o, std::string& 
         error = SDL_GetError();
         return nullptr;
     }
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::strcmp(driver, "offscreen") == 0) {
+        w->fixedSurfaceW_ = w->drawableWidth();
+        w->fixedSurfaceH_ = w->drawableHeight();
+    }
     return w;
 }
 
@@ -132,6 +136,10 @@ int SdlWindow::drawableHeight() const {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
     return h;
+}
+
+bool SdlWindow::surfaceFitsDrawable() const {
+    return fixedSurfaceW_ == 0 || (drawableWidth() == fixedSurfaceW_ && drawableHeight() == fixedSurfaceH_);
 }
 
 void SdlWindow::followOrientation(engine::Orientation o) {

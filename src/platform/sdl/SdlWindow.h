@@ -39,6 +39,9 @@ public:
     int drawableHeight() const;
     /// Refresh rate of the display the window is on (60 when the display does not say).
     int displayRate() const;
+    /// Whether the GL surface is as big as the drawable: SDL's offscreen driver keeps the surface
+    /// of the window's first size when the window is resized.
+    bool surfaceFitsDrawable() const;
     /// Swaps width and height of a desktop window when it does not match the scene's orientation
     /// (a maximised or full-screen window, or a page, keeps its shape: the game is letterboxed).
     void followOrientation(engine::Orientation o);
@@ -58,6 +61,7 @@ private:
     void* context_ = nullptr;
     bool vsync_ = true;
     bool videoHeld_ = false;
+    int fixedSurfaceW_ = 0, fixedSurfaceH_ = 0;  // offscreen driver: its surface's size
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 // Runs the game program's loop in-process on SDL's offscreen driver and reads back what it drew.
+#include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -55,6 +56,14 @@ protected:
         width_ = r.targetWidth();
         height_ = r.targetHeight();
         pixels_ = r.readPixels();
+    }
+    /// The window's framebuffer as it would be shown (RGBA, bottom row first, as GL reads).
+    static std::vector<uint8_t> readWindow(int w, int h) {
+        std::vector<uint8_t> shown(static_cast<size_t>(w) * h * 4);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, shown.data());
+        return shown;
     }
     /// At engine screen coordinates (lower-left origin).
     Pixel at(float sx, float sy) const {

@@ -1,8 +1,9 @@
 // What the offscreen window shows for the render test scene: the cube's colour and the label's
 // pixels where the scene puts them, through resizes and a lost context.
-#include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -94,20 +95,19 @@ TEST_F(RenderSceneTest, AWindowOfTheOtherOrientationLetterboxesTheScene) {
     EXPECT_NEAR(in[0].y, 102, 1);
 }
 
-// The frame shown in a box of the window: the bars around it take the given colour, the box the
-// frame, scaled to it. (An offscreen window keeps the surface of its first size, so the box is
-// placed in that surface.)
+// A frame drawn into the renderer's own target (here: one that does not fit the box) is shown in
+// its box of the window: the bars around it take the given colour, the box the frame, scaled to it.
+// (An offscreen window keeps the surface of its first size, so the box is placed in that surface.)
 TEST_F(RenderSceneTest, TheFrameIsShownInItsBoxBetweenBars) {
     ASSERT_NO_FATAL_FAILURE(open("RenderTest", 640, 360));
     snap();
     const engine::Vector3 cube = onScreen("RedCube");
-    const platform::PixelBox box{160, 90, 320, 180};
-    const engine::Color bars{0.2f, 0.6f, 0.4f, 1};
-    app_->frontend()->renderer().copyToWindow(640, 360, box, bars);
-    std::vector<uint8_t> shown(static_cast<size_t>(640) * 360 * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, 640, 360, GL_RGBA, GL_UNSIGNED_BYTE, shown.data());
+    const platform::GlRenderer::Window window{640, 360, {160, 90, 320, 180}, {0.2f, 0.6f, 0.4f, 1}};
+    platform::GlRenderer& r = app_->frontend()->renderer();
+    r.draw(app_->frontend()->lastFrame(), &window);
+    ASSERT_FALSE(r.drewToWindow()) << "a 640 x 360 frame cannot go straight into a 320 x 180 box";
+    r.present(window);
+    const std::vector<uint8_t> shown = readWindow(640, 360);
     auto pixel = [&](int x, int y) {  // from the lower left, as GL reads
         const uint8_t* p = &shown[(static_cast<size_t>(y) * 640 + x) * 4];
         return Pixel{p[0], p[1], p[2]};
@@ -120,7 +120,8 @@ TEST_F(RenderSceneTest, TheFrameIsShownInItsBoxBetweenBars) {
         EXPECT_NEAR(p.b, 102, 2);
     }
     // The cube's centre, halved into the box.
-    const Pixel c = pixel(box.x + static_cast<int>(cube.x / 2), box.y + static_cast<int>(cube.y / 2));
+    const Pixel c =
+        pixel(window.box.x + static_cast<int>(cube.x / 2), window.box.y + static_cast<int>(cube.y / 2));
     EXPECT_TRUE(isRed(c)) << "cube centre in the box " << c.r << "," << c.g << "," << c.b;
 }
 
@@ -138,24 +139,38 @@ TEST_F(RenderSceneTest, OnlyAChangedLabelIsLaidOutAgain) {
     expectCubeAndLabel();
 }
 
-// What the window shows is the drawn frame, pixel for pixel.
-TEST_F(RenderSceneTest, TheWindowShowsExactlyTheDrawnFrame) {
-    ASSERT_NO_FATAL_FAILURE(open("RenderTest", 640, 360));
-    snap();
-    platform::GlRenderer& r = app_->frontend()->renderer();
-    ASSERT_EQ(app_->frontend()->window().drawableWidth(), r.targetWidth());
-    r.copyToWindow(r.targetWidth(), r.targetHeight(), app_->frontend()->gameBox(), {0, 0, 0, 1});
-    std::vector<uint8_t> shown(pixels_.size());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, shown.data());
-    int differ = 0;
-    const size_t row = static_cast<size_t>(width_) * 4;
-    for (int y = 0; y < height_; ++y)  // the window's rows start at the bottom
-        for (size_t i = 0; i < row; i += 4)
-            for (size_t c = 0; c < 3; ++c)
-                differ += shown[y * row + i + c] != pixels_[(height_ - 1 - y) * row + i + c];
-    EXPECT_EQ(differ, 0);
+// A frame that fits the window is drawn straight into it, with no copy, and looks as the same
+// frame drawn into the renderer's own target; in a box inside the window too (cut-outs of a
+// page), where the bars around it take the clear colour.
+TEST_F(RenderSceneTest, TheWindowShowsWhatTheOwnTargetWouldHold) {
+    for (const platform::SafeInsets& insets : {platform::SafeInsets{}, platform::SafeInsets{40, 0, 0, 20}}) {
+        SCOPED_TRACE(testing::Message() << "insets " << insets.left << "," << insets.bottom);
+        ASSERT_NO_FATAL_FAILURE(open("RenderTest", 640, 360));
+        app_->frontend()->setSafeInsets(insets);
+        run(2);
+        platform::GlRenderer& r = app_->frontend()->renderer();
+        const platform::PixelBox box = app_->frontend()->gameBox();
+        EXPECT_EQ(box,
+                  (platform::PixelBox{insets.left, insets.bottom, 640 - insets.left, 360 - insets.bottom}));
+        snap();
+        ASSERT_TRUE(r.drewToWindow());
+        const std::vector<uint8_t> direct = pixels_, window = readWindow(640, 360);
+        r.draw(app_->frontend()->lastFrame());
+        ASSERT_FALSE(r.drewToWindow());
+        const std::vector<uint8_t> own = r.readPixels();
+        ASSERT_EQ(own.size(), direct.size());
+        // The window's format is not the target's: blended pixels may round a step apart.
+        int most = 0;
+        for (size_t i = 0; i < own.size(); ++i) most = std::max(most, std::abs(own[i] - direct[i]));
+        EXPECT_LE(most, 1);
+        const engine::Color clear = app_->frontend()->lastFrame().clear;
+        if (insets.left > 0) {
+            EXPECT_NEAR(window[0], clear.r * 255, 1);  // the window's bottom-left pixel: a bar
+            EXPECT_NEAR(window[1], clear.g * 255, 1);
+            EXPECT_NEAR(window[2], clear.b * 255, 1);
+        }
+        TearDown();
+    }
 }
 
 TEST_F(RenderSceneTest, ALostContextIsRebuiltInsteadOfDrawingBlack) {
@@ -185,8 +200,8 @@ TEST_F(RenderSceneTest, ManyObjectsShareOneDrawPerMeshAndMaterial) {
     snap();
     const platform::RenderStats& s = app_->frontend()->renderer().stats();
     EXPECT_GE(s.instances, 600);
-    // The scene's own handful of looks plus the UI pass, not one draw per object.
-    EXPECT_LE(s.drawCalls, 12);
+    // The scene's own handful of looks, not one draw per object.
+    EXPECT_LE(s.drawCalls - s.uiDrawCalls, 11);
 }
 
 // A fog that swallows everything in view: the cube of a material that keeps the fog off still
