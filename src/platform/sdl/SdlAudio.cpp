@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/LoadContext.h"
+#include "platform/sdl/StreamVoice.h"
+
 namespace platform {
 
 std::unique_ptr<SdlAudio> SdlAudio::open(std::string& error) {
@@ -26,6 +29,8 @@ std::unique_ptr<SdlAudio> SdlAudio::open(std::string& error) {
         a->limiter_ = std::make_unique<engine::Limiter>(a->rate_, a->channels_);
         a->scratch_.resize(4096 * static_cast<size_t>(std::max(1, a->channels_)));
         Mix_SetPostMix(&SdlAudio::postMix, a.get());
+        a->streams_.resize(4);  // room for a song and a crossfade; more are made as needed
+        Mix_HookMusic(&SdlAudio::mixStreams, a.get());
     }
     // This mixer version does not say which device it opened; it is the one open device, and
     // device numbers are small.
@@ -54,7 +59,72 @@ void SdlAudio::postMix(void* self, uint8_t* stream, int bytes) {
                   static_cast<size_t>(bytes) / sizeof(int16_t));
 }
 
+void SdlAudio::mixStreams(void* self, uint8_t* stream, int bytes) {
+    auto* a = static_cast<SdlAudio*>(self);
+    const size_t frames = static_cast<size_t>(std::max(0, bytes)) / sizeof(int16_t) /
+                          static_cast<size_t>(std::max(1, a->channels_));
+    for (const auto& voice : a->streams_)
+        if (voice) voice->mixInto(reinterpret_cast<int16_t*>(stream), frames, a->channels_, kHeadroom);
+}
+
+// The device's lock is held while the mixer runs: holding it, the game's thread may change the
+// streams the mixer reads.
+void SdlAudio::lock() const { SDL_LockAudioDevice(device_ ? device_ : 1); }
+void SdlAudio::unlock() const { SDL_UnlockAudioDevice(device_ ? device_ : 1); }
+
+int SdlAudio::playStream(const std::shared_ptr<const engine::AudioClip>& clip, float volume, float pitch,
+                         bool loop) {
+    if (!clip || !clip->streamed() || format_ != AUDIO_S16SYS) return -1;
+    std::unique_ptr<StreamVoice> voice;
+    try {
+        voice = std::make_unique<StreamVoice>(clip, rate_, pitch, loop);
+    } catch (const engine::DataError&) {
+        return -1;
+    }
+    voice->volume = std::clamp(volume, 0.0f, 1.0f);
+    size_t slot = 0;
+    while (slot < streams_.size() && streams_[slot] && !streams_[slot]->finished()) ++slot;
+    std::unique_ptr<StreamVoice> ended;  // freed outside the lock
+    lock();
+    if (slot == streams_.size()) streams_.emplace_back();
+    ended = std::move(streams_[slot]);
+    streams_[slot] = std::move(voice);
+    unlock();
+    return static_cast<int>(slot);
+}
+
+void SdlAudio::stopStream(int stream) {
+    if (stream < 0 || static_cast<size_t>(stream) >= streams_.size()) return;
+    std::unique_ptr<StreamVoice> ended;
+    lock();
+    ended = std::move(streams_[stream]);
+    unlock();
+}
+
+void SdlAudio::pauseStream(int stream, bool paused) {
+    if (stream >= 0 && static_cast<size_t>(stream) < streams_.size() && streams_[stream])
+        streams_[stream]->paused = paused;
+}
+
+void SdlAudio::setStreamVolume(int stream, float volume) {
+    if (stream >= 0 && static_cast<size_t>(stream) < streams_.size() && streams_[stream])
+        streams_[stream]->volume = std::clamp(volume, 0.0f, 1.0f);
+}
+
+void SdlAudio::setStreamLoop(int stream, bool loop) {
+    if (stream >= 0 && static_cast<size_t>(stream) < streams_.size() && streams_[stream])
+        streams_[stream]->loop = loop;
+}
+
+bool SdlAudio::streamPlaying(int stream) const {
+    return stream >= 0 && static_cast<size_t>(stream) < streams_.size() && streams_[stream] &&
+           !streams_[stream]->finished();
+}
+
+bool SdlAudio::streamPaused(int stream) const { return streamPlaying(stream) && streams_[stream]->paused; }
+
 SdlAudio::~SdlAudio() {
+    Mix_HookMusic(nullptr, nullptr);
     Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     for (auto& [k, c] : chunks_) Mix_FreeChunk(c);

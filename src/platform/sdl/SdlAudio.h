@@ -2,18 +2,22 @@
 // Sound through SDL2_mixer: one mixer channel per voice, a Mix_Chunk per clip made from the
 // clip's samples (converted to the device format once and cached). Voices are mixed with
 // headroom (chunks hold their samples at kHeadroom), and the mixed output is brought back up and
-// through a look-ahead limiter, so sounds that pile up get quieter instead of clipping.
+// through a look-ahead limiter, so sounds that pile up get quieter instead of clipping. Songs are
+// not chunks: each plays as a StreamVoice, decoded as the mixer asks for it (the mixer's music hook).
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/Limiter.h"
 
 struct Mix_Chunk;
 
 namespace platform {
+
+class StreamVoice;
 
 class SdlAudio {
 public:
@@ -41,6 +45,16 @@ public:
     void pause(int channel, bool paused);
     void setVolume(int channel, float volume);
     bool playing(int channel) const;
+    /// Starts a streamed clip (volume 0..1); a stream number, -1 if it cannot play.
+    int playStream(const std::shared_ptr<const engine::AudioClip>& clip, float volume, float pitch,
+                   bool loop);
+    void stopStream(int stream);
+    void pauseStream(int stream, bool paused);
+    void setStreamVolume(int stream, float volume);
+    void setStreamLoop(int stream, bool loop);
+    bool streamPlaying(int stream) const;
+    bool streamPaused(int stream) const;
+
     /// Stops or restarts the output device itself, so that a game in the background costs no
     /// mixing at all (pausing channels alone keeps the device's thread mixing silence).
     void suspendDevice(bool suspended);
@@ -48,12 +62,17 @@ public:
 private:
     SdlAudio() = default;
     static void postMix(void* self, uint8_t* stream, int bytes);
+    static void mixStreams(void* self, uint8_t* stream, int bytes);
+    void lock() const;
+    void unlock() const;
 
     uint32_t device_ = 0;  // an SDL_AudioDeviceID: the mixer's output; 0 when it could not be found
     int rate_ = 0;
     uint16_t format_ = 0;
     int channels_ = 0;
     std::unordered_map<const void*, Mix_Chunk*> chunks_;
+    // Changed on the game's thread with the device locked, mixed on the mixer's; empty slots are null.
+    std::vector<std::unique_ptr<StreamVoice>> streams_;
     // Used on the mixer's thread only.
     std::unique_ptr<engine::Limiter> limiter_;
     std::vector<float> scratch_;
