@@ -14,10 +14,20 @@ if(NOT TARGET SDL2::SDL2 AND TARGET SDL2::SDL2-static)
 endif()
 
 function(web_page target)
-  set(fonts ${CMAKE_BINARY_DIR}/web-fonts)
+  set(fonts ${CMAKE_BINARY_DIR}/web-fonts-subset)
   file(MAKE_DIRECTORY ${fonts})
+  # Only the scripts the game writes in (Latin, punctuation, arrows, shapes, symbols): the whole
+  # fonts are 1.4 MB, 0.6 MB on the wire, of a first visit's download; these subsets are a third.
+  find_program(PYFTSUBSET pyftsubset REQUIRED)
+  set(ranges "U+0020-007E,U+00A0-017F,U+2000-206F,U+20AC,U+2190-22FF,U+2500-27BF,U+FFFD")
   foreach(f DejaVuSans.ttf DejaVuSans-Bold.ttf)
-    configure_file(${WEB_FONT_DIR}/${f} ${fonts}/${f} COPYONLY)
+    if(NOT EXISTS ${fonts}/${f} OR ${WEB_FONT_DIR}/${f} IS_NEWER_THAN ${fonts}/${f})
+      execute_process(COMMAND ${PYFTSUBSET} ${WEB_FONT_DIR}/${f} --unicodes=${ranges} "--layout-features=*"
+        --output-file=${fonts}/${f} RESULT_VARIABLE subset ERROR_QUIET)
+      if(NOT subset EQUAL 0)
+        message(FATAL_ERROR "pyftsubset could not subset ${WEB_FONT_DIR}/${f}")
+      endif()
+    endif()
   endforeach()
   set_target_properties(${target} PROPERTIES SUFFIX ".html" OUTPUT_NAME index)
   target_link_options(${target} PRIVATE

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <memory>
 
 #include "AppOptionsForTests.h"
@@ -15,6 +16,7 @@
 #include "app/runner/GameApp.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/Limiter.h"
+#include "engine/audio/VorbisStream.h"
 #include "engine/core/Engine.h"
 #include "game/state/GameData.h"
 #include "platform/sdl/SdlAudio.h"
@@ -58,6 +60,20 @@ void addVoice(std::vector<int16_t>& mix, const Start& s, float level) {
     }
 }
 
+// A song is streamed as it plays; here it is decoded whole (once) to be mixed like the rest.
+std::shared_ptr<const engine::AudioClip> decoded(const std::shared_ptr<const engine::AudioClip>& clip) {
+    static std::map<std::string, std::shared_ptr<const engine::AudioClip>> songs;
+    if (!clip->streamed()) return clip;
+    auto& song = songs[clip->path];
+    if (!song) {
+        engine::VorbisStream stream(clip->encoded, clip->path);
+        std::vector<float> samples(stream.frames() * static_cast<size_t>(stream.channels()));
+        samples.resize(stream.read(samples.data(), stream.frames()) * static_cast<size_t>(stream.channels()));
+        song = engine::AudioClip::make(clip->path, stream.rate(), stream.channels(), std::move(samples));
+    }
+    return song;
+}
+
 double fullScaleShare(const std::vector<int16_t>& mix) {
     size_t at = 0;
     for (int16_t s : mix)
@@ -91,6 +107,7 @@ std::vector<Start> playLevel(const std::string& scene, int number, size_t& end) 
         if (!app->iterate()) break;
         for (const engine::PlayedSound& p : rec->played()) {
             auto clip = app->engine()->assets().load<engine::AudioClip>(p.clip);
+            if (clip) clip = decoded(clip);
             if (clip && !clip->samples.empty())
                 starts.push_back(
                     {clip, static_cast<size_t>(frame) * kRate / 60, p.volume * rec->masterVolume(), p.loop});

@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/LoadContext.h"
+#include "platform/sdl/StreamVoice.h"
+
 namespace platform {
 
 class SdlAudio::Lock {
@@ -43,6 +46,7 @@ std::unique_ptr<SdlAudio> SdlAudio::open(std::string& error) {
     a->rate_ = have.freq;
     a->channels_ = have.channels;
     a->mixChannels_.resize(32);
+    a->streams_.resize(4);  // room for a song and a crossfade; more are made as needed
     a->limiter_ = std::make_unique<engine::Limiter>(a->rate_, a->channels_);
     a->scratch_.resize(4096 * static_cast<size_t>(std::max(1, a->channels_)));
     SDL_PauseAudioDevice(a->device_, 0);
@@ -67,6 +71,9 @@ void SdlAudio::mix(void* self, uint8_t* stream, int bytes) {
     const size_t count = static_cast<size_t>(bytes) / sizeof(int16_t);
     std::memset(stream, 0, static_cast<size_t>(bytes));
     a->mixInto(out, count);
+    const size_t frames = count / static_cast<size_t>(std::max(1, a->channels_));
+    for (const auto& voice : a->streams_)
+        if (voice) voice->mixInto(out, frames, a->channels_, kHeadroom);
     finishMix(*a->limiter_, a->scratch_, out, count);
 }
 
@@ -88,6 +95,59 @@ void SdlAudio::mixInto(int16_t* out, size_t count) {
         }
     }
 }
+
+int SdlAudio::playStream(const std::shared_ptr<const engine::AudioClip>& clip, float volume, float pitch,
+                         bool loop) {
+    if (!clip || !clip->streamed()) return -1;
+    std::unique_ptr<StreamVoice> voice;
+    try {
+        voice = std::make_unique<StreamVoice>(clip, rate_, pitch, loop);
+    } catch (const engine::DataError&) {
+        return -1;
+    }
+    voice->volume = std::clamp(volume, 0.0f, 1.0f);
+    size_t slot = 0;
+    while (slot < streams_.size() && streams_[slot] && !streams_[slot]->finished()) ++slot;
+    std::unique_ptr<StreamVoice> ended;  // freed outside the lock
+    {
+        Lock lock(device_);
+        if (slot == streams_.size()) streams_.emplace_back();
+        ended = std::move(streams_[slot]);
+        streams_[slot] = std::move(voice);
+    }
+    return static_cast<int>(slot);
+}
+
+void SdlAudio::stopStream(int stream) {
+    if (stream < 0 || static_cast<size_t>(stream) >= streams_.size()) return;
+    std::unique_ptr<StreamVoice> ended;  // freed outside the lock
+    {
+        Lock lock(device_);
+        ended = std::move(streams_[stream]);
+    }
+}
+
+void SdlAudio::pauseStream(int stream, bool paused) {
+    if (stream >= 0 && static_cast<size_t>(stream) < streams_.size() && streams_[stream])
+        streams_[stream]->paused = paused;
+}
+
+void SdlAudio::setStreamVolume(int stream, float volume) {
+    if (stream >= 0 && static_cast<size_t>(stream) < streams_.size() && streams_[stream])
+        streams_[stream]->volume = std::clamp(volume, 0.0f, 1.0f);
+}
+
+void SdlAudio::setStreamLoop(int stream, bool loop) {
+    if (stream >= 0 && static_cast<size_t>(stream) < streams_.size() && streams_[stream])
+        streams_[stream]->loop = loop;
+}
+
+bool SdlAudio::streamPlaying(int stream) const {
+    return stream >= 0 && static_cast<size_t>(stream) < streams_.size() && streams_[stream] &&
+           !streams_[stream]->finished();
+}
+
+bool SdlAudio::streamPaused(int stream) const { return streamPlaying(stream) && streams_[stream]->paused; }
 
 SdlAudio::~SdlAudio() {
     SDL_CloseAudioDevice(device_);

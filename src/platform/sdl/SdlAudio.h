@@ -2,7 +2,8 @@
 // Sound through SDL's audio device: a channel per voice, mixed here on the device's thread, and a
 // chunk per clip made from the clip's samples (converted to the device format once and cached).
 // The engine decodes clips itself, so no mixing library (and none of the decoders and synthesisers
-// it loads at start) is needed. Voices are mixed with headroom (chunks hold their samples at
+// it loads at start) is needed. Songs are not chunks: each plays as a stream (a StreamVoice),
+// decoded on the device's thread as it is mixed. Voices and streams are mixed with headroom (at
 // kHeadroom), and the mixed output is brought back up and through a look-ahead limiter, so sounds
 // that pile up get quieter instead of clipping.
 #include <cstdint>
@@ -11,9 +12,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/Limiter.h"
 
 namespace platform {
+
+class StreamVoice;
 
 class SdlAudio {
 public:
@@ -51,6 +55,16 @@ public:
     bool paused(int channel) const;
     /// 0..kMaxVolume.
     int volume(int channel) const;
+    /// Starts a streamed clip (volume 0..1); a stream number, -1 if it cannot play.
+    int playStream(const std::shared_ptr<const engine::AudioClip>& clip, float volume, float pitch,
+                   bool loop);
+    void stopStream(int stream);
+    void pauseStream(int stream, bool paused);
+    void setStreamVolume(int stream, float volume);
+    void setStreamLoop(int stream, bool loop);
+    bool streamPlaying(int stream) const;
+    bool streamPaused(int stream) const;
+
     /// Stops or restarts the output device itself, so that a game in the background costs no
     /// mixing at all (pausing channels alone keeps the device's thread mixing silence).
     void suspendDevice(bool suspended);
@@ -63,7 +77,7 @@ private:
         bool loop = false;
         bool paused = false;
     };
-    // Locks out the device's thread while the channels change.
+    // Locks out the device's thread while the channels or the streams change.
     class Lock;
 
     SdlAudio() = default;
@@ -75,6 +89,9 @@ private:
     int channels_ = 0;
     std::unordered_map<const void*, std::unique_ptr<Chunk>> chunks_;
     std::vector<Channel> mixChannels_;
+    // Changed on the game's thread with the device locked, mixed on the device's; empty slots are
+    // null. A stream's volume, pause and loop are its own atomics, set without the lock.
+    std::vector<std::unique_ptr<StreamVoice>> streams_;
     // Used on the device's thread only.
     std::unique_ptr<engine::Limiter> limiter_;
     std::vector<float> scratch_;

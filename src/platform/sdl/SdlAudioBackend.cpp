@@ -15,7 +15,7 @@ int pitchStep(float pitch) { return static_cast<int>(std::lround(std::clamp(pitc
 
 SdlAudioBackend::~SdlAudioBackend() {
     for (auto& [id, v] : voices_)
-        if (owns(id, v)) audio_.stop(v.channel);
+        if (owns(id, v)) v.streamed ? audio_.stopStream(v.channel) : audio_.stop(v.channel);
     for (auto& [key, cached] : chunks_) audio_.forget(&cached);
 }
 
@@ -58,25 +58,40 @@ const SdlAudio::Chunk* SdlAudioBackend::chunkFor(const std::shared_ptr<const eng
 }
 
 bool SdlAudioBackend::owns(engine::VoiceId id, const Voice& v) const {
-    return v.channel >= 0 && static_cast<size_t>(v.channel) < channelOwner_.size() &&
-           channelOwner_[v.channel] == id;
+    const auto& owners = v.streamed ? streamOwner_ : channelOwner_;
+    return v.channel >= 0 && static_cast<size_t>(v.channel) < owners.size() && owners[v.channel] == id;
+}
+
+bool SdlAudioBackend::playing(const Voice& v) const {
+    return v.streamed ? audio_.streamPlaying(v.channel) : audio_.playing(v.channel);
 }
 
 void SdlAudioBackend::applyPause(engine::VoiceId id, const Voice& v) {
-    if (owns(id, v)) audio_.pause(v.channel, v.paused || masterPaused_ || suspended_);
+    if (!owns(id, v)) return;
+    const bool paused = v.paused || masterPaused_ || suspended_;
+    v.streamed ? audio_.pauseStream(v.channel, paused) : audio_.pause(v.channel, paused);
+}
+
+void SdlAudioBackend::applyVolume(engine::VoiceId id, const Voice& v) {
+    if (!owns(id, v)) return;
+    v.streamed ? audio_.setStreamVolume(v.channel, v.volume * master_)
+               : audio_.setVolume(v.channel, v.volume * master_);
 }
 
 engine::VoiceId SdlAudioBackend::play(const std::shared_ptr<const engine::AudioClip>& clip,
                                       const engine::VoiceSettings& s) {
-    if (!clip || clip->samples.empty()) return 0;
-    const SdlAudio::Chunk* chunk = chunkFor(clip, s.pitch);
-    const int channel = audio_.play(chunk, s.volume * master_, s.loop);
+    if (!clip || clip->frames() == 0) return 0;
+    const bool streamed = clip->streamed();
+    const int channel = streamed ? audio_.playStream(clip, s.volume * master_, s.pitch, s.loop)
+                                 : audio_.play(chunkFor(clip, s.pitch), s.volume * master_, s.loop);
     if (channel < 0) return 0;
     const engine::VoiceId id = next_++;
-    if (static_cast<size_t>(channel) >= channelOwner_.size()) channelOwner_.resize(channel + 1, 0);
-    channelOwner_[channel] = id;
+    auto& owners = streamed ? streamOwner_ : channelOwner_;
+    if (static_cast<size_t>(channel) >= owners.size()) owners.resize(channel + 1, 0);
+    owners[channel] = id;
     Voice v;
     v.channel = channel;
+    v.streamed = streamed;
     v.volume = s.volume;
     v.loop = s.loop;
     v.length = clip->length() / std::max(0.05f, s.pitch);
@@ -88,9 +103,9 @@ engine::VoiceId SdlAudioBackend::play(const std::shared_ptr<const engine::AudioC
 void SdlAudioBackend::stop(engine::VoiceId id) {
     auto it = voices_.find(id);
     if (it == voices_.end()) return;
-    if (owns(id, it->second)) {
-        audio_.stop(it->second.channel);
-        channelOwner_[it->second.channel] = 0;
+    if (const Voice& v = it->second; owns(id, v)) {
+        v.streamed ? audio_.stopStream(v.channel) : audio_.stop(v.channel);
+        (v.streamed ? streamOwner_ : channelOwner_)[v.channel] = 0;
     }
     voices_.erase(it);
 }
@@ -106,7 +121,7 @@ void SdlAudioBackend::setVolume(engine::VoiceId id, float volume) {
     auto it = voices_.find(id);
     if (it == voices_.end()) return;
     it->second.volume = volume;
-    if (owns(id, it->second)) audio_.setVolume(it->second.channel, volume * master_);
+    applyVolume(id, it->second);
 }
 
 void SdlAudioBackend::setPitch(engine::VoiceId, float) {
@@ -115,13 +130,15 @@ void SdlAudioBackend::setPitch(engine::VoiceId, float) {
 
 void SdlAudioBackend::setLoop(engine::VoiceId id, bool loop) {
     auto it = voices_.find(id);
-    if (it != voices_.end()) it->second.loop = loop;
+    if (it == voices_.end()) return;
+    it->second.loop = loop;
+    if (it->second.streamed && owns(id, it->second)) audio_.setStreamLoop(it->second.channel, loop);
 }
 
 bool SdlAudioBackend::isFinished(engine::VoiceId id) const {
     auto it = voices_.find(id);
     if (it == voices_.end()) return true;
-    return !owns(id, it->second) || !audio_.playing(it->second.channel);
+    return !owns(id, it->second) || !playing(it->second);
 }
 
 float SdlAudioBackend::position(engine::VoiceId id) const {
@@ -133,8 +150,7 @@ float SdlAudioBackend::position(engine::VoiceId id) const {
 
 void SdlAudioBackend::setMasterVolume(float volume) {
     master_ = std::clamp(volume, 0.0f, 1.0f);
-    for (auto& [id, v] : voices_)
-        if (owns(id, v)) audio_.setVolume(v.channel, v.volume * master_);
+    for (auto& [id, v] : voices_) applyVolume(id, v);
 }
 
 void SdlAudioBackend::setMasterPaused(bool paused) {
@@ -150,13 +166,18 @@ void SdlAudioBackend::setSuspended(bool suspended) {
 
 int SdlAudioBackend::channelOf(engine::VoiceId id) const {
     auto it = voices_.find(id);
-    return it != voices_.end() && owns(id, it->second) ? it->second.channel : -1;
+    return it != voices_.end() && !it->second.streamed && owns(id, it->second) ? it->second.channel : -1;
+}
+
+int SdlAudioBackend::streamOf(engine::VoiceId id) const {
+    auto it = voices_.find(id);
+    return it != voices_.end() && it->second.streamed && owns(id, it->second) ? it->second.channel : -1;
 }
 
 void SdlAudioBackend::update(float dt) {
     for (auto it = voices_.begin(); it != voices_.end();) {
         Voice& v = it->second;
-        if (!owns(it->first, v) || !audio_.playing(v.channel)) {
+        if (!owns(it->first, v) || !playing(v)) {
             it = voices_.erase(it);
             continue;
         }

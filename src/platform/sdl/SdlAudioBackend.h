@@ -1,7 +1,8 @@
 #pragma once
-// The engine's audio backend on SdlAudio: every voice is a channel playing a chunk made once per
-// clip (and pitch) from the clip's samples. Volumes are the voice's times the listener's. A
-// playing channel keeps its looping, so setLoop applies at the next play.
+// The engine's audio backend on SdlAudio: every voice of a sound effect is a channel playing a
+// chunk made once per clip (and pitch) from the clip's samples; a song (a streamed clip) plays as a
+// stream of SdlAudio, decoded as it plays. Volumes are the voice's times the listener's. A playing
+// channel keeps its looping, so setLoop applies to an effect at its next play (to a song at once).
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -34,12 +35,15 @@ public:
     /// The app went to the background: silence everything, and restore exactly on return.
     void setSuspended(bool suspended);
     size_t cachedChunks() const { return chunks_.size(); }
-    /// The mixer channel a voice plays on (-1 if it has none).
+    /// The mixer channel a voice plays on (-1 if it has none, as a song has).
     int channelOf(engine::VoiceId voice) const;
+    /// The stream of SdlAudio a song's voice plays as (-1 if it has none).
+    int streamOf(engine::VoiceId voice) const;
 
 private:
     struct Voice {
-        int channel = -1;
+        int channel = -1;  // the mixer channel, or for a song its stream
+        bool streamed = false;
         float volume = 1;
         bool paused = false;
         bool loop = false;
@@ -48,7 +52,9 @@ private:
     };
     const SdlAudio::Chunk* chunkFor(const std::shared_ptr<const engine::AudioClip>& clip, float pitch);
     bool owns(engine::VoiceId id, const Voice& v) const;
+    bool playing(const Voice& v) const;
     void applyPause(engine::VoiceId id, const Voice& v);
+    void applyVolume(engine::VoiceId id, const Voice& v);
 
     SdlAudio& audio_;
     struct ChunkKey {
@@ -64,7 +70,7 @@ private:
     };
     std::map<ChunkKey, Cached> chunks_;
     std::unordered_map<engine::VoiceId, Voice> voices_;
-    std::vector<engine::VoiceId> channelOwner_;
+    std::vector<engine::VoiceId> channelOwner_, streamOwner_;
     engine::VoiceId next_ = 1;
     float master_ = 1;
     bool masterPaused_ = false;

@@ -1,6 +1,7 @@
-// Sources played through SDL's audio device (the dummy driver in CI): a voice takes a channel at the
-// voice's volume times the listener's, pauses and stops on it, and an app suspend silences every
-// voice without losing which ones the game itself had paused.
+// Sources played through SDL's audio device (the dummy driver in CI): an effect's voice takes a
+// channel at the voice's volume times the listener's, pauses and stops on it, a song's voice is a
+// stream decoded as it plays, and an app suspend silences every voice without losing which ones the
+// game itself had paused.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -28,8 +29,11 @@ protected:
         platform::installSdlAudio(*audio_);
         backend_ = platform::sdlAudioBackend();
         ASSERT_NE(backend_, nullptr);
-        clip_ = engine_.assets().load<engine::AudioClip>("audio/dragon_menu");
+        clip_ = engine_.assets().load<engine::AudioClip>("audio/lose");
+        song_ = engine_.assets().load<engine::AudioClip>("audio/dragon_menu");
         ASSERT_NE(clip_, nullptr);
+        ASSERT_NE(song_, nullptr);
+        ASSERT_TRUE(song_->streamed());
     }
     void TearDown() override {
         platform::uninstallSdlAudio();
@@ -43,7 +47,7 @@ protected:
     engine::Engine engine_;
     std::unique_ptr<platform::SdlAudio> audio_;
     platform::SdlAudioBackend* backend_ = nullptr;
-    std::shared_ptr<const engine::AudioClip> clip_;
+    std::shared_ptr<const engine::AudioClip> clip_, song_;
 };
 
 TEST_F(SoundTest, VoicesPlayOnChannelsAtTheirVolumeTimesTheListeners) {
@@ -73,10 +77,18 @@ TEST_F(SoundTest, VoicesPlayOnChannelsAtTheirVolumeTimesTheListeners) {
 TEST_F(SoundTest, SuspendSilencesEverythingAndResumeKeepsTheGamesOwnPauses) {
     const engine::VoiceId music = backend_->play(clip_, {1, 1, true, false});
     const engine::VoiceId paused = backend_->play(clip_, {1, 1, true, false});
+    const engine::VoiceId song = backend_->play(song_, {1, 1, true, false});
+    const engine::VoiceId pausedSong = backend_->play(song_, {1, 1, true, false});
     backend_->setPaused(paused, true);
+    backend_->setPaused(pausedSong, true);
     const int cm = backend_->channelOf(music), cp = backend_->channelOf(paused);
+    const int ss = backend_->streamOf(song), sp = backend_->streamOf(pausedSong);
+    ASSERT_GE(ss, 0);
+    ASSERT_GE(sp, 0);
     EXPECT_FALSE(audio_->paused(cm));
     EXPECT_TRUE(audio_->paused(cp));
+    EXPECT_FALSE(audio_->streamPaused(ss));
+    EXPECT_TRUE(audio_->streamPaused(sp));
 
     // The output device itself stops in the background (no mixing thread at work), and starts again.
     auto devicesIn = [](SDL_AudioStatus status) {
@@ -88,6 +100,7 @@ TEST_F(SoundTest, SuspendSilencesEverythingAndResumeKeepsTheGamesOwnPauses) {
     backend_->setSuspended(true);
     EXPECT_TRUE(audio_->paused(cm));
     EXPECT_TRUE(audio_->paused(cp));
+    EXPECT_TRUE(audio_->streamPaused(ss));
     EXPECT_EQ(devicesIn(SDL_AUDIO_PLAYING), 0);
     EXPECT_EQ(devicesIn(SDL_AUDIO_PAUSED), 1);
     backend_->setSuspended(false);
@@ -95,12 +108,23 @@ TEST_F(SoundTest, SuspendSilencesEverythingAndResumeKeepsTheGamesOwnPauses) {
     EXPECT_FALSE(audio_->paused(cm));
     EXPECT_TRUE(audio_->paused(cp))
         << "the game paused it; coming back from the background does not unpause it";
+    EXPECT_FALSE(audio_->streamPaused(ss));
+    EXPECT_TRUE(audio_->streamPaused(sp));
 
     engine::AudioListener::setPause(true);
     EXPECT_TRUE(audio_->paused(cm));
+    EXPECT_TRUE(audio_->streamPaused(ss));
     engine::AudioListener::setPause(false);
     EXPECT_FALSE(audio_->paused(cm));
+    EXPECT_FALSE(audio_->streamPaused(ss));
     EXPECT_FALSE(backend_->isFinished(music)) << "a paused channel still holds its voice";
+    EXPECT_FALSE(backend_->isFinished(pausedSong)) << "a paused stream still holds its voice";
+
+    backend_->stop(song);
+    EXPECT_TRUE(backend_->isFinished(song));
+    EXPECT_FALSE(audio_->streamPlaying(ss));
+    EXPECT_EQ(backend_->streamOf(song), -1);
+    EXPECT_FALSE(backend_->isFinished(pausedSong));
 }
 
 }  // namespace
