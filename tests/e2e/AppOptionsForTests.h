@@ -19,4 +19,15 @@ inline app::AppOptions baseOptions(const testsupport::TempDir& dir, const std::s
     return o;
 }
 
+/// The tile game, headless at a fixed 60 Hz step, from its first scene unless `scene` is given.
+inline app::AppOptions tilesOptions(const testsupport::TempDir& dir, const std::string& name,
+                                    const std::string& scene = "") {
+    app::AppOptions o = baseOptions(dir, name);
+    o.game = "tiles";
+    o.scene = scene;
+    o.headless = true;
+    o.fixedDt = 1.0f / 60.0f;
+    return o;
+}
+
 }  // namespace e2etest

@@ -49,12 +49,7 @@ protected:
     }
 
     void open(const std::string& name) {
-        app::AppOptions o = e2etest::baseOptions(dir_, name);
-        o.game = "tiles";
-        o.scene = "Title";
-        o.headless = true;
-        o.fixedDt = 1.0f / 60.0f;
-        app_ = std::make_unique<app::GameApp>(o);
+        app_ = std::make_unique<app::GameApp>(e2etest::tilesOptions(dir_, name, "Title"));
         ASSERT_TRUE(app_->setUp());
         for (int i = 0; i < 30; ++i) frame();
         EXPECT_GT(engine::Screen::height(), engine::Screen::width()) << "the tile game is played in portrait";

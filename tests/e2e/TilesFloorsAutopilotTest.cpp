@@ -68,11 +68,7 @@ protected:
 };
 
 TEST_F(TilesFloorsAutopilot, FromTheSplashToFloorSix) {
-    app::AppOptions o = e2etest::baseOptions(dir_, "floors");
-    o.game = "tiles";
-    o.headless = true;
-    o.fixedDt = 1.0f / 60.0f;
-    app_ = std::make_unique<app::GameApp>(o);
+    app_ = std::make_unique<app::GameApp>(e2etest::tilesOptions(dir_, "floors"));
     ASSERT_TRUE(app_->setUp());
     engine::Engine& e = *app_->engine();
     EXPECT_EQ(e.activeSceneName(), "Splash");

@@ -41,12 +41,7 @@ protected:
     void frame() { ASSERT_TRUE(app_->iterate()); }
 
     void open(const std::string& name) {
-        app::AppOptions o = e2etest::baseOptions(dir_, name);
-        o.game = "tiles";
-        o.scene = "Title";
-        o.headless = true;
-        o.fixedDt = 1.0f / 60.0f;
-        app_ = std::make_unique<app::GameApp>(o);
+        app_ = std::make_unique<app::GameApp>(e2etest::tilesOptions(dir_, name, "Title"));
         ASSERT_TRUE(app_->setUp());
         for (int i = 0; i < 30; ++i) frame();
     }
